@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The one error of the table layer: a Spanish message that names the table and, where there is
+// one, the field. what() gives the full message in UTF-8, ready for the error box.
+class EngineError final : public std::runtime_error {
+ public:
+  explicit EngineError(const QString& message, const QString& table = {},
+                       const QString& field = {});
+
+  QString message() const { return m_message; }
+  QString table() const { return m_table; }
+  QString field() const { return m_field; }
+
+ private:
+  QString m_message;
+  QString m_table;
+  QString m_field;
+};

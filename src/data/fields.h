@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+enum class FieldType { AutoInc, Integer, Text, Boolean, Date, Time, Currency };
+
+struct FieldDef {
+  QString name;
+  FieldType type = FieldType::Integer;
+  int size = 0;  // characters of a text field; 0 for every other type
+  bool required = false;
+};
+
+enum class IndexOption {
+  Primary = 0x1,
+  Unique = 0x2,
+  Descending = 0x4,
+  CaseInsensitive = 0x8,
+};
+Q_DECLARE_FLAGS(IndexOptions, IndexOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)
+
+struct IndexDef {
+  QString name;    // "Primary", "iAbonados"
+  QString fields;  // "ida;idCard"
+  IndexOptions options;
+};

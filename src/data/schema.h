@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "fields.h"
+
+class Table;
+
+// The desk's six tables: fields and indexes in their fixed order.
+struct TableSchema {
+  QString name;  // "abonados"
+  QList<FieldDef> fields;
+  QList<IndexDef> indexes;
+};
+
+const TableSchema& abonadosSchema();
+const TableSchema& vehiculosSchema();
+const TableSchema& cardsSchema();
+const TableSchema& facturasSchema();  // TbFacturas
+const TableSchema& tabonadosSchema();
+const TableSchema& preciosSchema();
+
+// The creation rule, run as a table's before-open hook: when the table's file does not exist,
+// define the schema's fields and indexes on it and create the file, empty. An existing file is
+// never tested or altered.
+void applyCreationRule(Table& table, const TableSchema& schema);
