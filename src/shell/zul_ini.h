@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+
+#include "data/values.h"
+
+// The administrative password: the plain cfgPWD of ZUL.INI (or the installation's preset), or a
+// salted slow hash in its own key, which wins when present. Never logged or shown.
+class AdminPassword final {
+ public:
+  AdminPassword() = default;
+  static AdminPassword plain(const QString& password);
+  static AdminPassword hashed(const QString& encodedHash);
+  bool matches(const QString& typed) const;  // exact: same characters, case and length
+
+ private:
+  QString m_plain;
+  QString m_hash;
+};
+
+// Description of the card code layout (section ZUL_w); read, never used to build codes.
+struct CardLayoutKeys {
+  int posPrefijo = 0, lenPrefijo = 2, posCodigo = 2, lenCodigo = 8;
+  int posRevision = 10, lenRevision = 2, posFechaDesde = 12, posFechaHasta = 18;
+};
+
+// ZUL.INI, found in the executable's directory whatever the working directory. A window builds
+// one when it is built and reads only its own keys; a missing file, section or key, or a value
+// that cannot be read as its kind, gives the fallback.
+class ZulIni final {
+ public:
+  ZulIni();
+  explicit ZulIni(const QString& path);
+
+  // ZUL_g
+  std::array<Money, 4> periodAmounts() const;  // ImporteMensual, -Bimestral, -Trimestral, -Anual
+  AdminPassword adminPassword() const;         // cfgPWDHash, else cfgPWD, else the preset
+  // ZUL_w
+  int writerPort() const;                      // PuertoEscritor, 1 when absent
+  QString serialDevice(int portIndex) const;   // device of COM(n+1); empty: names no port
+  CardLayoutKeys cardLayoutKeys() const;
+  // ZUL_c
+  QList<int> entryTerminals() const;  // IDsVumoE, "1;"
+  QList<int> exitTerminals() const;   // IDsVumoS, "2;"
+  // ticketE / ticketS: cab1, cab2, ... up to the first missing key; bytes as they stand
+  QList<QByteArray> ticketTemplate(const QString& section) const;
+
+ private:
+  class Profile;
+  QString m_path;
+};
