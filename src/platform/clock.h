@@ -12,7 +12,9 @@ class Clock {
   virtual QTime timeOfDay() const = 0;
 };
 
+// Installing nullptr restores the system clock.
 void installClock(std::unique_ptr<Clock> clock);
-const Clock& clock();
-inline QDate today() { return clock().today(); }
-inline QTime timeOfDay() { return clock().timeOfDay(); }
+// Not named clock(): that would clash with ::clock() of <ctime>, which Qt's headers bring in.
+const Clock& deskClock();
+inline QDate today() { return deskClock().today(); }
+inline QTime timeOfDay() { return deskClock().timeOfDay(); }

@@ -16,7 +16,8 @@ class Responder {
   virtual void error(const QString& text) = 0;
 };
 
-// The real responder (QMessageBox, QInputDialog) is installed until a test installs another.
+// The real responder (QMessageBox, QInputDialog) is installed until a test installs another;
+// installing nullptr restores it.
 void installResponder(std::unique_ptr<Responder> responder);
 Responder& responder();
 

@@ -10,5 +10,6 @@ class SoundPlayer {
   virtual void play(const QString& path) = 0;  // relative to the working directory
 };
 
+// The QSoundEffect player is installed until a test installs another; nullptr restores it.
 void installSoundPlayer(std::unique_ptr<SoundPlayer> player);
 void playSound(const QString& path);

@@ -1,0 +1,30 @@
+#include "platform/application.h"
+
+#include <exception>
+
+#include "platform/dialogs.h"
+
+DeskApplication::DeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("ZUL"));
+  setQuitOnLastWindowClosed(false);
+}
+
+bool DeskApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    showCurrentFailure();
+    return false;
+  }
+}
+
+void showCurrentFailure() {
+  QString text;
+  try {
+    throw;
+  } catch (const std::exception& failure) {
+    text = QString::fromUtf8(failure.what());
+  } catch (...) {
+  }
+  showErrorBox(text);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/location.h"
+#include "platform/sound.h"
+
+// Test counterparts of the platform stand-ins. DeskTest installs fresh ones for every test; see
+// desk_test.h.
+
+// One box the program showed.
+struct ShownBox {
+  enum class Kind { Message, Confirm, Input, Error };
+  Kind kind;
+  QString title;
+  QString text;  // the message, or the prompt of a confirmation or an input box
+  bool masked = false;
+};
+
+// Answers boxes from queues and records every box shown, error boxes included. A confirmation or
+// input box with no answer queued fails the test (and answers Cancel).
+class ScriptedResponder final : public Responder {
+ public:
+  void queueConfirm(bool ok) { m_confirms.enqueue(ok); }
+  void queueInput(std::optional<QString> answer) { m_inputs.enqueue(std::move(answer)); }
+  qsizetype pendingAnswers() const { return m_confirms.size() + m_inputs.size(); }
+
+  const QList<ShownBox>& shown() const { return m_shown; }
+  QStringList texts() const;     // every box, in order
+  QStringList messages() const;  // plain message boxes only
+  QStringList errors() const;    // standard error boxes only
+  void clear() { m_shown.clear(); }
+
+  void message(const QString& text, const QString& title) override;
+  bool confirm(const QString& text, const QString& title) override;
+  std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
+                               bool masked) override;
+  void error(const QString& text) override;
+
+ private:
+  QStringList textsOf(ShownBox::Kind kind) const;
+
+  QQueue<bool> m_confirms;
+  QQueue<std::optional<QString>> m_inputs;
+  QList<ShownBox> m_shown;
+};
+
+// A clock that shows what the test sets; it does not move by itself.
+class SettableClock final : public Clock {
+ public:
+  SettableClock(QDate date, QTime time) : m_date(date), m_time(time) {}
+  void set(QDate date, QTime time) {
+    m_date = date;
+    m_time = time;
+  }
+  QDate today() const override { return m_date; }
+  QTime timeOfDay() const override { return m_time; }
+
+ private:
+  QDate m_date;
+  QTime m_time;
+};
+
+// Records the sounds asked for, in order, as the path was given.
+class SoundRecorder final : public SoundPlayer {
+ public:
+  void play(const QString& path) override { m_played.append(path); }
+  const QStringList& played() const { return m_played; }
+
+ private:
+  QStringList m_played;
+};
+
+// Puts the "executable's directory" (where ZUL.INI is looked for) at a chosen folder.
+class FixedProgramLocation final : public ProgramLocation {
+ public:
+  explicit FixedProgramLocation(QString directory) : m_directory(std::move(directory)) {}
+  QString executableDirectory() const override { return m_directory; }
+
+ private:
+  QString m_directory;
+};
+
+// Regional settings with a decimal comma (Spanish: 1.234,56) or a decimal point (1,234.56).
+QLocale decimalCommaLocale();
+QLocale decimalPointLocale();
