@@ -17,6 +17,9 @@ class AdminPassword final {
   bool matches(const QString& typed) const;  // exact: same characters, case and length
 
  private:
+  // None: no password is configured at all (no preset installed); nothing matches.
+  enum class Kind { None, Plain, Hashed };
+  Kind m_kind = Kind::None;
   QString m_plain;
   QString m_hash;
 };
@@ -27,25 +30,40 @@ struct CardLayoutKeys {
   int posRevision = 10, lenRevision = 2, posFechaDesde = 12, posFechaHasta = 18;
 };
 
+// A list-of-numbers value: whole numbers, each ended by ';'. Entries that are not whole numbers
+// are left out and counted; text after the last ';' is not an entry.
+struct NumberList {
+  QList<int> values;
+  int rejected = 0;
+};
+NumberList parseNumberList(const QString& text);
+
 // ZUL.INI, found in the executable's directory whatever the working directory. A window builds
 // one when it is built and reads only its own keys; a missing file, section or key, or a value
 // that cannot be read as its kind, gives the fallback.
 class ZulIni final {
  public:
   ZulIni();
-  explicit ZulIni(const QString& path);
+  explicit ZulIni(const QString& path);  // the installation defaults are read beside it
+
+  static constexpr char kFileName[] = "ZUL.INI";
+  static constexpr char kDefaultsFileName[] = "ZULDEF.INI";
+  QString path() const { return m_path; }
 
   // ZUL_g
   std::array<Money, 4> periodAmounts() const;  // ImporteMensual, -Bimestral, -Trimestral, -Anual
   AdminPassword adminPassword() const;         // cfgPWDHash, else cfgPWD, else the preset
   // ZUL_w
-  int writerPort() const;                      // PuertoEscritor, 1 when absent
-  QString serialDevice(int portIndex) const;   // device of COM(n+1); empty: names no port
+  int writerPort() const;                     // PuertoEscritor, 1 when absent
+  QString serialDevice(int portIndex) const;  // DispositivoCOM(n+1), /dev/ttyS(n); "" outside 0..3
   CardLayoutKeys cardLayoutKeys() const;
   // ZUL_c
-  QList<int> entryTerminals() const;  // IDsVumoE, "1;"
-  QList<int> exitTerminals() const;   // IDsVumoS, "2;"
-  // ticketE / ticketS: cab1, cab2, ... up to the first missing key; bytes as they stand
+  QList<int> entryTerminals() const;   // IDsVumoE, "1;"
+  QList<int> exitTerminals() const;    // IDsVumoS, "2;"
+  QString entryTerminalsText() const;  // the values as written, for a reader that reports
+  QString exitTerminalsText() const;   // each entry it rejects
+  // ticketE / ticketS: cab1, cab2, ... up to the first missing key or the value "<<EOF>>";
+  // bytes as they stand
   QList<QByteArray> ticketTemplate(const QString& section) const;
 
  private:

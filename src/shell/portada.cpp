@@ -1,0 +1,33 @@
+#include "shell/portada.h"
+
+#include <QCoreApplication>
+#include <QPixmap>
+
+#include "platform/jpeg.h"
+#include "shell/window_lifecycle.h"
+#include "shell/zulg_menu.h"
+#include "ui_portada.h"
+
+TAcercaDe::TAcercaDe(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowStaysOnTopHint),
+      m_ui(std::make_unique<Ui::TAcercaDe>()),
+      m_timer(new QTimer(this)) {
+  initShellResources();
+  m_ui->setupUi(this);
+  m_ui->Image4->setPixmap(QPixmap::fromImage(decodeJpegFile(QStringLiteral("portada.jpg"))));
+  m_timer->setObjectName(QStringLiteral("Timer1"));
+  m_timer->setInterval(5000);
+  connect(m_timer, &QTimer::timeout, this, &TAcercaDe::Timer1Timer);
+  m_timer->start();
+}
+
+TAcercaDe::~TAcercaDe() = default;
+
+void TAcercaDe::Timer1Timer() {
+  m_timer->stop();
+  hide();
+  if (m_menu) m_menu->showModal();
+  close();
+  QCoreApplication::quit();
+}

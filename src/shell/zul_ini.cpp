@@ -1,0 +1,212 @@
+#include "shell/zul_ini.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <cmath>
+#include <optional>
+
+#include "platform/location.h"
+#include "platform/profile.h"
+#include "platform/regional.h"
+#include "shell/password_hash.h"
+
+namespace {
+
+constexpr char kGeneral[] = "ZUL_g";
+constexpr char kWriter[] = "ZUL_w";
+constexpr char kTerminals[] = "ZUL_c";
+constexpr char kEndOfTemplate[] = "<<EOF>>";
+
+std::optional<int> wholeNumber(QStringView text) {
+  text = text.trimmed();
+  QStringView digits = text;
+  if (digits.startsWith(u'+') || digits.startsWith(u'-')) digits = digits.sliced(1);
+  if (digits.isEmpty()) return std::nullopt;
+  for (QChar c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+  }
+  bool ok = false;
+  const int value = text.toInt(&ok, 10);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+// Digits with the regional decimal separator, an optional sign and exponent; no thousands
+// separator, and the other separator makes the text unreadable.
+std::optional<double> regionalDecimal(QString text) {
+  const QChar separator = decimalSeparator();
+  if (separator != u'.' && text.contains(u'.')) return std::nullopt;
+  text.replace(separator, u'.');
+  qsizetype i = 0;
+  const auto digitsFrom = [&] {
+    const qsizetype start = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  qsizetype mantissa = digitsFrom();
+  if (i < text.size() && text[i] == u'.') {
+    ++i;
+    mantissa += digitsFrom();
+  }
+  if (mantissa == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    if (digitsFrom() == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  // A money amount must fit the 64-bit count of ten-thousandths.
+  if (!ok || !std::isfinite(value) || std::fabs(value) > 9.0e14) return std::nullopt;
+  return value;
+}
+
+// ZUL.INI may be written in UTF-8 or in a Windows single-byte code page.
+QString textOf(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return QString::fromLatin1(bytes);
+  return text;
+}
+
+}  // namespace
+
+// One reading of the file: the values of its keys by kind, each with its fallback.
+class ZulIni::Profile final {
+ public:
+  explicit Profile(const QString& path) : m_ini(IniProfile::fromFile(path)) {}
+
+  std::optional<QByteArray> bytes(const char* section, const QByteArray& key) const {
+    return m_ini.value(section, key);
+  }
+  std::optional<QString> text(const char* section, const char* key) const {
+    const auto value = m_ini.value(section, key);
+    if (!value) return std::nullopt;
+    return textOf(*value);
+  }
+  QString text(const char* section, const char* key, const QString& fallback) const {
+    return text(section, key).value_or(fallback);
+  }
+  int whole(const char* section, const char* key, int fallback) const {
+    const auto value = text(section, key);
+    return value ? wholeNumber(*value).value_or(fallback) : fallback;
+  }
+  Money decimal(const char* section, const char* key) const {
+    const auto value = text(section, key);
+    return value ? moneyFromDouble(regionalDecimal(*value).value_or(0.0)) : Money{0};
+  }
+  // cfgPWDHash wins over cfgPWD; nothing when neither is written.
+  std::optional<AdminPassword> password() const {
+    if (const auto hash = text(kGeneral, "cfgPWDHash")) return AdminPassword::hashed(*hash);
+    if (const auto plain = text(kGeneral, "cfgPWD")) return AdminPassword::plain(*plain);
+    return std::nullopt;
+  }
+
+ private:
+  IniProfile m_ini;
+};
+
+AdminPassword AdminPassword::plain(const QString& password) {
+  AdminPassword result;
+  result.m_kind = Kind::Plain;
+  result.m_plain = password;
+  return result;
+}
+
+AdminPassword AdminPassword::hashed(const QString& encodedHash) {
+  AdminPassword result;
+  result.m_kind = Kind::Hashed;
+  result.m_hash = encodedHash;
+  return result;
+}
+
+bool AdminPassword::matches(const QString& typed) const {
+  switch (m_kind) {
+    case Kind::Plain:
+      return typed == m_plain;
+    case Kind::Hashed:
+      return passwordMatchesHash(m_hash, typed);
+    case Kind::None:
+      break;
+  }
+  return false;
+}
+
+NumberList parseNumberList(const QString& text) {
+  NumberList list;
+  qsizetype start = 0;
+  for (qsizetype end = text.indexOf(u';'); end >= 0; end = text.indexOf(u';', start)) {
+    if (const auto value = wholeNumber(QStringView(text).sliced(start, end - start))) {
+      list.values.append(*value);
+    } else {
+      ++list.rejected;
+    }
+    start = end + 1;
+  }
+  return list;
+}
+
+ZulIni::ZulIni() : ZulIni(QDir(executableDirectory()).filePath(QLatin1String(kFileName))) {}
+
+ZulIni::ZulIni(const QString& path) : m_path(path) {}
+
+std::array<Money, 4> ZulIni::periodAmounts() const {
+  const Profile ini(m_path);
+  return {ini.decimal(kGeneral, "ImporteMensual"), ini.decimal(kGeneral, "ImporteBimestral"),
+          ini.decimal(kGeneral, "ImporteTrimestral"), ini.decimal(kGeneral, "ImporteAnual")};
+}
+
+AdminPassword ZulIni::adminPassword() const {
+  if (const auto configured = Profile(m_path).password()) return *configured;
+  const QString defaults = QFileInfo(m_path).dir().filePath(QLatin1String(kDefaultsFileName));
+  return Profile(defaults).password().value_or(AdminPassword());
+}
+
+int ZulIni::writerPort() const { return Profile(m_path).whole(kWriter, "PuertoEscritor", 1); }
+
+QString ZulIni::serialDevice(int portIndex) const {
+  if (portIndex < 0 || portIndex > 3) return {};
+  const QString key = QStringLiteral("DispositivoCOM%1").arg(portIndex + 1);
+  const QString device = Profile(m_path).text(kWriter, key.toLatin1().constData(), {});
+  return device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(portIndex) : device;
+}
+
+CardLayoutKeys ZulIni::cardLayoutKeys() const {
+  const Profile ini(m_path);
+  const CardLayoutKeys fallback;
+  return {ini.whole(kWriter, "PosPrefijo", fallback.posPrefijo),
+          ini.whole(kWriter, "LenPrefijo", fallback.lenPrefijo),
+          ini.whole(kWriter, "PosCodigo", fallback.posCodigo),
+          ini.whole(kWriter, "LenCodigo", fallback.lenCodigo),
+          ini.whole(kWriter, "PosRevision", fallback.posRevision),
+          ini.whole(kWriter, "LenRevision", fallback.lenRevision),
+          ini.whole(kWriter, "PosFechaDesde", fallback.posFechaDesde),
+          ini.whole(kWriter, "PosFechaHasta", fallback.posFechaHasta)};
+}
+
+QString ZulIni::entryTerminalsText() const {
+  return Profile(m_path).text(kTerminals, "IDsVumoE", QStringLiteral("1;"));
+}
+
+QString ZulIni::exitTerminalsText() const {
+  return Profile(m_path).text(kTerminals, "IDsVumoS", QStringLiteral("2;"));
+}
+
+QList<int> ZulIni::entryTerminals() const { return parseNumberList(entryTerminalsText()).values; }
+
+QList<int> ZulIni::exitTerminals() const { return parseNumberList(exitTerminalsText()).values; }
+
+QList<QByteArray> ZulIni::ticketTemplate(const QString& section) const {
+  const Profile ini(m_path);
+  const QByteArray name = section.toLatin1();
+  QList<QByteArray> lines;
+  for (int n = 1;; ++n) {
+    const auto line = ini.bytes(name.constData(), "cab" + QByteArray::number(n));
+    if (!line || *line == kEndOfTemplate) break;
+    lines.append(*line);
+  }
+  return lines;
+}

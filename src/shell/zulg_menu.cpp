@@ -1,0 +1,84 @@
+#include "shell/zulg_menu.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "platform/dialogs.h"
+#include "shell/window_lifecycle.h"
+#include "ui_zulg_menu.h"
+
+TMainForm::TMainForm(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::TMainForm>()) {
+  initShellResources();
+  m_ui->setupUi(this);
+  setWindowModality(Qt::ApplicationModal);
+  connectButtons();
+  setOuterHeight(kCompactHeight);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::connectButtons() {
+  connect(m_ui->BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
+  connect(m_ui->BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
+  connect(m_ui->BitBtn8, &QPushButton::clicked, this, &TMainForm::BitBtn8Click);
+  // Business windows, one line each as they are built:
+  // connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+}
+
+// Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.
+//   void TMainForm::BitBtn2Click() { openBusinessWindow<TForm1>(this); }
+
+void TMainForm::BitBtn4Click() {
+  showMessage(QStringLiteral("Módulo no incluido en esta versión"));
+}
+
+void TMainForm::BitBtn5Click() {
+  setOuterHeight(outerHeight() == kCompactHeight ? kExtendedHeight : kCompactHeight);
+}
+
+void TMainForm::BitBtn8Click() {}
+
+void TMainForm::showModal() {
+  QEventLoop loop;
+  m_modalLoop = &loop;
+  placeCentred(this);
+  show();
+  loop.exec();
+  m_modalLoop = nullptr;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted() && m_modalLoop) m_modalLoop->quit();
+}
+
+int TMainForm::frameExtraHeight() const { return frameGeometry().height() - height(); }
+
+int TMainForm::outerHeight() const { return frameGeometry().height(); }
+
+void TMainForm::setOuterHeight(int height) {
+  m_requestedOuterHeight = height;
+  resize(width(), height - frameExtraHeight());
+  m_requestedClientHeight = this->height();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_ui->Panel1->setGeometry(0, 0, width(), m_ui->Panel1->height());
+  m_ui->Panel2->setVisible(outerHeight() != kCompactHeight);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A window manager adds its frame only once the window is mapped: apply the outer height
+  // again then, unless the user has resized the menu meanwhile.
+  QTimer::singleShot(100, this, [this] {
+    if (height() == m_requestedClientHeight && outerHeight() != m_requestedOuterHeight) {
+      setOuterHeight(m_requestedOuterHeight);
+    }
+  });
+}
