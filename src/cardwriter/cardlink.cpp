@@ -1,0 +1,125 @@
+#include "cardwriter/cardlink.h"
+
+#include "platform/sound.h"
+
+namespace {
+
+const QByteArray kAckCr("\x06\x0D", 2);
+const QByteArray kEotCr("\x04\x0D", 2);
+
+bool accepted(const QByteArray& reply) { return reply.startsWith(kAckCr); }
+
+// The card-data reply is checked unless it is the writer's error report or lacks the frame's
+// ETX or closing CR (a failure text, for one).
+bool carriesBlockCheck(const QByteArray& reply) {
+  return !reply.startsWith("\x02/ER") && reply.endsWith(kCr) && reply.contains(kEtx);
+}
+
+QByteArray hex(char byte) { return QByteArray::number(static_cast<unsigned char>(byte), 16); }
+
+}  // namespace
+
+bool IsLinkError(const QByteArray& text) {
+  return text.size() > 5 && text[0] == 'E' && text[5] == ':';
+}
+
+char ComputeBcc(const QByteArray& bytes) {
+  char bcc = 0;
+  for (char byte : bytes) {
+    bcc ^= byte;
+    if (byte == kEtx) break;
+  }
+  return bcc;
+}
+
+bool ReplyReader::take(char byte) {
+  m_bytes[m_p] = byte;
+  if (m_blockCheckNext) {  // the frame's block check, whatever its value
+    m_blockCheckNext = false;
+  } else {
+    if (m_allAck && byte != kAck) m_allAck = false;
+    if (byte == kCr) {
+      m_complete = true;
+      m_bytes.truncate(m_p + 1);
+      return true;
+    }
+    if (m_frame == ReplyFrame::CardData && !m_etxSeen && m_p > 0 && m_bytes[0] == kStx &&
+        byte == kEtx) {
+      m_etxSeen = true;
+      m_blockCheckNext = true;
+    }
+    // The ACKs after the first of a leading run overwrite position 1.
+    if (m_allAck && m_p > 0) return false;
+  }
+  ++m_p;
+  m_complete = m_p == kMaxReply;
+  return m_complete;
+}
+
+bool ReplyReader::miss() { return ++m_emptyReads == kMaxEmptyReads; }
+
+QByteArray ReplyReader::result() const { return m_complete ? m_bytes : QByteArray(kErrTimeOut); }
+
+bool CardWriterLink::OpenPort(const QString& device) {
+  if (m_portOpen) return true;
+  if (!m_port.open(device)) return false;
+  m_portOpen = true;
+  if (!m_port.configureCardWriterLine(m_readTimeoutMs)) return false;
+  m_port.raiseDtrRts();
+  return true;
+}
+
+void CardWriterLink::ClosePort() {
+  if (!m_portOpen) return;
+  m_port.close();
+  m_portOpen = false;
+}
+
+QByteArray CardWriterLink::ReadReply(ReplyFrame frame) {
+  if (!m_portOpen) return kErrNotOpen;
+  ReplyReader reader(frame);
+  for (;;) {
+    const std::optional<char> byte = m_port.readByte(m_readTimeoutMs);
+    if (byte ? reader.take(*byte) : reader.miss()) return reader.result();
+  }
+}
+
+QByteArray CardWriterLink::SendBytes(const QByteArray& bytes, bool withTerminator) {
+  if (!m_portOpen) return kErrNotOpen;
+  const qsizetype length = qstrnlen(bytes.constData(), bytes.size());
+  QByteArray wire = bytes.left(length);
+  if (withTerminator) wire.append('\0');
+  m_port.write(wire);
+  return ReadReply();
+}
+
+QByteArray CardWriterLink::ReadCard() {
+  if (!accepted(SendCommand(kCmdRead))) return kErrNotAccepted;
+  playSound(QStringLiteral("snd/inserta_card_leer.wav"));
+  const QByteArray card = ReadReply(ReplyFrame::CardData);
+  QByteArray result = card;
+  if (carriesBlockCheck(card)) {
+    const char computed = ComputeBcc(card.mid(1));
+    const char received = card[card.size() - 2];
+    if (computed != received)
+      result = "Error: BCC recibido es incorrecto BCC(" + hex(computed) + ") != R(" +
+               hex(received) + ")\n";
+  }
+  SendCommand(QByteArray(1, kAck));  // a read closes with ACK alone
+  return result;
+}
+
+QByteArray CardWriterLink::WriteCard(const QByteArray& code) {
+  if (!accepted(SendCommand(kCmdWrite))) return kErrNotAccepted;
+  const QByteArray checked = code + kEtx;
+  const char bcc = ComputeBcc(checked);
+  // A zero block check goes out as the terminating zero byte: the frame is always the code's
+  // length plus three bytes.
+  const QByteArray frame = kStx + checked + (bcc == 0 ? QByteArray() : QByteArray(1, bcc));
+  if (!accepted(SendBytes(frame, bcc == 0))) return kErrNoDataReply;
+  playSound(QStringLiteral("snd/inserta_card_grabar.wav"));
+  const QByteArray outcome = ReadReply();
+  const QByteArray result = outcome == kEotCr ? outcome : "Error: " + outcome + "\n";
+  SendCommand(kAckCr);  // a write closes with ACK CR
+  return result;
+}

@@ -1,0 +1,61 @@
+// The simulator as a desk without the device runs it: a program of its own.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "cardwriter/cardlink.h"
+#include "support/desk_test.h"
+
+namespace {
+
+class SimulatorProgramTest : public DeskTest {};
+
+TEST_F(SimulatorProgramTest, ServesTheDeviceItPrintsUntilTerminated) {
+  QProcess sim;
+  sim.start(QStringLiteral(ZUL_CARDWRITER_SIM),
+            {"--log", pathOf("sim.log"), "--link", pathOf("grabador")});
+  ASSERT_TRUE(sim.waitForReadyRead(5000));
+  const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+  EXPECT_TRUE(device.startsWith("/dev/pts/")) << device.toStdString();
+  EXPECT_EQ(QFileInfo(pathOf("grabador")).symLinkTarget(), device);
+
+  {
+    CardWriterLink link;
+    link.setReadTimeoutMs(100);
+    link.OpenPort(pathOf("grabador"));
+    ASSERT_TRUE(link.PortOpen());
+    EXPECT_EQ(link.SendCommand(kCmdInit), QByteArray("\x06\x0D"));
+  }
+
+  sim.terminate();
+  ASSERT_TRUE(sim.waitForFinished(5000));
+  EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(sim.exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(pathOf("grabador"))) << "the link goes with the program";
+  QFile log(pathOf("sim.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll(), QByteArray("recv 2F 43 4C 30 2F\nsent 06 0D\n"));
+}
+
+TEST_F(SimulatorProgramTest, RefusesSwitchesItDoesNotKnow) {
+  const struct {
+    QStringList arguments;
+    int exitCode;
+  } cases[] = {
+      {{"--help"}, 0},   {{"--bogus"}, 2},          {{"--refuse", "XY0"}, 2},
+      {{"--spread"}, 2}, {{"--spread", "soon"}, 2}, {{"--pass-delay", "-5"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    QProcess sim;
+    sim.start(QStringLiteral(ZUL_CARDWRITER_SIM), c.arguments);
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), c.exitCode);
+    EXPECT_FALSE(
+        (c.exitCode == 0 ? sim.readAllStandardOutput() : sim.readAllStandardError()).isEmpty());
+  }
+}
+
+}  // namespace
