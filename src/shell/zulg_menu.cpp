@@ -74,11 +74,15 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // A window manager adds its frame only once the window is mapped: apply the outer height
-  // again then, unless the user has resized the menu meanwhile.
-  QTimer::singleShot(100, this, [this] {
-    if (height() == m_requestedClientHeight && outerHeight() != m_requestedOuterHeight) {
-      setOuterHeight(m_requestedOuterHeight);
-    }
-  });
+  // The outer height set before the window had its frame is applied again now that it has one,
+  // and once more later for a window manager that adds its frame only after mapping the window;
+  // not when the user has resized the menu meanwhile.
+  applyRequestedHeight();
+  QTimer::singleShot(100, this, &TMainForm::applyRequestedHeight);
+}
+
+void TMainForm::applyRequestedHeight() {
+  if (height() == m_requestedClientHeight && outerHeight() != m_requestedOuterHeight) {
+    setOuterHeight(m_requestedOuterHeight);
+  }
 }

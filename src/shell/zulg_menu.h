@@ -48,6 +48,7 @@ class TMainForm final : public QWidget {
 
  private:
   void connectButtons();
+  void applyRequestedHeight();
   int frameExtraHeight() const;
 
   std::unique_ptr<Ui::TMainForm> m_ui;

@@ -1,0 +1,25 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "platform/application.h"
+#include "shell/portada.h"
+#include "shell/window_lifecycle.h"
+#include "shell/zulg_menu.h"
+
+int runDesk() {
+  try {
+    initShellResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
+    TAcercaDe splash;
+    TMainForm menu;
+    splash.setMainMenu(&menu);
+    placeCentred(&splash);
+    splash.show();
+    return QApplication::exec();
+  } catch (...) {
+    showCurrentFailure();
+    return 1;
+  }
+}
