@@ -31,7 +31,7 @@ QByteArray bytes(std::initializer_list<char> list) { return QByteArray(list.begi
 // STX, the code, ETX, the block check (given, not computed: the figures are the point).
 QByteArray frame(const QByteArray& code, char bcc) { return kStx + code + kEtx + bcc; }
 
-class LinkTest : public DeskTest {
+class CardLinkTest : public DeskTest {
  protected:
   // A link with a short read limit, open on the device.
   std::unique_ptr<CardWriterLink> openLink(const QString& device, int readMs = kShortReadMs) {
@@ -42,7 +42,7 @@ class LinkTest : public DeskTest {
   }
 };
 
-TEST_F(LinkTest, OpeningFollowsWhatTheDeviceAllows) {
+TEST_F(CardLinkTest, OpeningFollowsWhatTheDeviceAllows) {
   writeFile("plain-file", "");
   const struct {
     const char* what;
@@ -64,7 +64,7 @@ TEST_F(LinkTest, OpeningFollowsWhatTheDeviceAllows) {
   }
 }
 
-TEST_F(LinkTest, PseudoTerminalGetsRawModeAndRefusedSettingsLeaveThePortOpen) {
+TEST_F(CardLinkTest, PseudoTerminalGetsRawModeAndRefusedSettingsLeaveThePortOpen) {
   RawLine line;
   ASSERT_TRUE(line.open());
   CardWriterLink link;
@@ -95,7 +95,7 @@ TEST_F(LinkTest, PseudoTerminalGetsRawModeAndRefusedSettingsLeaveThePortOpen) {
   EXPECT_EQ(link.ReadReply(), QByteArray("\n\r"));
 }
 
-TEST_F(LinkTest, TheRealReadLimitWaitsTwoSecondsPerByteAndKeepsGoing) {
+TEST_F(CardLinkTest, TheRealReadLimitWaitsTwoSecondsPerByteAndKeepsGoing) {
   RawLine line;
   ASSERT_TRUE(line.open());
   CardWriterLink link;  // the device's own limit, not a test's
@@ -115,7 +115,7 @@ TEST_F(LinkTest, TheRealReadLimitWaitsTwoSecondsPerByteAndKeepsGoing) {
   writer.join();
 }
 
-TEST_F(LinkTest, ThePortIsNotShared) {
+TEST_F(CardLinkTest, ThePortIsNotShared) {
   RawLine line;
   ASSERT_TRUE(line.open());
   auto first = openLink(line.device());
@@ -133,7 +133,7 @@ TEST_F(LinkTest, ThePortIsNotShared) {
   EXPECT_TRUE(second->PortOpen());
 }
 
-TEST_F(LinkTest, NothingIsSentOnAPortThatIsNotOpen) {
+TEST_F(CardLinkTest, NothingIsSentOnAPortThatIsNotOpen) {
   RawLine line;
   ASSERT_TRUE(line.open());
   auto closed = openLink(line.device());
@@ -161,7 +161,7 @@ TEST_F(LinkTest, NothingIsSentOnAPortThatIsNotOpen) {
   EXPECT_EQ(sounds().played(), QStringList());
 }
 
-TEST_F(LinkTest, BytesGoOutBareUpToTheirEnd) {
+TEST_F(CardLinkTest, BytesGoOutBareUpToTheirEnd) {
   const struct {
     const char* what;
     QByteArray given;
@@ -185,7 +185,7 @@ TEST_F(LinkTest, BytesGoOutBareUpToTheirEnd) {
   }
 }
 
-TEST_F(LinkTest, RepliesAreCutAsTheWriterSendsThem) {
+TEST_F(CardLinkTest, RepliesAreCutAsTheWriterSendsThem) {
   const QByteArray bccCr = frame("200000004800", 0x0D) + '\r';
   const QByteArray bccEtx = frame("200000006400", 0x03) + '\r';
   const QByteArray bccAck = frame("200000000700", 0x06) + '\r';
@@ -225,7 +225,7 @@ TEST_F(LinkTest, RepliesAreCutAsTheWriterSendsThem) {
   }
 }
 
-TEST_F(LinkTest, EmptyReadsAreCountedOverTheWholeReply) {
+TEST_F(CardLinkTest, EmptyReadsAreCountedOverTheWholeReply) {
   // Each piece goes out once `at` read limits have passed since the read began.
   struct Piece {
     double at;
@@ -259,7 +259,7 @@ TEST_F(LinkTest, EmptyReadsAreCountedOverTheWholeReply) {
   }
 }
 
-TEST(BlockCheck, XorsUpToAndIncludingTheFirstEtx) {
+TEST(CardBlockCheck, XorsUpToAndIncludingTheFirstEtx) {
   const struct {
     QByteArray bytes;
     char bcc;
@@ -277,7 +277,7 @@ TEST(BlockCheck, XorsUpToAndIncludingTheFirstEtx) {
   for (const auto& c : cases) EXPECT_EQ(ComputeBcc(c.bytes), c.bcc) << c.bytes.toHex().data();
 }
 
-TEST(LinkErrors, AreMarkedByEAndAColonAtFive) {
+TEST(CardLinkErrors, AreMarkedByEAndAColonAtFive) {
   for (const char* text : {kErrNotOpen, kErrTimeOut, kErrNotAccepted, kErrNoDataReply})
     EXPECT_TRUE(IsLinkError(text)) << text;
   EXPECT_TRUE(IsLinkError("Error: \x04\r\n"));
@@ -287,7 +287,7 @@ TEST(LinkErrors, AreMarkedByEAndAColonAtFive) {
 }
 
 // The two card exchanges against the simulator.
-class ExchangeTest : public LinkTest {
+class CardExchangeTest : public CardLinkTest {
  protected:
   // Runs one exchange against a fresh simulator; checks its result, the simulator's log and
   // the sounds asked for.
@@ -315,7 +315,7 @@ QStringList readLog(const QByteArray& cardReply) {
           sentLine(kAckCr)};
 }
 
-TEST_F(ExchangeTest, WritesFollowTheWriter) {
+TEST_F(CardExchangeTest, WritesFollowTheWriter) {
   const struct {
     const char* what;
     cardsim::Options sim;
@@ -363,7 +363,7 @@ TEST_F(ExchangeTest, WritesFollowTheWriter) {
   }
 }
 
-TEST_F(ExchangeTest, ReadsFollowTheWriter) {
+TEST_F(CardExchangeTest, ReadsFollowTheWriter) {
   const QByteArray card6400 = frame("200000006400", 0x03) + '\r';
   const QByteArray card4800 = frame("200000004800", 0x0D) + '\r';
   const struct {
@@ -413,7 +413,7 @@ TEST_F(ExchangeTest, ReadsFollowTheWriter) {
   }
 }
 
-TEST_F(ExchangeTest, ACardWrittenIsReadBackAndTheLineStaysClean) {
+TEST_F(CardExchangeTest, ACardWrittenIsReadBackAndTheLineStaysClean) {
   // 200000004800 has the block check CR: read by its frame, the card matches and the next
   // reply is the writer's, not a stray CR.
   SimulatorProcess sim({}, pathOf("sim.log"));

@@ -10,9 +10,9 @@
 
 namespace {
 
-class SimulatorProgramTest : public DeskTest {};
+class CardWriterSimulatorTest : public DeskTest {};
 
-TEST_F(SimulatorProgramTest, ServesTheDeviceItPrintsUntilTerminated) {
+TEST_F(CardWriterSimulatorTest, ServesTheDeviceItPrintsUntilTerminated) {
   QProcess sim;
   sim.start(QStringLiteral(ZUL_CARDWRITER_SIM),
             {"--log", pathOf("sim.log"), "--link", pathOf("grabador")});
@@ -39,7 +39,7 @@ TEST_F(SimulatorProgramTest, ServesTheDeviceItPrintsUntilTerminated) {
   EXPECT_EQ(log.readAll(), QByteArray("recv 2F 43 4C 30 2F\nsent 06 0D\n"));
 }
 
-TEST_F(SimulatorProgramTest, RefusesSwitchesItDoesNotKnow) {
+TEST_F(CardWriterSimulatorTest, RefusesSwitchesItDoesNotKnow) {
   const struct {
     QStringList arguments;
     int exitCode;
