@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QProcess>
 
 #include "shell/password_hash.h"
 #include "shell/zul_ini.h"
@@ -106,6 +107,46 @@ TEST_P(AdminPasswordTest, ChoosesTheConfiguredForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdminPasswordTest, testing::ValuesIn(kPasswords),
+                         [](const auto& info) { return testName(info.param.name); });
+
+struct PasswdRun {
+  const char* name;
+  QByteArray input;
+  int exitCode;
+  const char* password;  // what the printed value must match; nullptr: nothing printed
+};
+
+void PrintTo(const PasswdRun& c, std::ostream* out) { *out << c.name; }
+
+const PasswdRun kPasswdRuns[] = {
+    {"line", "Llave-2025\n", 0, "Llave-2025"},
+    {"crlf", "Llave 2025\r\n", 0, "Llave 2025"},
+    {"no line end", "pimentón", 0, "pimentón"},
+    {"empty", "\n", 1, nullptr},
+    {"nothing", "", 1, nullptr},
+};
+
+class PasswdCommandTest : public testing::TestWithParam<PasswdRun> {};
+
+TEST_P(PasswdCommandTest, PrintsTheHashValueOfTheLineRead) {
+  QProcess command;
+  command.start(QStringLiteral(ZUL_PASSWD), {});
+  ASSERT_TRUE(command.waitForStarted());
+  command.write(GetParam().input);
+  command.closeWriteChannel();
+  ASSERT_TRUE(command.waitForFinished(30000));
+  EXPECT_EQ(command.exitCode(), GetParam().exitCode);
+  const QString printed = QString::fromLatin1(command.readAllStandardOutput()).trimmed();
+  if (!GetParam().password) {
+    EXPECT_TRUE(printed.isEmpty());
+    return;
+  }
+  EXPECT_TRUE(printed.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(kPasswordHashIterations)));
+  EXPECT_TRUE(passwordMatchesHash(printed, QString::fromUtf8(GetParam().password)));
+  EXPECT_FALSE(command.readAllStandardError().contains(GetParam().password));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswdCommandTest, testing::ValuesIn(kPasswdRuns),
                          [](const auto& info) { return testName(info.param.name); });
 
 }  // namespace
