@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -17,7 +18,7 @@ class DataSource final : public QObject {
   explicit DataSource(Table* table, QObject* parent = nullptr);
   ~DataSource() override;
 
-  Table* table() const { return m_table; }
+  Table* table() const;
 
   std::function<void(const QString& field)> onDataChange;
   std::function<void()> onUpdateData;
@@ -25,6 +26,10 @@ class DataSource final : public QObject {
   // Called by the table.
   void notifyDataChange(const QString& field);
   void notifyUpdateData();
+  // Before the cursor leaves a record in edit or insert: bound controls write their pending text
+  // (updatingData) so the table can tell whether the record changed. The update-data hook runs
+  // only if the record is then posted.
+  void notifyLeavingRecord();
 
  signals:
   // Controls listen here: emitted before the update-data hook so bound edits write their text
@@ -33,5 +38,5 @@ class DataSource final : public QObject {
   void dataChanged(const QString& field);
 
  private:
-  Table* m_table;
+  QPointer<Table> m_table;
 };

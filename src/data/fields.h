@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QVariant>
 
 enum class FieldType { AutoInc, Integer, Text, Boolean, Date, Time, Currency };
 
@@ -26,3 +27,8 @@ struct IndexDef {
   QString fields;  // "ida;idCard"
   IndexOptions options;
 };
+
+// The text a field shows for a value as Field::value() gives it (grids use it too): regional short
+// date, long time and decimal mark; currency as a plain decimal without trailing zeros; booleans as
+// "True" and "False"; an empty field as empty text.
+QString fieldDisplayText(FieldType type, const QVariant& value);

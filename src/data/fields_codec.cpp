@@ -1,0 +1,458 @@
+#include "data/fields_codec.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <limits>
+#include <optional>
+
+#include "data/engine_error.h"
+#include "platform/regional.h"
+
+namespace fieldcodec {
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
+
+[[noreturn]] void refuse(const FieldSpec& field, const QString& reason) {
+  throw EngineError(
+      QStringLiteral("%1 para el campo %2 de la tabla %3.").arg(reason, field.name, field.table),
+      field.table, field.name);
+}
+
+QString kindName(FieldType type) {
+  switch (type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+      return QStringLiteral("un número entero");
+    case FieldType::Text:
+      return QStringLiteral("un texto");
+    case FieldType::Boolean:
+      return QStringLiteral("un valor lógico");
+    case FieldType::Date:
+      return QStringLiteral("una fecha");
+    case FieldType::Time:
+      return QStringLiteral("una hora");
+    case FieldType::Currency:
+      return QStringLiteral("un importe");
+  }
+  return {};
+}
+
+[[noreturn]] void refuseKind(const FieldSpec& field, const QString& given) {
+  refuse(field, QStringLiteral("No se admite %1").arg(given));
+}
+
+[[noreturn]] void refuseText(const FieldSpec& field, const QString& text) {
+  refuse(field, QStringLiteral("«%1» no es %2 válido").arg(text, kindName(field.type)));
+}
+
+bool isIntegral(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A stored number, also when an outside tool stored it as text.
+qint64 storedNumber(const QVariant& stored) {
+  if (isIntegral(stored)) return stored.toLongLong();
+  if (stored.typeId() == QMetaType::Double) return static_cast<qint64>(stored.toDouble());
+  return stored.toString().trimmed().toLongLong();
+}
+
+QDate storedDate(const QVariant& stored) {
+  if (isIntegral(stored) || stored.typeId() == QMetaType::Double)
+    return dateTimeToDate(stored.toDouble());
+  return QDate::fromString(stored.toString().left(10), kDateFormat);
+}
+
+QTime storedTime(const QVariant& stored) {
+  if (isIntegral(stored) || stored.typeId() == QMetaType::Double)
+    return dateTimeToTime(stored.toDouble());
+  const QString text = stored.toString();
+  for (const char* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
+    const QTime time = QTime::fromString(text, QLatin1String(format));
+    if (time.isValid()) return time;
+  }
+  return {};
+}
+
+std::optional<qint64> parseInteger(const QString& text) {
+  bool ok = false;
+  const qint64 value = text.trimmed().toLongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+// Digits with one optional decimal mark out of `marks`, rounded to ten-thousandths.
+std::optional<Money> parseMoney(const QString& input, const QString& marks) {
+  const QString text = input.trimmed();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  Money units = 0;
+  int intDigits = 0;
+  while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+    if (++intDigits > 14) return std::nullopt;
+    units = units * 10 + (text[i++].unicode() - '0');
+  }
+  Money fraction = 0;
+  int fracDigits = 0;
+  bool roundUp = false;
+  if (i < text.size() && marks.contains(text[i])) {
+    ++i;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+      const int digit = text[i++].unicode() - '0';
+      if (fracDigits < 4) {
+        fraction = fraction * 10 + digit;
+      } else if (fracDigits == 4) {
+        roundUp = digit >= 5;
+      }
+      ++fracDigits;
+    }
+    if (fracDigits == 0 && intDigits == 0) return std::nullopt;
+  }
+  if (i != text.size() || (intDigits == 0 && fracDigits == 0)) return std::nullopt;
+  for (int d = qMin(fracDigits, 4); d < 4; ++d) fraction *= 10;
+  Money value = units * kMoneyScale + fraction + (roundUp ? 1 : 0);
+  return negative ? -value : value;
+}
+
+QDate parseDate(const QString& input, TextSyntax syntax) {
+  const QString text = input.trimmed();
+  for (const char* format : {"d/M/yyyy", "yyyy-MM-dd"}) {
+    const QDate date = QDate::fromString(text, QLatin1String(format));
+    if (date.isValid()) return date;
+  }
+  if (syntax == TextSyntax::Regional) return regionalLocale().toDate(text, shortDateFormat());
+  return {};
+}
+
+QTime parseTime(const QString& input, TextSyntax syntax) {
+  const QString text = input.trimmed();
+  for (const char* format : {"H:mm:ss.zzz", "H:mm:ss", "H:mm"}) {
+    const QTime time = QTime::fromString(text, QLatin1String(format));
+    if (time.isValid()) return time;
+  }
+  if (syntax == TextSyntax::Regional) return regionalLocale().toTime(text, longTimeFormat());
+  return {};
+}
+
+std::optional<bool> parseBoolean(const QString& input) {
+  const QString text = input.trimmed().toLower();
+  for (const char* yes : {"true", "1", "sí", "si", "verdadero"})
+    if (text == QString::fromUtf8(yes)) return true;
+  for (const char* no : {"false", "0", "no", "falso"})
+    if (text == QString::fromUtf8(no)) return false;
+  return std::nullopt;
+}
+
+QVariant checkedInteger(const FieldSpec& field, qint64 value) {
+  if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+    refuse(field, QStringLiteral("El número %1 está fuera del rango admitido").arg(value));
+  return value;
+}
+
+QVariant checkedText(const FieldSpec& field, const QString& text) {
+  if (text.isEmpty()) return {};
+  if (field.size > 0 && text.size() > field.size)
+    refuse(field, QStringLiteral("El texto «%1» tiene %2 caracteres y solo caben %3")
+                      .arg(text)
+                      .arg(text.size())
+                      .arg(field.size));
+  return text;
+}
+
+void refuseReadOnly(const FieldSpec& field) {
+  if (field.type == FieldType::AutoInc)
+    throw EngineError(QStringLiteral("El campo %1 de la tabla %2 es de solo lectura: lo numera "
+                                     "la tabla.")
+                          .arg(field.name, field.table),
+                      field.table, field.name);
+}
+
+}  // namespace
+
+QString moneyText(Money value, QChar decimalMark) {
+  const bool negative = value < 0;
+  // Work on the magnitude as unsigned so the most negative amount has one too.
+  const quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : value;
+  QString text = QString::number(magnitude / kMoneyScale);
+  QString fraction = QStringLiteral("%1").arg(magnitude % kMoneyScale, 4, 10, QChar(u'0'));
+  while (fraction.endsWith(u'0')) fraction.chop(1);
+  if (!fraction.isEmpty()) text += decimalMark + fraction;
+  return negative ? u'-' + text : text;
+}
+
+qint64 toInteger(const FieldSpec& field, const QVariant& stored) {
+  if (stored.isNull()) return 0;
+  switch (field.type) {
+    case FieldType::Currency: {
+      const Money money = storedNumber(stored);
+      const Money half = money < 0 ? -kMoneyScale / 2 : kMoneyScale / 2;
+      return (money + half) / kMoneyScale;
+    }
+    case FieldType::Text: {
+      const auto value = parseInteger(stored.toString());
+      if (!value) refuseText(field, stored.toString());
+      return *value;
+    }
+    case FieldType::Date:
+      return static_cast<qint64>(dateToDateTime(storedDate(stored)));
+    case FieldType::Time:
+      refuse(field, QStringLiteral("Una hora no se lee como número entero"));
+    default:
+      return storedNumber(stored);
+  }
+}
+
+QVariant toValue(FieldType type, const QVariant& stored) {
+  if (stored.isNull()) return {};
+  switch (type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+      return static_cast<int>(storedNumber(stored));
+    case FieldType::Text:
+      return stored.toString();
+    case FieldType::Boolean:
+      return storedNumber(stored) != 0;
+    case FieldType::Date:
+      return storedDate(stored);
+    case FieldType::Time:
+      return storedTime(stored);
+    case FieldType::Currency:
+      return QVariant::fromValue<qlonglong>(storedNumber(stored));
+  }
+  return {};
+}
+
+QString toText(const FieldSpec& field, const QVariant& stored) {
+  return fieldDisplayText(field.type, toValue(field.type, stored));
+}
+
+Money toMoney(const FieldSpec& field, const QVariant& stored) {
+  if (stored.isNull()) return 0;
+  switch (field.type) {
+    case FieldType::Currency:
+      return storedNumber(stored);
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+      return storedNumber(stored) * kMoneyScale;
+    case FieldType::Text: {
+      const auto value = parseMoney(stored.toString(), QString(decimalSeparator()));
+      if (!value) refuseText(field, stored.toString());
+      return *value;
+    }
+    default:
+      refuse(field, QStringLiteral("%1 no se lee como importe").arg(kindName(field.type)));
+  }
+}
+
+DateTime toDateTime(const FieldSpec& field, const QVariant& stored) {
+  if (stored.isNull()) return 0;
+  switch (field.type) {
+    case FieldType::Date:
+      return dateToDateTime(storedDate(stored));
+    case FieldType::Time:
+      return timeToDateTime(storedTime(stored));
+    case FieldType::Text: {
+      const QDate date = parseDate(stored.toString(), TextSyntax::Regional);
+      if (date.isValid()) return dateToDateTime(date);
+      const QTime time = parseTime(stored.toString(), TextSyntax::Regional);
+      if (time.isValid()) return timeToDateTime(time);
+      refuseText(field, stored.toString());
+    }
+    default:
+      refuse(field, QStringLiteral("%1 no se lee como fecha u hora").arg(kindName(field.type)));
+  }
+}
+
+bool toBoolean(const FieldSpec& field, const QVariant& stored) {
+  if (stored.isNull()) return false;
+  switch (field.type) {
+    case FieldType::Boolean:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+      return storedNumber(stored) != 0;
+    case FieldType::Text: {
+      const auto value = parseBoolean(stored.toString());
+      if (!value) refuseText(field, stored.toString());
+      return *value;
+    }
+    default:
+      refuse(field, QStringLiteral("%1 no se lee como valor lógico").arg(kindName(field.type)));
+  }
+}
+
+QVariant fromInteger(const FieldSpec& field, qint64 value) {
+  refuseReadOnly(field);
+  switch (field.type) {
+    case FieldType::Integer:
+      return checkedInteger(field, value);
+    case FieldType::Currency:
+      if (value > std::numeric_limits<Money>::max() / kMoneyScale ||
+          value < std::numeric_limits<Money>::min() / kMoneyScale)
+        refuse(field, QStringLiteral("El importe %1 está fuera del rango admitido").arg(value));
+      return value * kMoneyScale;
+    case FieldType::Boolean:
+      return qint64(value != 0);
+    case FieldType::Text:
+      return checkedText(field, QString::number(value));
+    case FieldType::Date:
+      return dateTimeToDate(static_cast<DateTime>(value)).toString(kDateFormat);
+    default:
+      refuseKind(field, QStringLiteral("un número entero"));
+  }
+}
+
+QVariant fromText(const FieldSpec& field, const QString& text, TextSyntax syntax) {
+  refuseReadOnly(field);
+  if (field.type == FieldType::Text) return checkedText(field, text);
+  if (text.trimmed().isEmpty()) return {};
+  switch (field.type) {
+    case FieldType::Integer: {
+      const auto value = parseInteger(text);
+      if (!value) refuseText(field, text);
+      return checkedInteger(field, *value);
+    }
+    case FieldType::Currency: {
+      const QString marks =
+          syntax == TextSyntax::Filter ? QStringLiteral(".,") : QString(decimalSeparator());
+      const auto value = parseMoney(text, marks);
+      if (!value) refuseText(field, text);
+      return QVariant::fromValue<qint64>(*value);
+    }
+    case FieldType::Boolean: {
+      const auto value = parseBoolean(text);
+      if (!value) refuseText(field, text);
+      return qint64(*value);
+    }
+    case FieldType::Date: {
+      const QDate date = parseDate(text, syntax);
+      if (!date.isValid()) refuseText(field, text);
+      return date.toString(kDateFormat);
+    }
+    case FieldType::Time: {
+      const QTime time = parseTime(text, syntax);
+      if (!time.isValid()) refuseText(field, text);
+      return time.toString(kTimeFormat);
+    }
+    default:
+      refuseText(field, text);
+  }
+}
+
+QVariant fromMoney(const FieldSpec& field, Money value) {
+  refuseReadOnly(field);
+  switch (field.type) {
+    case FieldType::Currency:
+      return QVariant::fromValue<qint64>(value);
+    case FieldType::Integer: {
+      const Money half = value < 0 ? -kMoneyScale / 2 : kMoneyScale / 2;
+      return checkedInteger(field, (value + half) / kMoneyScale);
+    }
+    case FieldType::Text:
+      return checkedText(field, moneyText(value, decimalSeparator()));
+    default:
+      refuseKind(field, QStringLiteral("un importe"));
+  }
+}
+
+QVariant fromDateTime(const FieldSpec& field, DateTime value) {
+  refuseReadOnly(field);
+  switch (field.type) {
+    case FieldType::Date:
+      return dateTimeToDate(value).toString(kDateFormat);
+    case FieldType::Time:
+      return dateTimeToTime(value).toString(kTimeFormat);
+    default:
+      refuseKind(field, QStringLiteral("una fecha u hora"));
+  }
+}
+
+QVariant fromBoolean(const FieldSpec& field, bool value) {
+  refuseReadOnly(field);
+  switch (field.type) {
+    case FieldType::Boolean:
+    case FieldType::Integer:
+      return qint64(value);
+    case FieldType::Text:
+      return checkedText(field, fieldDisplayText(FieldType::Boolean, value));
+    default:
+      refuseKind(field, QStringLiteral("un valor lógico"));
+  }
+}
+
+QVariant fromVariant(const FieldSpec& field, const QVariant& value) {
+  if (!value.isValid() || (value.isNull() && value.typeId() != QMetaType::QString)) {
+    refuseReadOnly(field);
+    return {};
+  }
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      return fromText(field, value.toString());
+    case QMetaType::Bool:
+      return fromBoolean(field, value.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double number = value.toDouble();
+      if (field.type == FieldType::Currency) return fromMoney(field, moneyFromDouble(number));
+      if (field.type == FieldType::Date || field.type == FieldType::Time)
+        return fromDateTime(field, number);
+      if (number != static_cast<double>(static_cast<qint64>(number)))
+        refuse(field, QStringLiteral("El número %1 no es entero").arg(number));
+      return fromInteger(field, static_cast<qint64>(number));
+    }
+    case QMetaType::QDate:
+      if (field.type != FieldType::Date) refuseKind(field, QStringLiteral("una fecha"));
+      return fromDateTime(field, dateToDateTime(value.toDate()));
+    case QMetaType::QTime:
+      if (field.type != FieldType::Time) refuseKind(field, QStringLiteral("una hora"));
+      return fromDateTime(field, timeToDateTime(value.toTime()));
+    case QMetaType::QDateTime: {
+      const QDateTime moment = value.toDateTime();
+      if (field.type == FieldType::Date) return fromDateTime(field, dateToDateTime(moment.date()));
+      if (field.type == FieldType::Time) return fromDateTime(field, timeToDateTime(moment.time()));
+      refuseKind(field, QStringLiteral("una fecha y hora"));
+    }
+    default:
+      if (!isIntegral(value)) refuseKind(field, QStringLiteral("un valor de este tipo"));
+      // An integer for a currency field is a Money count, as value() gives it.
+      if (field.type == FieldType::Currency) return fromMoney(field, value.toLongLong());
+      return fromInteger(field, value.toLongLong());
+  }
+}
+
+}  // namespace fieldcodec
+
+QString fieldDisplayText(FieldType type, const QVariant& value) {
+  if (value.isNull()) return {};
+  switch (type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+      return QString::number(value.toLongLong());
+    case FieldType::Text:
+      return value.toString();
+    case FieldType::Boolean:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Date:
+      return regionalLocale().toString(value.toDate(), shortDateFormat());
+    case FieldType::Time:
+      return regionalLocale().toString(value.toTime(), longTimeFormat());
+    case FieldType::Currency:
+      return fieldcodec::moneyText(value.toLongLong(), decimalSeparator());
+  }
+  return {};
+}

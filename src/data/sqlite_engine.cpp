@@ -1,0 +1,509 @@
+#include "data/sqlite_engine.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 8000;
+const char* const kCollation = "ZUL_CI";
+
+// --- Spanish case folding -------------------------------------------------------------------
+
+char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char lead = *p++;
+  if (lead < 0x80) return lead;
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t c = lead & (0x3F >> extra);
+  while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80) c = (c << 6) | (*p++ & 0x3F);
+  return c;
+}
+
+char32_t fold(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return QChar::toCaseFolded(c);
+}
+
+// Sort weight of a folded letter: accented Latin letters weigh as their base letter, ñ between
+// n and o. Equal weights are then told apart by the letters themselves.
+std::uint32_t primaryWeight(char32_t folded) {
+  static const std::array<std::uint32_t, 0x250> latin = [] {
+    std::array<std::uint32_t, 0x250> table{};
+    for (char32_t c = 0; c < table.size(); ++c) {
+      table[c] = c * 2;
+      if (c < 0x80) continue;
+      const QString base = QChar::decomposition(c);
+      if (QChar::decompositionTag(c) == QChar::Canonical && !base.isEmpty() &&
+          base[0].unicode() < 0x80)
+        table[c] = fold(base[0].unicode()) * 2;
+    }
+    table[0xF1] = 'n' * 2 + 1;
+    return table;
+  }();
+  return folded < latin.size() ? latin[folded] : folded * 2;
+}
+
+int compareFolded(void*, int lengthA, const void* textA, int lengthB, const void* textB) {
+  auto a = static_cast<const unsigned char*>(textA);
+  auto b = static_cast<const unsigned char*>(textB);
+  const unsigned char* endA = a + lengthA;
+  const unsigned char* endB = b + lengthB;
+  int secondary = 0;
+  while (a < endA && b < endB) {
+    const char32_t ca = fold(decodeUtf8(a, endA));
+    const char32_t cb = fold(decodeUtf8(b, endB));
+    if (ca == cb) continue;
+    const std::uint32_t wa = primaryWeight(ca);
+    const std::uint32_t wb = primaryWeight(cb);
+    if (wa != wb) return wa < wb ? -1 : 1;
+    if (secondary == 0) secondary = ca < cb ? -1 : 1;
+  }
+  if (a < endA) return 1;
+  if (b < endB) return -1;
+  return secondary;
+}
+
+// zul_prefix(text, prefix, ignoreCase): 1 when text begins with prefix.
+void prefixFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_int(context, 0);
+    return;
+  }
+  const unsigned char* text = sqlite3_value_text(argv[0]);
+  const unsigned char* textEnd = text + sqlite3_value_bytes(argv[0]);
+  const unsigned char* prefix = sqlite3_value_text(argv[1]);
+  const unsigned char* prefixEnd = prefix + sqlite3_value_bytes(argv[1]);
+  if (sqlite3_value_int(argv[2]) == 0) {
+    const auto length = prefixEnd - prefix;
+    sqlite3_result_int(context, textEnd - text >= length && std::memcmp(text, prefix, length) == 0);
+    return;
+  }
+  while (prefix < prefixEnd) {
+    if (text == textEnd || fold(decodeUtf8(text, textEnd)) != fold(decodeUtf8(prefix, prefixEnd))) {
+      sqlite3_result_int(context, 0);
+      return;
+    }
+  }
+  sqlite3_result_int(context, 1);
+}
+
+sqlite3* rawHandle(const QSqlDatabase& db) {
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool pathExists(const QString& path) {
+  struct stat info;
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isDirectory(const QString& path) {
+  struct stat info;
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FieldType typeFromDeclared(const QString& declared, int* size) {
+  const QString upper = declared.trimmed().toUpper();
+  const qsizetype paren = upper.indexOf(u'(');
+  const QString base = (paren < 0 ? upper : upper.left(paren)).trimmed();
+  *size = 0;
+  if (base == u"BOOLEAN" || base == u"BOOL") return FieldType::Boolean;
+  if (base == u"DATE") return FieldType::Date;
+  if (base == u"TIME") return FieldType::Time;
+  if (base == u"CURRENCY" || base == u"MONEY") return FieldType::Currency;
+  if (base.contains(u"INT")) return FieldType::Integer;
+  // Text of any other declared type; "TEXT(20)" gives its size.
+  if (paren >= 0) *size = upper.mid(paren + 1).section(u')', 0, 0).trimmed().toInt();
+  return FieldType::Text;
+}
+
+QString declaredType(const FieldDef& field) {
+  QString type;
+  switch (field.type) {
+    case FieldType::AutoInc:
+      return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Integer:
+      type = QStringLiteral("INTEGER");
+      break;
+    case FieldType::Text:
+      type = field.size > 0 ? QStringLiteral("TEXT(%1)").arg(field.size) : QStringLiteral("TEXT");
+      break;
+    case FieldType::Boolean:
+      type = QStringLiteral("BOOLEAN");
+      break;
+    case FieldType::Date:
+      type = QStringLiteral("DATE");
+      break;
+    case FieldType::Time:
+      type = QStringLiteral("TIME");
+      break;
+    case FieldType::Currency:
+      type = QStringLiteral("CURRENCY");
+      break;
+  }
+  return field.required ? type + QStringLiteral(" NOT NULL") : type;
+}
+
+QStringList splitFields(const QString& fields) {
+  QStringList names;
+  for (const QString& name : fields.split(u';', Qt::SkipEmptyParts))
+    if (!name.trimmed().isEmpty()) names << name.trimmed();
+  return names;
+}
+
+void removeDatabaseFiles(const QString& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    ::unlink(QFile::encodeName(path + QLatin1String(suffix)).constData());
+}
+
+}  // namespace
+
+// --- SqliteEngine ----------------------------------------------------------------------------
+
+QString SqliteEngine::quote(const QString& identifier) {
+  QString quoted = identifier;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+QString SqliteEngine::rowId() { return QStringLiteral("rowid"); }
+
+QString SqliteEngine::caseInsensitiveCollation() { return QLatin1String(kCollation); }
+
+QString SqliteEngine::prefixTest(const QString& column, bool caseInsensitive) {
+  return QStringLiteral("zul_prefix(%1, ?, %2) = 1").arg(column).arg(caseInsensitive ? 1 : 0);
+}
+
+void SqliteEngine::createTableFile(const QString& path, const QString& table,
+                                   const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
+  auto refuse = [&](const QString& reason, const QString& field = {}) {
+    throw EngineError(QStringLiteral("No se puede crear la tabla %1: %2.").arg(table, reason),
+                      table, field);
+  };
+  const QString folder = QFileInfo(path).path();
+  if (!isDirectory(folder)) refuse(QStringLiteral("no existe la carpeta %1").arg(folder));
+  if (pathExists(path)) refuse(QStringLiteral("el archivo %1 ya existe").arg(path));
+  if (fields.isEmpty()) refuse(QStringLiteral("no tiene campos"));
+
+  QStringList columns;
+  QStringList known;
+  QString autoIncField;
+  for (const FieldDef& field : fields) {
+    if (field.name.trimmed().isEmpty()) refuse(QStringLiteral("hay un campo sin nombre"));
+    if (known.contains(field.name, Qt::CaseInsensitive))
+      refuse(QStringLiteral("el campo %1 está repetido").arg(field.name), field.name);
+    if (field.type == FieldType::AutoInc) {
+      if (!autoIncField.isEmpty())
+        refuse(QStringLiteral("solo puede haber un campo autoincremental"), field.name);
+      autoIncField = field.name;
+    }
+    known << field.name;
+    columns << quote(field.name) + u' ' + declaredType(field);
+  }
+  QStringList statements{
+      QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
+  QStringList indexNames;
+  for (const IndexDef& index : indexes) {
+    if (indexNames.contains(index.name, Qt::CaseInsensitive) || index.name.trimmed().isEmpty())
+      refuse(QStringLiteral("el nombre de índice «%1» falta o está repetido").arg(index.name));
+    indexNames << index.name;
+    const QStringList names = splitFields(index.fields);
+    if (names.isEmpty()) refuse(QStringLiteral("el índice %1 no tiene campos").arg(index.name));
+    const bool primary = index.options.testFlag(IndexOption::Primary);
+    // The auto-increment field is the row id itself: its primary index needs no second copy.
+    if (primary && names.size() == 1 && !autoIncField.isEmpty() &&
+        names[0].compare(autoIncField, Qt::CaseInsensitive) == 0)
+      continue;
+    QStringList keys;
+    for (const QString& name : names) {
+      qsizetype at = known.size() - 1;
+      while (at >= 0 && known[at].compare(name, Qt::CaseInsensitive) != 0) --at;
+      if (at < 0)
+        refuse(QStringLiteral("el índice %1 usa el campo %2, que no está definido")
+                   .arg(index.name, name),
+               name);
+      QString key = quote(fields[at].name);
+      if (index.options.testFlag(IndexOption::CaseInsensitive) &&
+          fields[at].type == FieldType::Text)
+        key += QStringLiteral(" COLLATE ") + caseInsensitiveCollation();
+      if (index.options.testFlag(IndexOption::Descending)) key += QStringLiteral(" DESC");
+      keys << key;
+    }
+    const bool unique = primary || index.options.testFlag(IndexOption::Unique);
+    statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quote(index.name),
+                           quote(table), keys.join(u", "));
+  }
+
+  QByteArray scratch = QFile::encodeName(folder + QStringLiteral("/.") +
+                                         QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
+  const int fd = ::mkstemp(scratch.data());
+  if (fd < 0) refuse(QStringLiteral("no se puede escribir en la carpeta %1").arg(folder));
+  ::close(fd);
+  const QString scratchPath = QFile::decodeName(scratch);
+  try {
+    SqliteConnection connection(scratchPath, table, QString(), SqliteConnection::Mode::Create);
+    connection.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    for (const QString& sql : statements) connection.execute(sql);
+    connection.execute(QStringLiteral("COMMIT"));
+  } catch (...) {
+    removeDatabaseFiles(scratchPath);
+    throw;
+  }
+  // Moved into place only if nothing took the name meanwhile.
+  int moved = ::renameat2(AT_FDCWD, scratch.constData(), AT_FDCWD,
+                          QFile::encodeName(path).constData(), RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    moved = ::link(scratch.constData(), QFile::encodeName(path).constData());
+    if (moved == 0) ::unlink(scratch.constData());
+  }
+  if (moved != 0) {
+    const bool exists = errno == EEXIST;
+    removeDatabaseFiles(scratchPath);
+    refuse(exists ? QStringLiteral("el archivo %1 ya existe").arg(path)
+                  : QStringLiteral("no se puede escribir el archivo %1").arg(path));
+  }
+}
+
+// --- SqliteConnection ------------------------------------------------------------------------
+
+SqliteConnection::SqliteConnection(const QString& path, const QString& table,
+                                   const QString& context, Mode mode)
+    : m_path(path), m_table(table) {
+  static quint64 serial = 0;
+  m_name = QStringLiteral("zul:%1:%2:%3").arg(context, path).arg(++serial);
+  m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+  // A URI names the file so that mode=rw can refuse to create a missing one.
+  const QByteArray encoded = QUrl::toPercentEncoding(path, "/");
+  m_db.setDatabaseName(QStringLiteral("file:%1?mode=%2")
+                           .arg(QString::fromLatin1(encoded), mode == Mode::Create
+                                                                  ? QStringLiteral("rwc")
+                                                                  : QStringLiteral("rw")));
+  m_db.setConnectOptions(
+      QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+  if (!m_db.open()) {
+    const QSqlError error = m_db.lastError();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    throw EngineError(QStringLiteral("No se puede abrir el archivo %1 de la tabla %2 (%3).")
+                          .arg(path, table, error.databaseText()),
+                      table);
+  }
+  try {
+    sqlite3* handle = rawHandle(m_db);
+    if (!handle ||
+        sqlite3_create_collation_v2(handle, kCollation, SQLITE_UTF8, nullptr, compareFolded,
+                                    nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(handle, "zul_prefix", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw EngineError(
+          QStringLiteral("No se puede preparar la conexión de la tabla %1.").arg(table), table);
+    if (mode == Mode::Existing) {
+      // Reading the journal mode is the first read of the file: a damaged file fails here.
+      QSqlQuery& journal = statement(QStringLiteral("PRAGMA journal_mode=WAL"));
+      if (!journal.exec()) {
+        const int code = journal.lastError().nativeErrorCode().toInt() & 0xff;
+        // Another program holding the file in its own journal mode: keep that mode.
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED) fail(journal);
+      }
+      journal.finish();
+    }
+  } catch (...) {
+    m_statements.clear();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    throw;
+  }
+}
+
+SqliteConnection::~SqliteConnection() {
+  m_statements.clear();
+  m_db.close();
+  m_db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlQuery& SqliteConnection::statement(const QString& sql) {
+  auto found = m_statements.constFind(sql);
+  if (found != m_statements.constEnd()) return **found;
+  auto query = std::make_shared<QSqlQuery>(m_db);
+  query->setForwardOnly(true);
+  if (!query->prepare(sql)) fail(*query);
+  m_statements.insert(sql, query);
+  return *query;
+}
+
+void SqliteConnection::run(QSqlQuery& query, const QVariantList& values) {
+  for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(int(i), values[i]);
+  if (!query.exec()) {
+    const QSqlError error = query.lastError();
+    query.finish();
+    fail(error);
+  }
+}
+
+bool SqliteConnection::fetch(QSqlQuery& query) {
+  if (query.next()) return true;
+  const QSqlError error = query.lastError();
+  query.finish();
+  if (error.type() != QSqlError::NoError) fail(error);
+  return false;
+}
+
+void SqliteConnection::execute(const QString& sql, const QVariantList& values) {
+  QSqlQuery& query = statement(sql);
+  run(query, values);
+  query.finish();
+}
+
+qint64 SqliteConnection::dataVersion() {
+  QSqlQuery& query = statement(QStringLiteral("PRAGMA data_version"));
+  run(query);
+  const qint64 version = fetch(query) ? query.value(0).toLongLong() : 0;
+  query.finish();
+  return version;
+}
+
+FileSchema SqliteConnection::readSchema() {
+  FileSchema schema;
+  QSqlQuery& master = statement(QStringLiteral(
+      "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+  run(master, {m_table});
+  if (!fetch(master))
+    throw EngineError(QStringLiteral("El archivo %1 no contiene la tabla %2.").arg(m_path, m_table),
+                      m_table);
+  schema.table = master.value(0).toString();
+  const QString createSql = master.value(1).toString();
+  master.finish();
+  if (createSql.contains(QStringLiteral("WITHOUT ROWID"), Qt::CaseInsensitive))
+    throw EngineError(QStringLiteral("La tabla %1 del archivo %2 no tiene número de fila (WITHOUT "
+                                     "ROWID) y no se puede recorrer.")
+                          .arg(m_table, m_path),
+                      m_table);
+
+  QSqlQuery& info =
+      statement(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
+  run(info, {schema.table});
+  int primaryKeys = 0;
+  int integerKey = -1;
+  while (fetch(info)) {
+    FileColumn column;
+    column.name = info.value(0).toString();
+    const QString declared = info.value(1).toString();
+    column.type = typeFromDeclared(declared, &column.size);
+    if (info.value(2).toInt() > 0) {
+      ++primaryKeys;
+      if (declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        integerKey = int(schema.columns.size());
+    }
+    schema.columns << column;
+  }
+  // A single INTEGER PRIMARY KEY is the row id: numbered by the table, as auto-increment is.
+  if (primaryKeys == 1 && integerKey >= 0) {
+    schema.rowIdColumn = integerKey;
+    schema.columns[integerKey].type = FieldType::AutoInc;
+    schema.columns[integerKey].size = 0;
+  }
+
+  QSqlQuery& list = statement(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"));
+  run(list, {schema.table});
+  QVector<FileIndex> indexes;
+  while (fetch(list)) indexes.append({list.value(0).toString(), list.value(1).toInt() != 0, {}});
+  QSqlQuery& keys = statement(QStringLiteral(
+      "SELECT cid, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"));
+  for (FileIndex& index : indexes) {
+    run(keys, {index.name});
+    bool usable = true;
+    while (fetch(keys)) {
+      const int cid = keys.value(0).toInt();
+      usable = usable && cid >= 0;
+      QString collation = keys.value(2).toString();
+      if (collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) collation.clear();
+      index.columns.append({cid, keys.value(1).toInt() != 0, collation});
+    }
+    // Indexes on expressions cannot give a cursor its order.
+    if (usable) schema.indexes << index;
+  }
+  m_schema = schema;
+  return schema;
+}
+
+void SqliteConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }
+
+void SqliteConnection::fail(const QSqlError& error) const {
+  const int code = error.nativeErrorCode().toInt();
+  const QString detail = error.databaseText();
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw EngineError(QStringLiteral("La tabla %1 está ocupada por otro programa y no se pudo "
+                                       "esperar más; inténtelo de nuevo.")
+                            .arg(m_table),
+                        m_table);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      throw EngineError(
+          QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")
+              .arg(m_path, m_table),
+          m_table);
+    case SQLITE_CANTOPEN:
+      throw EngineError(
+          QStringLiteral("No se puede abrir el archivo %1 de la tabla %2.").arg(m_path, m_table),
+          m_table);
+    case SQLITE_READONLY:
+      throw EngineError(
+          QStringLiteral("El archivo %1 de la tabla %2 es de solo lectura.").arg(m_path, m_table),
+          m_table);
+    case SQLITE_FULL:
+      throw EngineError(
+          QStringLiteral("No queda espacio en el disco para la tabla %1.").arg(m_table), m_table);
+    case SQLITE_IOERR:
+      throw EngineError(QStringLiteral("Error de lectura o escritura en el archivo %1 de la tabla "
+                                       "%2.")
+                            .arg(m_path, m_table),
+                        m_table);
+    case SQLITE_CONSTRAINT: {
+      // "UNIQUE constraint failed: precios.Tiempo" names the fields of the index.
+      QStringList fields;
+      for (const QString& part : detail.section(u':', 1).split(u',', Qt::SkipEmptyParts))
+        fields << part.trimmed().section(u'.', -1);
+      const QString field = fields.value(0);
+      if (code == SQLITE_CONSTRAINT_NOTNULL)
+        throw EngineError(
+            QStringLiteral("El campo %1 de la tabla %2 no puede quedar vacío.").arg(field, m_table),
+            m_table, field);
+      if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        QString indexName;
+        for (const FileIndex& index : m_schema.indexes) {
+          QStringList names;
+          for (const FileIndexColumn& column : index.columns)
+            if (column.column >= 0) names << m_schema.columns.value(column.column).name;
+          if (names == fields) indexName = index.name;
+        }
+        throw EngineError(
+            QStringLiteral("Valor duplicado en la tabla %1: ya hay un registro con el mismo %2%3.")
+                .arg(m_table, fields.join(QStringLiteral(", ")),
+                     indexName.isEmpty() ? QString()
+                                         : QStringLiteral(" (índice %1)").arg(indexName)),
+            m_table, field);
+      }
+      throw EngineError(QStringLiteral("La tabla %1 rechaza el cambio (%2).").arg(m_table, detail),
+                        m_table, field);
+    }
+    default:
+      throw EngineError(QStringLiteral("Error en la tabla %1: %2.").arg(m_table, detail), m_table);
+  }
+}

@@ -1,0 +1,1265 @@
+#include "data/table.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "data/datasource.h"
+#include "data/fields_codec.h"
+#include "data/filter.h"
+#include "data/sqlite_engine.h"
+
+namespace {
+
+// One column of the cursor's order. The last one always identifies a row: the row id (or the
+// auto-increment field, which is the row id).
+struct OrderColumn {
+  int field = -1;  // column of the file; -1: the row id
+  bool descending = false;
+  QString collation;
+};
+
+using Key = QVector<QVariant>;  // a row's values of the order columns
+
+struct Row {
+  qint64 rowId = 0;
+  QVector<QVariant> values;  // stored values, one per column of the file
+};
+
+// The arms of a keyset step: rows past a key in the cursor's order, nearest first. Each arm is
+// one index range: the key's values on the leading columns and a bound on the next one.
+struct Arm {
+  QString condition;
+  QVariantList values;
+  int column = 0;  // the order column the arm bounds
+};
+
+bool isIntegerStorage(FieldType type) {
+  return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
+         type == FieldType::Currency;
+}
+
+bool sameStorage(FieldType a, FieldType b) {
+  if (isIntegerStorage(a) || isIntegerStorage(b)) return isIntegerStorage(a) == isIntegerStorage(b);
+  return a == b || a == FieldType::Text || b == FieldType::Text;
+}
+
+// A spec to compare with: auto-increment values are read-only, but searching by them is not.
+FieldSpec comparable(FieldSpec spec) {
+  if (spec.type == FieldType::AutoInc) spec.type = FieldType::Integer;
+  spec.size = 0;
+  return spec;
+}
+
+}  // namespace
+
+class Table::Impl {
+ public:
+  Impl(Table* owner, const QString& file);
+
+  struct Lookup {
+    QString name;
+    int size = 0;
+    QPointer<Table> table;
+    QString sourceField;
+    QString keyField;
+    QString resultField;
+    int source = -1;
+  };
+
+  Table* q;
+  QString fileName;
+  QString tableName;
+
+  // Settings.
+  QString indexName;
+  QString indexFieldNames;
+  QPointer<DataSource> master;
+  QStringList masterFields;
+  QString context;
+  QString filterText;
+  QList<FilterTerm> filterTerms;
+  bool filtered = false;
+  QList<Lookup> lookups;
+  QList<FieldDef> fieldDefs;
+  QList<IndexDef> indexDefs;
+  QList<QPointer<DataSource>> sources;
+
+  // While open.
+  std::unique_ptr<SqliteConnection> db;
+  FileSchema schema;
+  QString quotedTable;
+  QString selectList;
+  QVector<OrderColumn> order;
+  bool orderUnique = false;  // the index's own fields identify a row
+  int linkCount = 0;
+  bool linkActive = false;
+  QVariantList linkValues;
+  QList<QMetaObject::Connection> masterConnections;
+  SqlCondition filterCondition;
+  QVector<int> filterColumns;
+
+  TableState state = TableState::Inactive;
+  bool hasRow = false;
+  bool atEof = true;
+  bool atBof = true;
+  Row current;
+  QVector<QVariant> currentLookups;
+  QVector<QVariant> buffer;
+  QVector<bool> changed;
+  bool modified = false;
+
+  // Caches of the view, kept while nothing writes to the file.
+  qint64 seenVersion = -1;
+  int countCache = -1;
+  int recNoCache = -1;
+  std::map<int, Key> anchors;
+
+  // --- basics --------------------------------------------------------------------------------
+  [[noreturn]] void fail(const QString& message, const QString& field = {}) const {
+    throw EngineError(message, tableName, field);
+  }
+  void requireActive() const {
+    if (state == TableState::Inactive)
+      fail(QStringLiteral("La tabla %1 no está abierta.").arg(tableName));
+  }
+  int columnCount() const { return int(schema.columns.size()); }
+  int findColumn(const QString& name) const {
+    for (int i = 0; i < columnCount(); ++i)
+      if (schema.columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  }
+  int column(const QString& name) const {
+    const int index = findColumn(name);
+    if (index < 0)
+      fail(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tableName, name.trimmed()),
+           name.trimmed());
+    return index;
+  }
+  int fieldIndex(const QString& name) const {
+    requireActive();
+    const int index = findColumn(name);
+    if (index >= 0) return index;
+    for (int i = 0; i < lookups.size(); ++i)
+      if (lookups[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+        return columnCount() + i;
+    return column(name);
+  }
+  bool isLookup(int index) const { return index >= columnCount(); }
+  FieldSpec spec(int index) const {
+    requireActive();
+    if (index < 0 || index >= columnCount() + lookups.size())
+      fail(QStringLiteral("La tabla %1 no tiene el campo número %2.").arg(tableName).arg(index));
+    if (isLookup(index)) {
+      const Lookup& lookup = lookups[index - columnCount()];
+      return {tableName, lookup.name, FieldType::Text, lookup.size};
+    }
+    const FileColumn& c = schema.columns[index];
+    return {tableName, c.name, c.type, c.size};
+  }
+  QString sqlOf(const OrderColumn& c) const {
+    QString sql =
+        c.field < 0 ? SqliteEngine::rowId() : SqliteEngine::quote(schema.columns[c.field].name);
+    if (!c.collation.isEmpty()) sql += QStringLiteral(" COLLATE ") + c.collation;
+    return sql;
+  }
+  Key keyOf(const Row& row) const {
+    Key key;
+    key.reserve(order.size());
+    for (const OrderColumn& c : order)
+      key << (c.field < 0 ? QVariant(row.rowId) : row.values[c.field]);
+    return key;
+  }
+  bool editing() const { return state == TableState::Edit || state == TableState::Insert; }
+
+  // --- notifications -------------------------------------------------------------------------
+  void notifySources(const QString& field) {
+    const auto list = sources;
+    for (const QPointer<DataSource>& source : list)
+      if (source) source->notifyDataChange(field);
+  }
+  void recordMoved() {
+    emit q->recordChanged();
+    notifySources({});
+  }
+  void setState(TableState next) {
+    if (state == next) return;
+    state = next;
+    emit q->stateChanged(next);
+  }
+
+  // --- caches --------------------------------------------------------------------------------
+  void invalidate() {
+    countCache = -1;
+    recNoCache = -1;
+    anchors.clear();
+  }
+  // Another connection's commit (another process, or another table object) drops the caches.
+  void checkVersion() {
+    const qint64 version = db->dataVersion();
+    if (version != seenVersion) {
+      invalidate();
+      seenVersion = version;
+    }
+  }
+  // After this cursor's own write: its connection's data version does not move for it.
+  void wrote() {
+    invalidate();
+    seenVersion = db->dataVersion();
+  }
+
+  // --- SQL -----------------------------------------------------------------------------------
+  SqlCondition viewCondition() const {
+    SqlCondition view;
+    QStringList parts;
+    if (linkCount > 0) {
+      bool empty = !linkActive;
+      for (int i = 0; i < linkCount && !empty; ++i) {
+        // An empty master key matches no detail row.
+        if (linkValues[i].isNull()) {
+          empty = true;
+          break;
+        }
+        parts << sqlOf(order[i]) + QStringLiteral(" = ?");
+        view.values << linkValues[i];
+      }
+      if (empty) {
+        view.sql = QStringLiteral("0");
+        view.values.clear();
+        return view;
+      }
+    }
+    if (filtered && !filterCondition.sql.isEmpty()) {
+      parts << filterCondition.sql;
+      view.values << filterCondition.values;
+    }
+    view.sql = parts.join(QStringLiteral(" AND "));
+    return view;
+  }
+
+  QString orderBy(int from, bool backward) const {
+    QStringList parts;
+    for (int i = from; i < order.size(); ++i)
+      parts << sqlOf(order[i]) +
+                   (order[i].descending != backward ? QStringLiteral(" DESC") : QString());
+    return parts.join(QStringLiteral(", "));
+  }
+
+  QString selectSql(const QStringList& conditions, const QString& orderClause,
+                    bool withOffset) const {
+    QString sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + quotedTable;
+    QStringList where;
+    for (const QString& c : conditions)
+      if (!c.isEmpty()) where << c;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!orderClause.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderClause;
+    sql += withOffset ? QStringLiteral(" LIMIT ? OFFSET ?") : QStringLiteral(" LIMIT ?");
+    return sql;
+  }
+
+  Row readRow(const QSqlQuery& query) const {
+    Row row;
+    row.rowId = query.value(0).toLongLong();
+    row.values.resize(columnCount());
+    for (int i = 0; i < columnCount(); ++i) {
+      const QVariant value = query.value(i + 1);
+      if (!value.isNull()) row.values[i] = value;
+    }
+    return row;
+  }
+
+  QVector<Row> select(const QString& sql, const QVariantList& values) {
+    QSqlQuery& query = db->statement(sql);
+    db->run(query, values);
+    QVector<Row> rows;
+    while (db->fetch(query)) rows << readRow(query);
+    return rows;
+  }
+
+  std::optional<Row> rowById(qint64 rowId) {
+    const QVector<Row> rows =
+        select(selectSql({SqliteEngine::rowId() + QStringLiteral(" = ?")}, {}, false), {rowId, 1});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+  }
+
+  QVector<Arm> arms(const Key& key, bool backward, bool inclusive) const {
+    QVector<Arm> result;
+    const int n = int(order.size());
+    bool keyHasNull = false;
+    for (int j = linkCount; j < n - 1; ++j) keyHasNull = keyHasNull || key[j].isNull();
+    for (int i = n - 1; i >= linkCount; --i) {
+      // A unique index with a complete key has no other row with the same values.
+      if (i == n - 1 && !inclusive && orderUnique && i > linkCount && !keyHasNull) continue;
+      QStringList equal;
+      QVariantList values;
+      for (int j = linkCount; j < i; ++j) {
+        if (key[j].isNull()) {
+          equal << sqlOf(order[j]) + QStringLiteral(" IS NULL");
+        } else {
+          equal << sqlOf(order[j]) + QStringLiteral(" = ?");
+          values << key[j];
+        }
+      }
+      const bool descending = order[i].descending != backward;
+      const QString sql = sqlOf(order[i]);
+      auto add = [&](const QString& bound, bool withValue) {
+        Arm arm{(equal + QStringList{sql + bound}).join(QStringLiteral(" AND ")), values, i};
+        if (withValue) arm.values << key[i];
+        result << arm;
+      };
+      // Empty values sort first: after them in ascending order come all the others, and in
+      // descending order they come last.
+      if (i == n - 1) {
+        add(descending ? (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"))
+                       : (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")),
+            true);
+      } else if (!descending) {
+        if (key[i].isNull())
+          add(QStringLiteral(" IS NOT NULL"), false);
+        else
+          add(QStringLiteral(" > ?"), true);
+      } else if (!key[i].isNull()) {
+        add(QStringLiteral(" < ?"), true);
+        add(QStringLiteral(" IS NULL"), false);
+      }
+    }
+    return result;
+  }
+
+  // Up to `take` rows past (or, inclusive, at) the key, after skipping `skip` of them.
+  QVector<Row> rowsFrom(const Key& key, bool backward, bool inclusive, int skip, int take) {
+    const SqlCondition view = viewCondition();
+    QVector<Row> rows;
+    const int wanted = skip + take;
+    for (const Arm& arm : arms(key, backward, inclusive)) {
+      const QString sql =
+          selectSql({view.sql, arm.condition}, orderBy(arm.column, backward), false);
+      rows << select(sql, view.values + arm.values + QVariantList{wanted - int(rows.size())});
+      if (rows.size() >= wanted) break;
+    }
+    return rows.mid(skip);
+  }
+
+  // Rows from either end of the view.
+  QVector<Row> rowsFromEnd(bool backward, int offset, int take) {
+    const SqlCondition view = viewCondition();
+    return select(selectSql({view.sql}, orderBy(0, backward), true),
+                  view.values + QVariantList{take, offset});
+  }
+
+  void setCurrent(const Row& row) {
+    current = row;
+    hasRow = true;
+    currentLookups.clear();
+    for (int i = 0; i < lookups.size(); ++i) currentLookups << lookupValue(i, row.values);
+  }
+
+  void setNoRow() {
+    hasRow = false;
+    atEof = atBof = true;
+    current = Row();
+    currentLookups.clear();
+    recNoCache = -1;
+  }
+
+  // --- values --------------------------------------------------------------------------------
+  const QVector<QVariant>& recordValues() const { return editing() ? buffer : current.values; }
+
+  QVariant storedValue(int index) const {
+    const FieldSpec s = spec(index);
+    if (isLookup(index)) {
+      const int i = index - columnCount();
+      if (editing()) return lookupValue(i, buffer);
+      return hasRow ? currentLookups.value(i) : QVariant();
+    }
+    if (!editing() && !hasRow) return {};
+    return recordValues()[index];
+  }
+
+  // Stored value of another field's kind converted to this column's storage.
+  QVariant convertStored(FieldType from, const QVariant& stored, const FieldSpec& to) const {
+    if (stored.isNull() || sameStorage(from, to.type)) return stored;
+    return fieldcodec::fromVariant(comparable(to), fieldcodec::toValue(from, stored));
+  }
+
+  QVariant lookupValue(int i, const QVector<QVariant>& values) const {
+    const Lookup& lookup = lookups[i];
+    if (!lookup.table || !lookup.table->isActive()) return {};
+    const QVariant source = values.value(lookup.source);
+    if (source.isNull()) return {};
+    const QString text = lookup.table->m_impl->lookupText(
+        lookup.keyField, schema.columns[lookup.source].type, source, lookup.resultField);
+    return text.isEmpty() ? QVariant() : QVariant(text.left(lookup.size));
+  }
+
+  // The result field's text of the first row (in row order) whose key field equals the value.
+  QString lookupText(const QString& keyField, FieldType sourceType, const QVariant& source,
+                     const QString& resultField) {
+    const int key = column(keyField);
+    const int result = column(resultField);
+    const FileColumn& keyColumn = schema.columns[key];
+    const QVariant value =
+        convertStored(sourceType, source, {tableName, keyColumn.name, keyColumn.type, 0});
+    QSqlQuery& query =
+        db->statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
+                          .arg(SqliteEngine::quote(schema.columns[result].name), quotedTable,
+                               SqliteEngine::quote(keyColumn.name), SqliteEngine::rowId()));
+    db->run(query, {value});
+    QString text;
+    if (db->fetch(query)) {
+      const FileColumn& c = schema.columns[result];
+      text = fieldcodec::toText({tableName, c.name, c.type, c.size}, query.value(0));
+      query.finish();
+    }
+    return text;
+  }
+
+  FieldSpec writableSpec(int index) const {
+    const FieldSpec s = spec(index);
+    if (isLookup(index))
+      fail(QStringLiteral("El campo %1 de la tabla %2 es de solo lectura: se toma de otra tabla.")
+               .arg(s.name, tableName),
+           s.name);
+    return s;
+  }
+
+  void write(int index, const QVariant& stored) {
+    if (state == TableState::Browse) q->edit();
+    buffer[index] = stored;
+    changed[index] = true;
+    modified = true;
+    const QString name = schema.columns[index].name;
+    emit q->fieldChanged(name);
+    notifySources(name);
+  }
+
+  // --- record changes ------------------------------------------------------------------------
+  // Leaving a record in edit or insert writes it when it changed, and drops it otherwise.
+  void leaveRecord() {
+    if (!editing()) return;
+    const auto list = sources;
+    for (const QPointer<DataSource>& source : list)
+      if (source) source->notifyLeavingRecord();
+    if (modified)
+      q->post();
+    else
+      q->cancel();
+  }
+
+  // --- master link ---------------------------------------------------------------------------
+  std::pair<bool, QVariantList> masterKey() const {
+    Table* masterTable = master ? master->table() : nullptr;
+    if (!masterTable || !masterTable->isActive()) return {false, {}};
+    Impl& m = *masterTable->m_impl;
+    QVariantList values;
+    for (int i = 0; i < linkCount; ++i) {
+      const int index = m.fieldIndex(masterFields[i]);
+      const OrderColumn& c = order[i];
+      const FileColumn& detail = schema.columns[c.field];
+      values << convertStored(m.spec(index).type, m.storedValue(index),
+                              {tableName, detail.name, detail.type, 0});
+    }
+    return {true, values};
+  }
+
+  void connectMaster() {
+    for (const auto& connection : masterConnections) QObject::disconnect(connection);
+    masterConnections.clear();
+    Table* masterTable = master ? master->table() : nullptr;
+    if (!masterTable) return;
+    auto changedSlot = [this] { masterChanged(); };
+    masterConnections << QObject::connect(masterTable, &Table::recordChanged, q, changedSlot)
+                      << QObject::connect(masterTable, &Table::fieldChanged, q, changedSlot)
+                      << QObject::connect(masterTable, &Table::stateChanged, q, changedSlot);
+  }
+
+  void masterChanged() {
+    if (state == TableState::Inactive || linkCount == 0) return;
+    const auto [active, values] = masterKey();
+    if (active == linkActive && values == linkValues) return;
+    leaveRecord();
+    linkActive = active;
+    linkValues = values;
+    reload();
+  }
+
+  // --- opening -------------------------------------------------------------------------------
+  void resolveOrder() {
+    QVector<OrderColumn> columns;
+    bool unique = false;
+    auto take = [&](const FileIndex& index, int count) {
+      for (int i = 0; i < count; ++i)
+        columns << OrderColumn{index.columns[i].column, index.columns[i].descending,
+                               index.columns[i].collation};
+      unique = index.unique && count == index.columns.size();
+    };
+    auto primaryIndex = [&]() -> const FileIndex* {
+      for (const FileIndex& index : schema.indexes)
+        if (index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0) return &index;
+      return nullptr;
+    };
+    if (!indexFieldNames.trimmed().isEmpty()) {
+      QVector<int> wanted;
+      for (const QString& name : indexFieldNames.split(u';', Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty()) wanted << column(name);
+      const FileIndex* match = nullptr;
+      for (const FileIndex& index : schema.indexes) {
+        if (index.columns.size() < wanted.size()) continue;
+        bool leading = true;
+        for (int i = 0; i < wanted.size(); ++i)
+          leading = leading && index.columns[i].column == wanted[i];
+        if (leading && (!match || index.columns.size() < match->columns.size())) match = &index;
+      }
+      if (match) {
+        take(*match, int(wanted.size()));
+      } else {
+        // No index: the order still holds, SQLite sorts for it.
+        for (int c : wanted) columns << OrderColumn{c, false, {}};
+        unique = wanted.size() == 1 && wanted[0] == schema.rowIdColumn;
+      }
+    } else if (!indexName.trimmed().isEmpty()) {
+      const FileIndex* found = nullptr;
+      for (const FileIndex& index : schema.indexes)
+        if (index.name.compare(indexName.trimmed(), Qt::CaseInsensitive) == 0) found = &index;
+      const bool primaryName =
+          indexName.trimmed().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
+      if (found)
+        take(*found, int(found->columns.size()));
+      else if (primaryName && schema.rowIdColumn >= 0)
+        columns << OrderColumn{schema.rowIdColumn, false, {}};
+      else
+        fail(QStringLiteral("La tabla %1 no tiene el índice %2.").arg(tableName, indexName));
+    } else if (const FileIndex* primary = primaryIndex()) {
+      take(*primary, int(primary->columns.size()));
+    } else if (schema.rowIdColumn >= 0) {
+      columns << OrderColumn{schema.rowIdColumn, false, {}};
+    }
+    const bool endsWithRowId = !columns.isEmpty() && (columns.last().field < 0 ||
+                                                      columns.last().field == schema.rowIdColumn);
+    if (endsWithRowId)
+      unique = false;
+    else
+      columns << OrderColumn{};
+    order = columns;
+    orderUnique = unique;
+  }
+
+  void resolveLink() {
+    linkCount = master ? int(masterFields.size()) : 0;
+    if (linkCount == 0) return;
+    // The last order column is the row id appended as tie-breaker unless the index ends in it.
+    for (int i = 0; i < linkCount; ++i)
+      if (i >= order.size() || order[i].field < 0)
+        fail(QStringLiteral("El orden de la tabla %1 no empieza por %2 campos para enlazar con "
+                            "su maestra.")
+                 .arg(tableName)
+                 .arg(linkCount));
+    const auto [active, values] = masterKey();
+    linkActive = active;
+    linkValues = values;
+  }
+
+  SqlCondition resolveFilter(const QList<FilterTerm>& terms, const QString& text) const {
+    return ::filterCondition(
+        terms, text, tableName, [this](const QString& name) -> std::optional<FilterColumn> {
+          const int index = findColumn(name);
+          if (index < 0) return std::nullopt;
+          const FileColumn& c = schema.columns[index];
+          const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
+          return FilterColumn{SqliteEngine::quote(c.name), c.name, type, c.size};
+        });
+  }
+
+  void resolveLookups() {
+    for (Lookup& lookup : lookups) {
+      lookup.source = column(lookup.sourceField);
+      if (!lookup.table)
+        fail(QStringLiteral("El campo %1 de la tabla %2 busca en una tabla que ya no existe.")
+                 .arg(lookup.name, tableName),
+             lookup.name);
+      // The table a lookup reads is opened with its user.
+      if (!lookup.table->isActive()) lookup.table->open();
+    }
+  }
+
+  // Re-reads the view from its first row.
+  void reload() {
+    invalidate();
+    const QVector<Row> rows = rowsFromEnd(false, 0, 1);
+    if (rows.isEmpty()) {
+      setNoRow();
+    } else {
+      setCurrent(rows.first());
+      atBof = true;
+      atEof = false;
+      recNoCache = 0;
+    }
+    emit q->rowsChanged();
+    recordMoved();
+  }
+
+  // first() and last().
+  void toEnd(bool backward) {
+    requireActive();
+    leaveRecord();
+    const QVector<Row> rows = rowsFromEnd(backward, 0, 1);
+    if (rows.isEmpty()) {
+      setNoRow();
+    } else {
+      setCurrent(rows.first());
+      atBof = !backward;
+      atEof = false;
+      recNoCache = !backward ? 0 : countCache >= 0 ? countCache - 1 : -1;
+    }
+    recordMoved();
+  }
+
+  // next() and prior(): the row past the current key, or the end flag when there is none.
+  void step(bool backward) {
+    requireActive();
+    leaveRecord();
+    if (!hasRow) return;
+    bool& pastEnd = backward ? atBof : atEof;
+    (backward ? atEof : atBof) = false;
+    const QVector<Row> rows = rowsFrom(keyOf(current), backward, false, 0, 1);
+    if (rows.isEmpty()) {
+      pastEnd = true;
+      return;
+    }
+    setCurrent(rows.first());
+    pastEnd = false;
+    if (recNoCache >= 0) recNoCache += backward ? -1 : 1;
+    recordMoved();
+  }
+
+  // A new order while open: the view is read again from its first row.
+  void reorder() {
+    if (state == TableState::Inactive) return;
+    leaveRecord();
+    resolveOrder();
+    resolveLink();
+    reload();
+  }
+
+  void closeConnection() {
+    for (const auto& connection : masterConnections) QObject::disconnect(connection);
+    masterConnections.clear();
+    db.reset();
+    state = TableState::Inactive;
+    setNoRow();
+    buffer.clear();
+    changed.clear();
+    modified = false;
+    invalidate();
+    seenVersion = -1;
+  }
+
+  // --- grids ---------------------------------------------------------------------------------
+  void remember(int recNo, const Row& row) {
+    if (anchors.size() > 20000) anchors.clear();
+    anchors[recNo] = keyOf(row);
+  }
+
+  // Rows [from, from + count) of the view, read from the nearest known position.
+  QVector<Row> rowsAtPosition(int from, int count, int total) {
+    // Skipping by OFFSET costs little per row; skipping from a known key reads each row.
+    constexpr int kReadCost = 20;
+    const int last = from + count - 1;
+    int bestCost = from;
+    auto fetch = [&] { return rowsFromEnd(false, from, count); };
+    std::function<QVector<Row>()> best = fetch;
+    if (total - 1 - last < bestCost) {
+      bestCost = total - 1 - last;
+      best = [=, this] {
+        QVector<Row> rows = rowsFromEnd(true, total - 1 - last, count);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+      };
+    }
+    auto after = anchors.upper_bound(from);
+    if (after != anchors.begin()) {
+      const auto anchor = std::prev(after);
+      const int cost = (from - anchor->first) * kReadCost;
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = [=, this] {
+          return rowsFrom(anchor->second, false, true, from - anchor->first, count);
+        };
+      }
+    }
+    const auto before = anchors.lower_bound(last);
+    if (before != anchors.end()) {
+      const int cost = (before->first - last) * kReadCost;
+      if (cost < bestCost) {
+        best = [=, this] {
+          QVector<Row> rows = rowsFrom(before->second, true, true, before->first - last, count);
+          std::reverse(rows.begin(), rows.end());
+          return rows;
+        };
+      }
+    }
+    const QVector<Row> rows = best();
+    for (int i = 0; i < rows.size(); ++i)
+      if (i == 0 || i == rows.size() - 1 || (from + i) % 32 == 0) remember(from + i, rows[i]);
+    return rows;
+  }
+};
+
+Table::Impl::Impl(Table* owner, const QString& file) : q(owner) {
+  fileName = QString(file).replace(u'\\', u'/');
+  tableName = QFileInfo(fileName).completeBaseName();
+}
+
+// --- Field -----------------------------------------------------------------------------------
+
+QString Field::name() const { return m_table->m_impl->spec(m_index).name; }
+FieldType Field::type() const { return m_table->m_impl->spec(m_index).type; }
+int Field::size() const { return m_table->m_impl->spec(m_index).size; }
+bool Field::isReadOnly() const {
+  return type() == FieldType::AutoInc || m_table->m_impl->isLookup(m_index);
+}
+bool Field::isNull() const { return m_table->m_impl->storedValue(m_index).isNull(); }
+
+int Field::asInteger() const {
+  const auto& d = *m_table->m_impl;
+  return static_cast<int>(fieldcodec::toInteger(d.spec(m_index), d.storedValue(m_index)));
+}
+QString Field::asString() const {
+  const auto& d = *m_table->m_impl;
+  return fieldcodec::toText(d.spec(m_index), d.storedValue(m_index));
+}
+Money Field::asMoney() const {
+  const auto& d = *m_table->m_impl;
+  return fieldcodec::toMoney(d.spec(m_index), d.storedValue(m_index));
+}
+DateTime Field::asDateTime() const {
+  const auto& d = *m_table->m_impl;
+  return fieldcodec::toDateTime(d.spec(m_index), d.storedValue(m_index));
+}
+bool Field::asBoolean() const {
+  const auto& d = *m_table->m_impl;
+  return fieldcodec::toBoolean(d.spec(m_index), d.storedValue(m_index));
+}
+QVariant Field::value() const {
+  const auto& d = *m_table->m_impl;
+  return fieldcodec::toValue(d.spec(m_index).type, d.storedValue(m_index));
+}
+
+void Field::setAsInteger(int value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromInteger(d.writableSpec(m_index), value));
+}
+void Field::setAsString(const QString& value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromText(d.writableSpec(m_index), value));
+}
+void Field::setAsMoney(Money value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromMoney(d.writableSpec(m_index), value));
+}
+void Field::setAsDateTime(DateTime value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromDateTime(d.writableSpec(m_index), value));
+}
+void Field::setAsBoolean(bool value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromBoolean(d.writableSpec(m_index), value));
+}
+void Field::setValue(const QVariant& value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromVariant(d.writableSpec(m_index), value));
+}
+void Field::clear() { setValue(QVariant()); }
+
+// --- Table -----------------------------------------------------------------------------------
+
+Table::Table(const QString& fileName, QObject* parent)
+    : QObject(parent), m_impl(std::make_unique<Impl>(this, fileName)) {}
+
+Table::~Table() { m_impl->closeConnection(); }
+
+QString Table::fileName() const { return m_impl->fileName; }
+QString Table::tableName() const { return m_impl->tableName; }
+
+void Table::setIndexName(const QString& indexName) {
+  m_impl->indexName = indexName;
+  m_impl->indexFieldNames.clear();
+  m_impl->reorder();
+}
+
+void Table::setIndexFieldNames(const QString& fieldNames) {
+  m_impl->indexFieldNames = fieldNames;
+  m_impl->indexName.clear();
+  m_impl->reorder();
+}
+
+void Table::setMasterSource(DataSource* master, const QString& masterFields) {
+  Impl& d = *m_impl;
+  QStringList fields;
+  for (const QString& name : masterFields.split(u';', Qt::SkipEmptyParts))
+    if (!name.trimmed().isEmpty()) fields << name.trimmed();
+  if (isActive()) d.leaveRecord();
+  d.master = master;
+  d.masterFields = master ? fields : QStringList();
+  if (isActive()) {
+    d.resolveLink();
+    d.connectMaster();
+    d.reload();
+  }
+}
+
+void Table::setEngineContext(const QString& contextName) {
+  if (isActive())
+    m_impl->fail(QStringLiteral("La tabla %1 está abierta: el contexto se elige antes de abrirla.")
+                     .arg(tableName()));
+  m_impl->context = contextName;
+}
+
+void Table::addLookupField(const QString& name, int size, Table* lookupTable,
+                           const QString& sourceField, const QString& keyField,
+                           const QString& resultField) {
+  if (isActive())
+    m_impl->fail(QStringLiteral("La tabla %1 está abierta: los campos de búsqueda se declaran "
+                                "antes de abrirla.")
+                     .arg(tableName()));
+  m_impl->lookups.append({name, size, lookupTable, sourceField, keyField, resultField, -1});
+}
+
+void Table::setFilter(const QString& filterText) {
+  Impl& d = *m_impl;
+  const QList<FilterTerm> terms = parseFilter(filterText, d.tableName);
+  if (!isActive()) {
+    d.filterText = filterText;
+    d.filterTerms = terms;
+    return;
+  }
+  const SqlCondition condition = d.resolveFilter(terms, filterText);
+  if (d.filtered) d.leaveRecord();
+  d.filterText = filterText;
+  d.filterTerms = terms;
+  d.filterCondition = condition;
+  if (d.filtered) d.reload();
+}
+
+QString Table::filter() const { return m_impl->filterText; }
+
+void Table::setFiltered(bool filtered) {
+  Impl& d = *m_impl;
+  if (d.filtered == filtered) return;
+  if (isActive()) d.leaveRecord();
+  d.filtered = filtered;
+  if (isActive()) d.reload();
+}
+
+bool Table::isFiltered() const { return m_impl->filtered; }
+
+bool Table::fileExists() const {
+  struct stat info;
+  return ::stat(QFile::encodeName(m_impl->fileName).constData(), &info) == 0;
+}
+
+void Table::clearFieldDefs() { m_impl->fieldDefs.clear(); }
+void Table::addFieldDef(const FieldDef& field) { m_impl->fieldDefs.append(field); }
+void Table::clearIndexDefs() { m_impl->indexDefs.clear(); }
+void Table::addIndexDef(const IndexDef& index) { m_impl->indexDefs.append(index); }
+
+void Table::createTable() {
+  if (isActive())
+    m_impl->fail(QStringLiteral("La tabla %1 está abierta: no se puede crear.").arg(tableName()));
+  SqliteEngine::createTableFile(m_impl->fileName, m_impl->tableName, m_impl->fieldDefs,
+                                m_impl->indexDefs);
+}
+
+void Table::open() {
+  Impl& d = *m_impl;
+  if (isActive()) return;
+  if (onBeforeOpen) onBeforeOpen(*this);
+  if (!fileExists()) {
+    const QString folder = QFileInfo(d.fileName).path();
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+      d.fail(QStringLiteral("No existe la carpeta %1 de la tabla %2.").arg(folder, d.tableName));
+    d.fail(QStringLiteral("No existe el archivo %1 de la tabla %2.").arg(d.fileName, d.tableName));
+  }
+  try {
+    d.db = std::make_unique<SqliteConnection>(d.fileName, d.tableName, d.context);
+    d.schema = d.db->readSchema();
+    d.quotedTable = SqliteEngine::quote(d.schema.table);
+    QStringList select{SqliteEngine::rowId()};
+    for (const FileColumn& c : d.schema.columns) select << SqliteEngine::quote(c.name);
+    d.selectList = select.join(QStringLiteral(", "));
+    // Resolved before the table counts as open, so that a failure leaves it closed.
+    d.state = TableState::Browse;
+    d.resolveOrder();
+    d.resolveLink();
+    d.filterCondition = d.resolveFilter(d.filterTerms, d.filterText);
+    d.resolveLookups();
+    d.buffer.clear();
+    d.changed.clear();
+    d.seenVersion = d.db->dataVersion();
+  } catch (...) {
+    d.closeConnection();
+    throw;
+  }
+  d.connectMaster();
+  emit stateChanged(TableState::Browse);
+  d.reload();
+}
+
+void Table::close() {
+  if (!isActive()) return;
+  m_impl->closeConnection();
+  emit stateChanged(TableState::Inactive);
+}
+
+bool Table::isActive() const { return m_impl->state != TableState::Inactive; }
+TableState Table::state() const { return m_impl->state; }
+
+void Table::first() { m_impl->toEnd(false); }
+
+void Table::next() { m_impl->step(false); }
+
+void Table::prior() { m_impl->step(true); }
+
+void Table::last() { m_impl->toEnd(true); }
+
+bool Table::eof() const { return !isActive() || m_impl->atEof; }
+bool Table::bof() const { return !isActive() || m_impl->atBof; }
+
+bool Table::isEmpty() const {
+  return !isActive() || (m_impl->state != TableState::Insert && !m_impl->hasRow);
+}
+
+int Table::recordCount() const {
+  Impl& d = *m_impl;
+  if (!isActive()) return 0;
+  d.checkVersion();
+  if (d.countCache < 0) {
+    const SqlCondition view = d.viewCondition();
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.quotedTable;
+    if (!view.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + view.sql;
+    QSqlQuery& query = d.db->statement(sql);
+    d.db->run(query, view.values);
+    d.countCache = d.db->fetch(query) ? query.value(0).toInt() : 0;
+    query.finish();
+  }
+  return d.countCache;
+}
+
+void Table::refresh() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  d.leaveRecord();
+  d.invalidate();
+  if (!d.hasRow) {
+    d.reload();
+    return;
+  }
+  // The current row again, or its nearest neighbour when another program removed it.
+  const Key key = d.keyOf(d.current);
+  QVector<Row> rows = d.rowsFrom(key, false, true, 0, 1);
+  if (rows.isEmpty()) rows = d.rowsFrom(key, true, false, 0, 1);
+  if (rows.isEmpty()) {
+    d.setNoRow();
+  } else {
+    d.setCurrent(rows.first());
+    d.atBof = d.atEof = false;
+  }
+  emit rowsChanged();
+  d.recordMoved();
+}
+
+void Table::edit() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (d.editing()) return;
+  // Editing an empty view starts a new record, as a bound control expects.
+  if (!d.hasRow) {
+    insert();
+    return;
+  }
+  const std::optional<Row> fresh = d.rowById(d.current.rowId);
+  if (!fresh)
+    d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
+                          "borrado.")
+               .arg(d.tableName));
+  const bool changedMeanwhile = fresh->values != d.current.values;
+  if (changedMeanwhile) d.setCurrent(*fresh);
+  d.buffer = d.current.values;
+  d.changed.fill(false, d.columnCount());
+  d.modified = false;
+  d.setState(TableState::Edit);
+  if (changedMeanwhile) d.recordMoved();
+}
+
+void Table::insert() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  d.leaveRecord();
+  d.buffer = QVector<QVariant>(d.columnCount());
+  d.changed.fill(false, d.columnCount());
+  d.setState(TableState::Insert);
+  try {
+    if (d.linkCount > 0) {
+      const auto [active, values] = d.masterKey();
+      for (int i = 0; active && i < d.linkCount; ++i) d.buffer[d.order[i].field] = values[i];
+    }
+    if (onNewRecord) onNewRecord(*this);
+  } catch (...) {
+    d.buffer.clear();
+    d.setState(TableState::Browse);
+    d.recordMoved();
+    throw;
+  }
+  // What the new-record hook set is the record's start, not a change.
+  d.modified = false;
+  d.recordMoved();
+}
+
+void Table::append() { insert(); }
+
+void Table::post() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (!d.editing())
+    d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
+               .arg(d.tableName));
+  const auto list = d.sources;
+  for (const QPointer<DataSource>& source : list)
+    if (source) source->notifyUpdateData();
+
+  bool reordered = false;
+  qint64 rowId = d.current.rowId;
+  if (d.state == TableState::Insert) {
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < d.columnCount(); ++i) {
+      if (d.buffer[i].isNull()) continue;
+      columns << SqliteEngine::quote(d.schema.columns[i].name);
+      marks << QStringLiteral("?");
+      values << d.buffer[i];
+    }
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quotedTable)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(d.quotedTable, columns.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", ")));
+    QSqlQuery& query = d.db->statement(sql);
+    d.db->run(query, values);
+    rowId = query.lastInsertId().toLongLong();
+    query.finish();
+    reordered = true;
+  } else if (d.changed.contains(true)) {
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < d.columnCount(); ++i) {
+      if (!d.changed[i]) continue;
+      sets << SqliteEngine::quote(d.schema.columns[i].name) + QStringLiteral(" = ?");
+      values << d.buffer[i];
+      for (const OrderColumn& c : d.order) reordered = reordered || c.field == i;
+      for (const FilterTerm& term : d.filterTerms)
+        reordered =
+            reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
+    }
+    QSqlQuery& query = d.db->statement(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            .arg(d.quotedTable, sets.join(QStringLiteral(", ")), SqliteEngine::rowId()));
+    d.db->run(query, values << d.current.rowId);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    if (affected == 0)
+      d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
+                            "borrado.")
+                 .arg(d.tableName));
+  }
+  if (d.state == TableState::Insert || d.changed.contains(true)) d.wrote();
+  const std::optional<Row> stored = d.rowById(rowId);
+  if (stored) {
+    d.setCurrent(*stored);
+    d.atBof = d.atEof = false;
+  }
+  d.buffer.clear();
+  d.modified = false;
+  d.setState(TableState::Browse);
+  if (reordered) emit rowsChanged();
+  d.recordMoved();
+}
+
+void Table::cancel() {
+  Impl& d = *m_impl;
+  if (!d.editing()) return;
+  d.buffer.clear();
+  d.modified = false;
+  d.setState(TableState::Browse);
+  d.recordMoved();
+}
+
+void Table::deleteRecord() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (d.state == TableState::Insert) {
+    cancel();
+    return;
+  }
+  if (!d.hasRow)
+    d.fail(QStringLiteral("La tabla %1 no tiene registros: no hay nada que eliminar.")
+               .arg(d.tableName));
+  if (d.state == TableState::Edit) {
+    d.buffer.clear();
+    d.modified = false;
+    d.setState(TableState::Browse);
+  }
+  if (onBeforeDelete && !onBeforeDelete(*this)) return;
+  QSqlQuery& query = d.db->statement(
+      QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.quotedTable, SqliteEngine::rowId()));
+  d.db->run(query, {d.current.rowId});
+  query.finish();
+  const int recNo = d.recNoCache;
+  d.wrote();
+  const Key key = d.keyOf(d.current);
+  QVector<Row> rows = d.rowsFrom(key, false, false, 0, 1);
+  if (!rows.isEmpty()) {
+    d.setCurrent(rows.first());
+    d.recNoCache = recNo;
+  } else if (!(rows = d.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
+    d.setCurrent(rows.first());
+    d.recNoCache = recNo > 0 ? recNo - 1 : -1;
+  } else {
+    d.setNoRow();
+  }
+  if (d.hasRow) d.atBof = d.atEof = false;
+  emit rowsChanged();
+  d.recordMoved();
+}
+
+bool Table::locate(const QString& fieldName, const QVariant& value, LocateOptions options) {
+  Impl& d = *m_impl;
+  d.requireActive();
+  const int index = d.fieldIndex(fieldName);
+  if (d.isLookup(index))
+    d.fail(QStringLiteral("No se puede buscar por el campo %1 de la tabla %2: se toma de otra "
+                          "tabla.")
+               .arg(fieldName, d.tableName),
+           fieldName);
+  d.leaveRecord();
+  const FileColumn& c = d.schema.columns[index];
+  const QVariant stored = fieldcodec::fromVariant(comparable(d.spec(index)), value);
+  const QString column = SqliteEngine::quote(c.name);
+  QString condition;
+  QVariantList values;
+  if (c.type == FieldType::Text && options.partialKey) {
+    condition = SqliteEngine::prefixTest(column, options.caseInsensitive);
+    values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
+  } else if (stored.isNull()) {
+    condition = column + QStringLiteral(" IS NULL");
+  } else if (c.type == FieldType::Text && options.caseInsensitive) {
+    condition = column + QStringLiteral(" COLLATE ") + SqliteEngine::caseInsensitiveCollation() +
+                QStringLiteral(" = ?");
+    values << stored;
+  } else {
+    condition = column + QStringLiteral(" = ?");
+    values << stored;
+  }
+  const SqlCondition view = d.viewCondition();
+  const QVector<Row> rows = d.select(d.selectSql({view.sql, condition}, d.orderBy(0, false), false),
+                                     view.values + values + QVariantList{1});
+  if (rows.isEmpty()) return false;
+  d.setCurrent(rows.first());
+  d.atBof = d.atEof = false;
+  d.recNoCache = -1;
+  d.recordMoved();
+  return true;
+}
+
+Field Table::fieldByName(const QString& name) { return Field(this, m_impl->fieldIndex(name)); }
+
+int Table::fieldCount() const {
+  return isActive() ? m_impl->columnCount() + int(m_impl->lookups.size()) : 0;
+}
+
+Field Table::field(int index) {
+  m_impl->spec(index);
+  return Field(this, index);
+}
+
+QStringList Table::fieldNames() const {
+  QStringList names;
+  if (!isActive()) return names;
+  for (const FileColumn& c : m_impl->schema.columns) names << c.name;
+  for (const Impl::Lookup& lookup : m_impl->lookups) names << lookup.name;
+  return names;
+}
+
+int Table::recNo() const {
+  Impl& d = *m_impl;
+  if (!isActive() || !d.hasRow) return -1;
+  d.checkVersion();
+  if (d.recNoCache < 0) {
+    // Rows before the current one, counted range by range.
+    const SqlCondition view = d.viewCondition();
+    int before = 0;
+    for (const Arm& arm : d.arms(d.keyOf(d.current), true, false)) {
+      QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.quotedTable +
+                    QStringLiteral(" WHERE ") + arm.condition;
+      if (!view.sql.isEmpty()) sql += QStringLiteral(" AND ") + view.sql;
+      QSqlQuery& query = d.db->statement(sql);
+      d.db->run(query, arm.values + view.values);
+      if (d.db->fetch(query)) before += query.value(0).toInt();
+      query.finish();
+    }
+    d.recNoCache = before;
+    d.remember(before, d.current);
+  }
+  return d.recNoCache;
+}
+
+void Table::moveToRecNo(int recNo) {
+  Impl& d = *m_impl;
+  d.requireActive();
+  d.leaveRecord();
+  const int total = recordCount();
+  if (total == 0) return;
+  const int target = qBound(0, recNo, total - 1);
+  if (target == this->recNo()) return;
+  const QVector<Row> rows = d.rowsAtPosition(target, 1, total);
+  if (rows.isEmpty()) return;
+  d.setCurrent(rows.first());
+  d.atBof = target == 0;
+  d.atEof = false;
+  d.recNoCache = target;
+  d.recordMoved();
+}
+
+QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
+  Impl& d = *m_impl;
+  QVector<QVector<QVariant>> result;
+  if (!isActive() || count <= 0 || fromRecNo < 0) return result;
+  d.checkVersion();
+  const int total = recordCount();
+  if (fromRecNo >= total) return result;
+  count = qMin(count, total - fromRecNo);
+  for (const Row& row : d.rowsAtPosition(fromRecNo, count, total)) {
+    QVector<QVariant> values;
+    values.reserve(d.columnCount() + d.lookups.size());
+    for (int i = 0; i < d.columnCount(); ++i)
+      values << fieldcodec::toValue(d.schema.columns[i].type, row.values[i]);
+    for (int i = 0; i < d.lookups.size(); ++i) values << d.lookupValue(i, row.values);
+    result << values;
+  }
+  return result;
+}
+
+void Table::attachDataSource(DataSource* source) {
+  if (!m_impl->sources.contains(source)) m_impl->sources.append(source);
+}
+
+void Table::detachDataSource(DataSource* source) { m_impl->sources.removeAll(source); }
