@@ -1,0 +1,43 @@
+// Feeds arbitrary bytes to the INI profile reader and reads every ZUL.INI key from them.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/profile.h"
+#include "shell/zul_ini.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+  const IniProfile profile = IniProfile::fromBytes(bytes);
+  for (const char* section : {"ZUL_g", "zul_w", "ticketE", "", "["}) {
+    for (const char* key : {"cfgPWD", "cab1", "", "="}) {
+      if (const auto value = profile.value(section, key)) {
+        // A value never keeps surrounding blanks or a line end.
+        if (value->contains('\n') || value->contains('\r')) std::abort();
+        if (!value->isEmpty() && (value->front() == ' ' || value->back() == ' ')) std::abort();
+      }
+    }
+  }
+
+  static QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("ZUL.INI");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+  file.write(bytes);
+  file.close();
+  const ZulIni ini(path);
+  ini.periodAmounts();
+  ini.writerPort();
+  ini.cardLayoutKeys();
+  for (int port = -1; port <= 4; ++port) ini.serialDevice(port);
+  ini.entryTerminals();
+  ini.exitTerminals();
+  ini.ticketTemplate("ticketE");
+  ini.ticketTemplate("ticketS");
+  parseNumberList(QString::fromLatin1(bytes));
+  return 0;
+}
