@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+
+#include "cardwriter/cardlink.h"
+#include "data/datasource.h"
+#include "data/table.h"
+#include "shell/zul_ini.h"
+#include "ui_crd_ctrl.h"
+
+// The card writer window: one record of the cards table, and the writer on the serial port
+// that ZUL.INI names, opened when the window is built and closed when it closes. The subscriber
+// file shows it modally after LocateOrCreateCard; the ticket desk drives it unseen
+// (CodeToWrite, GrabaTarjeraClick, WriteOk, ClosePort).
+class TCardCtrl final : public QDialog, public Ui::TCardCtrl {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 270;
+  static constexpr int kHeightWithNotice = 325;
+
+  // Opens datos/cards.db (an EngineError when it is missing: no window) and the port.
+  explicit TCardCtrl(QWidget* owner = nullptr);
+  ~TCardCtrl() override;
+
+  // Places the cursor on the card whose id is cardId and gives that id back; when there is
+  // none, adds the owner's card (version 0), shows the notice and gives the new id.
+  int LocateOrCreateCard(int cardId, int ownerId);
+  // "20", the number in eight digits, "00": CodeToWrite when set, else the current card's.
+  QByteArray BuildCardCode();
+
+  void GrabaTarjeraClick();      // write the card
+  void BitBtn2Click();           // give the card a new version
+  void VerificarTarjetaClick();  // read a card and compare it with this one's code
+  void FormClose();
+
+  bool PortOpen() const { return m_link.PortOpen(); }
+  void ClosePort() { m_link.ClosePort(); }
+  CardWriterLink& link() { return m_link; }
+  const CardLayoutKeys& layoutKeys() const { return m_layoutKeys; }
+
+  int PortIndex = 1;    // PuertoEscritor
+  int CodeToWrite = 0;  // set by the ticket desk; 0: the current card's number
+  bool WriteOk = false;
+
+  Table TbCards{QStringLiteral("datos/cards.db")};
+  DataSource DsCards{&TbCards};
+
+  void done(int result) override;  // every way of closing the window ends in FormClose
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int cardNumber();
+  // Whether a write or a verify may talk to the writer: false, with the reason shown, when the
+  // port is not open or the card number does not fit the code.
+  bool readyForCard();
+
+  CardWriterLink m_link;
+  CardLayoutKeys m_layoutKeys;
+};
