@@ -14,6 +14,7 @@ TMainForm::TMainForm(QWidget* owner)
       m_ui(std::make_unique<Ui::TMainForm>()) {
   initShellResources();
   m_ui->setupUi(this);
+  setAttribute(Qt::WA_StyledBackground);
   setWindowModality(Qt::ApplicationModal);
   connectButtons();
   setOuterHeight(kCompactHeight);
