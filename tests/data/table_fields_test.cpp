@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "table_fixture.h"
+
+// Fields read and written by kind, and what lands in the file: the storage format that the gate
+// side and outside tools read.
+
+namespace {
+
+class FieldsTest : public TableTest {
+ protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    m_facturas = openTable(facturasSchema());
+    m_facturas->insert();
+  }
+  Field field(const char* name) { return m_facturas->fieldByName(name); }
+
+  std::unique_ptr<Table> m_facturas;
+};
+
+struct StorageCase {
+  const char* name;
+  const char* field;
+  std::function<void(Field)> write;
+  const char* stored;  // typeof(field)|field as SQLite holds it
+};
+
+void PrintTo(const StorageCase& c, std::ostream* os) { *os << c.name; }
+
+const StorageCase kStorage[] = {
+    {"integer", "idc", [](Field f) { f.setAsInteger(-1); }, "integer|-1"},
+    {"date", "fechaE", [](Field f) { f.setAsDateTime(dateToDateTime(QDate(2005, 3, 15))); },
+     "text|2005-03-15"},
+    {"date keeps the date only", "fechaS", [](Field f) { f.setAsDateTime(38426.75); },
+     "text|2005-03-15"},
+    {"time", "horaE", [](Field f) { f.setAsDateTime(timeToDateTime(QTime(10, 30, 15, 250))); },
+     "text|10:30:15.250"},
+    {"time keeps the time only", "horaS", [](Field f) { f.setAsDateTime(38426.75); },
+     "text|18:00:00.000"},
+    {"currency in ten-thousandths", "importe", [](Field f) { f.setAsMoney(305000); },
+     "integer|305000"},
+    {"currency typed with the decimal comma", "importe", [](Field f) { f.setAsString("30,5"); },
+     "integer|305000"},
+    {"boolean true", "pagado", [](Field f) { f.setAsBoolean(true); }, "integer|1"},
+    {"boolean false", "pagado", [](Field f) { f.setAsBoolean(false); }, "integer|0"},
+    {"empty", "fechaP", [](Field f) { f.clear(); }, "null|NULL"},
+    {"empty text of a date", "fechaP", [](Field f) { f.setAsString(""); }, "null|NULL"},
+};
+
+class StorageTest : public FieldsTest, public testing::WithParamInterface<StorageCase> {};
+
+TEST_P(StorageTest, WritesTheStorageFormat) {
+  const StorageCase& c = GetParam();
+  c.write(field(c.field));
+  m_facturas->post();
+  RawFile file(pathOf("datos/TbFacturas.db"));
+  const QByteArray sql = QStringLiteral("SELECT typeof(%1), %1 FROM TbFacturas WHERE id = %2")
+                             .arg(QLatin1String(c.field))
+                             .arg(m_facturas->fieldByName("id").asInteger())
+                             .toUtf8();
+  EXPECT_EQ(file.rows(sql.constData()), QString::fromUtf8(c.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StorageTest, testing::ValuesIn(kStorage),
+                         [](const auto& info) { return testName(info.param.name); });
+
+TEST_F(FieldsTest, TextIsStoredAsTyped) {
+  auto tipos = openTable(tabonadosSchema());
+  tipos->insert();
+  tipos->fieldByName("desc").setAsString(QStringLiteral("Ñandú Güell"));
+  tipos->post();
+  RawFile file(pathOf("datos/tabonados.db"));
+  EXPECT_EQ(file.rows("SELECT typeof(\"desc\"), \"desc\" FROM tabonados"),
+            QStringLiteral("text|Ñandú Güell"));
+}
+
+TEST_F(FieldsTest, ReadsBackWhatWasWritten) {
+  field("fechaE").setAsString("15/03/2005");
+  field("horaE").setAsString("9:05");
+  field("importe").setAsString("-12,3456");
+  field("pagado").setAsString("true");
+  m_facturas->post();
+  EXPECT_EQ(field("fechaE").asDateTime(), 38426.0);
+  EXPECT_EQ(dateTimeToDate(field("fechaE").asDateTime()), QDate(2005, 3, 15));
+  EXPECT_EQ(field("fechaE").value(), QVariant(QDate(2005, 3, 15)));
+  EXPECT_EQ(dateTimeToTime(field("horaE").asDateTime()), QTime(9, 5));
+  EXPECT_EQ(field("importe").asMoney(), -123456);
+  EXPECT_EQ(field("importe").asString(), "-12,3456");
+  EXPECT_EQ(field("importe").asInteger(), -12);
+  EXPECT_TRUE(field("pagado").asBoolean());
+  useDecimalPoint();
+  EXPECT_EQ(field("importe").asString(), "-12.3456");
+}
+
+TEST_F(FieldsTest, EmptyFieldsReadAsZeroEmptyFalseAndDateZero) {
+  for (const QString& name : m_facturas->fieldNames()) {
+    Field f = m_facturas->fieldByName(name);
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(f.asInteger(), 0);
+    EXPECT_EQ(f.asString(), "");
+    EXPECT_FALSE(f.asBoolean());
+    EXPECT_FALSE(f.value().isValid());
+    if (f.type() == FieldType::Date || f.type() == FieldType::Time) EXPECT_EQ(f.asDateTime(), 0);
+    if (f.type() == FieldType::Currency) EXPECT_EQ(f.asMoney(), 0);
+  }
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void(Table&)> write;
+  const char* field;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusalCase kRefusals[] = {
+    {"letters in an integer", [](Table& t) { t.fieldByName("idc").setAsString("12a"); }, "idc"},
+    {"a fraction in an integer", [](Table& t) { t.fieldByName("idc").setAsString("1,5"); }, "idc"},
+    {"an integer beyond 32 bits", [](Table& t) { t.fieldByName("idc").setAsString("3000000000"); },
+     "idc"},
+    {"letters in a currency", [](Table& t) { t.fieldByName("importe").setAsString("treinta"); },
+     "importe"},
+    {"the other decimal mark in a currency",
+     [](Table& t) { t.fieldByName("importe").setAsString("30.50"); }, "importe"},
+    {"text in a currency through setValue",
+     [](Table& t) { t.fieldByName("importe").setValue(QStringLiteral("x")); }, "importe"},
+    {"an impossible date", [](Table& t) { t.fieldByName("fechaE").setAsString("31/02/2005"); },
+     "fechaE"},
+    {"a date in a time field", [](Table& t) { t.fieldByName("horaE").setValue(QDate(2005, 1, 1)); },
+     "horaE"},
+    {"a word in a boolean", [](Table& t) { t.fieldByName("pagado").setAsString("quizá"); },
+     "pagado"},
+    {"the auto-increment field", [](Table& t) { t.fieldByName("id").setAsInteger(5); }, "id"},
+};
+
+class RefusalTest : public TableTest, public testing::WithParamInterface<RefusalCase> {};
+
+// A refused value names table and field, and changes nothing: a browsing record stays in browse,
+// a record in edit keeps its value.
+TEST_P(RefusalTest, RefusesAndChangesNothing) {
+  const RefusalCase& c = GetParam();
+  auto table = openTable(facturasSchema());
+  table->insert();
+  table->fieldByName("idc").setAsInteger(7);
+  table->post();
+  try {
+    c.write(*table);
+    FAIL() << "accepted";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.table(), "TbFacturas");
+    EXPECT_EQ(e.field(), c.field);
+    EXPECT_TRUE(e.message().contains(c.field)) << e.message().toStdString();
+  }
+  EXPECT_EQ(table->state(), TableState::Browse);
+  table->edit();
+  EXPECT_THROW(c.write(*table), EngineError);
+  EXPECT_EQ(table->state(), TableState::Edit);
+  EXPECT_EQ(table->fieldByName("idc").asInteger(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefusalTest, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return testName(info.param.name); });
+
+TEST_F(FieldsTest, TextLongerThanTheFieldIsRefusedAndTheFullSizeFits) {
+  auto tipos = openTable(tabonadosSchema());
+  tipos->insert();
+  Field desc = tipos->fieldByName("desc");
+  EXPECT_EQ(desc.size(), 15);
+  EXPECT_THROW(desc.setAsString(QString(16, u'x')), EngineError);
+  desc.setAsString(QString(15, u'ñ'));
+  tipos->post();
+  EXPECT_EQ(tipos->fieldByName("desc").asString(), QString(15, u'ñ'));
+}
+
+TEST_F(FieldsTest, FieldNamesMatchInAnyCase) {
+  field("FECHAE").setAsString("01/01/2005");
+  EXPECT_EQ(field("fechae").asString(), field("fechaE").asString());
+  EXPECT_EQ(field("FechaE").name(), "fechaE");
+  EXPECT_TRUE(field("ID").isReadOnly());
+  EXPECT_FALSE(field("idc").isReadOnly());
+}
+
+}  // namespace
