@@ -1,6 +1,8 @@
 #include "shell/portada.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPixmap>
 
 #include "platform/jpeg.h"
@@ -29,5 +31,14 @@ void TAcercaDe::Timer1Timer() {
   hide();
   if (m_menu) m_menu->showModal();
   close();
-  QCoreApplication::quit();
+}
+
+void TAcercaDe::closeEvent(QCloseEvent* event) {
+  QDialog::closeEvent(event);
+  if (event->isAccepted()) QCoreApplication::quit();
+}
+
+void TAcercaDe::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
 }

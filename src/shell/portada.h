@@ -25,6 +25,12 @@ class TAcercaDe final : public QDialog {
   // splash and ends the program's event loop.
   void Timer1Timer();
 
+ protected:
+  // The splash is the main window: closing it ends the program's event loop.
+  void closeEvent(QCloseEvent* event) override;
+  // Escape would only hide it (QDialog's reject), leaving the program running unseen.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   std::unique_ptr<Ui::TAcercaDe> m_ui;
   QTimer* m_timer;  // Timer1, 5000 ms from construction

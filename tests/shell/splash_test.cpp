@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include "shell/portada.h"
@@ -27,6 +28,16 @@ bool anyWindowVisible() {
     if (widget->isVisible()) return true;
   }
   return false;
+}
+
+// The application's own event loop, as the program runs it; ended with code 2 if nothing ends
+// it within ten seconds.
+int runApplicationLoop() {
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+  safety.start(10000);
+  return QApplication::exec();
 }
 
 class SplashTest : public DeskTest {
@@ -72,16 +83,26 @@ TEST_F(SplashTest, TimerHidesTheSplashForGoodAndRunsTheMenuUntilItCloses) {
   });
   // The timer's handler ends the application's event loop once the menu closes.
   QTimer::singleShot(0, &splash, [&] { splash.Timer1Timer(); });
-  QTimer safety;
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-  safety.start(10000);
-  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(runApplicationLoop(), 0);
 
   EXPECT_TRUE(menuSeen);
   EXPECT_FALSE(splash.isVisible());
   EXPECT_FALSE(menu.isVisible());
   EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(SplashTest, ClosingTheSplashEndsTheProgramWithoutTheMenu) {
+  TAcercaDe splash;
+  TMainForm menu;
+  splash.setMainMenu(&menu);
+  splash.show();
+  QTimer::singleShot(0, &splash, [&] {
+    QTest::keyClick(&splash, Qt::Key_Escape);
+    EXPECT_TRUE(splash.isVisible());
+    splash.close();
+  });
+  EXPECT_EQ(runApplicationLoop(), 0);
+  EXPECT_FALSE(menu.isVisible());
 }
 
 struct BadPicture {
