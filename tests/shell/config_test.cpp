@@ -10,6 +10,11 @@ namespace {
 
 class ConfigTest : public DeskTest {};
 
+std::array<int, 8> layoutValues(const CardLayoutKeys& k) {
+  return {k.posPrefijo,  k.lenPrefijo,  k.posCodigo,     k.lenCodigo,
+          k.posRevision, k.lenRevision, k.posFechaDesde, k.posFechaHasta};
+}
+
 TEST_F(ConfigTest, WithoutTheFileEverySettingTakesItsFallback) {
   const ZulIni ini;
   EXPECT_EQ(ini.periodAmounts(), (std::array<Money, 4>{0, 0, 0, 0}));
@@ -20,10 +25,7 @@ TEST_F(ConfigTest, WithoutTheFileEverySettingTakesItsFallback) {
   EXPECT_EQ(ini.serialDevice(-1), QString());
   EXPECT_EQ(ini.serialDevice(4), QString());
   const CardLayoutKeys layout = ini.cardLayoutKeys();
-  EXPECT_EQ((std::array{layout.posPrefijo, layout.lenPrefijo, layout.posCodigo, layout.lenCodigo,
-                        layout.posRevision, layout.lenRevision, layout.posFechaDesde,
-                        layout.posFechaHasta}),
-            (std::array{0, 2, 2, 8, 10, 2, 12, 18}));
+  EXPECT_EQ(layoutValues(layout), (std::array{0, 2, 2, 8, 10, 2, 12, 18}));
   EXPECT_EQ(ini.entryTerminals(), QList<int>{1});
   EXPECT_EQ(ini.exitTerminals(), QList<int>{2});
   EXPECT_EQ(ini.entryTerminalsText(), QStringLiteral("1;"));
@@ -57,10 +59,7 @@ TEST_F(ConfigTest, ReadsEveryKeyOfItsSection) {
   EXPECT_EQ(ini.serialDevice(3), QStringLiteral("/dev/ttyUSB0"));
   EXPECT_EQ(ini.serialDevice(0), QStringLiteral("/dev/ttyS0"));
   const CardLayoutKeys layout = ini.cardLayoutKeys();
-  EXPECT_EQ((std::array{layout.posPrefijo, layout.lenPrefijo, layout.posCodigo, layout.lenCodigo,
-                        layout.posRevision, layout.lenRevision, layout.posFechaDesde,
-                        layout.posFechaHasta}),
-            (std::array{1, 3, 4, 9, 13, 1, 14, 20}));
+  EXPECT_EQ(layoutValues(layout), (std::array{1, 3, 4, 9, 13, 1, 14, 20}));
   EXPECT_EQ(ini.entryTerminals(), (QList<int>{3, 5}));
   EXPECT_EQ(ini.exitTerminals(), QList<int>{7});
   EXPECT_EQ(ini.entryTerminalsText(), QStringLiteral("3;x;5;"));
