@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "data/datasource.h"
 #include "table_fixture.h"
@@ -80,5 +82,219 @@ TEST_F(TableStateTest, MissingFileWithoutCreationRuleFails) {
   EXPECT_FALSE(table.isActive());
   EXPECT_FALSE(QFile::exists(pathOf("datos/tabonados.db")));
 }
+
+TEST_F(TableStateTest, LeavingAChangedRecordWritesIt) {
+  auto table = openTable(tabonadosSchema());
+  for (const char* desc : {"Uno", "Dos"}) {
+    table->insert();
+    table->fieldByName("desc").setAsString(QString::fromLatin1(desc));
+    table->post();
+  }
+  table->first();
+  table->fieldByName("desc").setAsString("Primero");
+  EXPECT_EQ(table->state(), TableState::Edit);
+  table->next();
+  EXPECT_EQ(table->state(), TableState::Browse);
+  EXPECT_EQ(table->fieldByName("desc").asString(), "Dos");
+  table->first();
+  EXPECT_EQ(table->fieldByName("desc").asString(), "Primero");
+}
+
+// A bound control keeps its text until the record is written: leaving the record asks it first.
+TEST_F(TableStateTest, LeavingARecordCollectsTheControlsPendingText) {
+  auto table = openTable(tabonadosSchema());
+  DataSource source(table.get());
+  QString typed;
+  QObject::connect(&source, &DataSource::updatingData, [&] {
+    if (!typed.isEmpty()) table->fieldByName("desc").setAsString(typed);
+    typed.clear();
+  });
+  table->insert();
+  typed = "Tecleado";
+  table->first();
+  EXPECT_EQ(table->recordCount(), 1);
+  EXPECT_EQ(table->fieldByName("desc").asString(), "Tecleado");
+}
+
+TEST_F(TableStateTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreStoredOnPost) {
+  auto table = tableOf(abonadosSchema());
+  table->onNewRecord = [](Table& t) {
+    t.fieldByName("falta").setAsDateTime(dateToDateTime(QDate(2005, 3, 15)));
+    t.fieldByName("estado").setAsInteger(0);
+    t.fieldByName("fperiodo").setAsInteger(0);
+  };
+  table->open();
+  table->insert();
+  EXPECT_EQ(table->fieldByName("estado").isNull(), false);
+  table->first();
+  EXPECT_EQ(table->state(), TableState::Browse);
+  EXPECT_EQ(table->recordCount(), 0);
+  table->insert();
+  table->post();
+  EXPECT_EQ(table->recordCount(), 1);
+  EXPECT_EQ(table->fieldByName("ida").asInteger(), 1);
+  EXPECT_EQ(dateTimeToDate(table->fieldByName("falta").asDateTime()), QDate(2005, 3, 15));
+  EXPECT_FALSE(table->fieldByName("fperiodo").isNull());
+}
+
+TEST_F(TableStateTest, ClosingDropsAPendingInsert) {
+  auto table = openTable(preciosSchema());
+  table->insert();
+  table->fieldByName("Tiempo").setAsInteger(30);
+  table->close();
+  table->open();
+  EXPECT_EQ(table->recordCount(), 0);
+}
+
+TEST_F(TableStateTest, UpdateDataRunsFirstAndAThrowKeepsTheRecordInEdit) {
+  auto table = openTable(tabonadosSchema());
+  DataSource source(table.get());
+  QStringList events;
+  QObject::connect(&source, &DataSource::updatingData, [&] { events << "controls"; });
+  bool refuse = true;
+  source.onUpdateData = [&] {
+    events << "hook:" + table->fieldByName("desc").asString();
+    if (refuse) throw EngineError("no");
+  };
+  table->insert();
+  table->fieldByName("desc").setAsString("Uno");
+  EXPECT_THROW(table->post(), EngineError);
+  EXPECT_EQ(table->state(), TableState::Insert);
+  EXPECT_EQ(table->fieldByName("desc").asString(), "Uno");
+  EXPECT_EQ(RawFile(pathOf("datos/tabonados.db")).rows("SELECT count(*) FROM tabonados"), "0");
+  refuse = false;
+  table->post();
+  EXPECT_EQ(events, (QStringList{"controls", "hook:Uno", "controls", "hook:Uno"}));
+  EXPECT_EQ(table->recordCount(), 1);
+}
+
+TEST_F(TableStateTest, DuplicateKeyIsRefusedAndTheRecordStaysInInsert) {
+  auto table = openTable(preciosSchema());
+  table->insert();
+  table->fieldByName("Tiempo").setAsInteger(30);
+  table->post();
+  table->insert();
+  table->fieldByName("Tiempo").setAsInteger(30);
+  table->fieldByName("Precio").setAsMoney(10000);
+  try {
+    table->post();
+    FAIL() << "duplicate accepted";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.field(), "Tiempo");
+    EXPECT_TRUE(e.message().contains("precios")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("Primary")) << e.message().toStdString();
+  }
+  EXPECT_EQ(table->state(), TableState::Insert);
+  EXPECT_EQ(table->fieldByName("Precio").asMoney(), 10000);
+  table->fieldByName("Tiempo").setAsInteger(60);
+  table->post();
+  EXPECT_EQ(table->recordCount(), 2);
+}
+
+TEST_F(TableStateTest, DataChangeEventsNameTheFieldOrNothingForARecord) {
+  auto table = openTable(tabonadosSchema());
+  DataSource source(table.get());
+  QStringList changes;
+  source.onDataChange = [&](const QString& field) { changes << (field.isEmpty() ? "*" : field); };
+  table->insert();
+  table->fieldByName("desc").setAsString("Uno");
+  table->post();
+  table->first();
+  table->next();  // already on the last row: nothing moves
+  EXPECT_EQ(changes, (QStringList{"*", "desc", "*", "*"}));
+}
+
+TEST_F(TableStateTest, EditingAnEmptyViewStartsANewRecord) {
+  auto table = openTable(tabonadosSchema());
+  table->fieldByName("desc").setAsString("Nuevo");
+  EXPECT_EQ(table->state(), TableState::Insert);
+  table->post();
+  EXPECT_EQ(table->recordCount(), 1);
+}
+
+TEST_F(TableStateTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
+  auto table = openTable(preciosSchema());
+  for (int tiempo : {30, 60, 90}) {
+    table->insert();
+    table->fieldByName("Tiempo").setAsInteger(tiempo);
+    table->post();
+  }
+  table->first();
+  table->deleteRecord();
+  EXPECT_EQ(table->fieldByName("Tiempo").asInteger(), 60);
+  table->last();
+  table->deleteRecord();
+  EXPECT_EQ(table->fieldByName("Tiempo").asInteger(), 60);
+  table->deleteRecord();
+  EXPECT_TRUE(table->isEmpty());
+  EXPECT_TRUE(table->eof());
+  EXPECT_THROW(table->deleteRecord(), EngineError);
+}
+
+TEST_F(TableStateTest, DeletingANewRecordOnlyCancelsIt) {
+  auto table = openTable(preciosSchema());
+  table->insert();
+  table->fieldByName("Tiempo").setAsInteger(30);
+  table->post();
+  table->onBeforeDelete = [](Table&) -> bool { throw EngineError("hook run"); };
+  table->insert();
+  table->deleteRecord();
+  EXPECT_EQ(table->state(), TableState::Browse);
+  EXPECT_EQ(table->recordCount(), 1);
+}
+
+struct FileFailureCase {
+  const char* name;
+  std::function<void(const QDir& work)> prepare;
+  const char* inMessage;
+};
+
+void PrintTo(const FileFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FileFailureTest : public TableStateTest,
+                        public testing::WithParamInterface<FileFailureCase> {};
+
+const FileFailureCase kFileFailures[] = {
+    {"missing datos folder", [](const QDir& work) { work.rmdir("datos"); }, "carpeta"},
+    {"not a database",
+     [](const QDir& work) {
+       QFile file(work.filePath("datos/tabonados.db"));
+       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+       file.write("esto no es una tabla");
+     },
+     "dañado"},
+    {"a database without the table",
+     [](const QDir&) {
+       Table other("datos/otra.db");
+       other.addFieldDef({"x", FieldType::Integer});
+       other.createTable();
+       QFile::rename("datos/otra.db", "datos/tabonados.db");
+     },
+     "no contiene la tabla tabonados"},
+};
+
+// The creation rule runs, yet the open fails with a clear message and leaves files as they were.
+TEST_P(FileFailureTest, OpenFailsNamingTheTable) {
+  const FileFailureCase& c = GetParam();
+  c.prepare(QDir(workDir()));
+  const QByteArray before = [&] {
+    QFile file(pathOf("datos/tabonados.db"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  auto table = tableOf(tabonadosSchema());
+  try {
+    table->open();
+    FAIL() << "opened";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.table(), "tabonados");
+    EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.inMessage))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(table->isActive());
+  QFile file(pathOf("datos/tabonados.db"));
+  EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileFailureTest, testing::ValuesIn(kFileFailures),
+                         [](const auto& info) { return testName(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "data/datasource.h"
+#include "table_fixture.h"
+
+// Locate, Spanish case folding, lookup fields and the second engine context.
+
+namespace {
+
+class LocateTest : public TableTest {
+ protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    m_abonados = openTable(abonadosSchema());
+    struct Person {
+      const char* apellidos;
+      const char* dni;
+      int cp;
+    };
+    for (const Person& p :
+         {Person{"Pérez", "12345", 28001}, Person{"GARRIDO", "99", 28002},
+          Person{"García", "123", 28001}, Person{"Ñandú", "5", 41001}, Person{"ñoño", "6", 41002},
+          Person{"Ibáñez", "7", 28001}, Person{"Garcia", "8", 28003}}) {
+      m_abonados->insert();
+      m_abonados->fieldByName("apellidos").setAsString(QString::fromUtf8(p.apellidos));
+      m_abonados->fieldByName("dni").setAsString(QString::fromLatin1(p.dni));
+      m_abonados->fieldByName("cp").setAsInteger(p.cp);
+      m_abonados->post();
+    }
+    m_abonados->first();
+  }
+  QString current() { return m_abonados->fieldByName("apellidos").asString(); }
+
+  std::unique_ptr<Table> m_abonados;
+};
+
+struct LocateCase {
+  const char* name;
+  const char* field;
+  QVariant value;
+  LocateOptions options;
+  const char* found;  // apellidos of the row found; empty: not found
+};
+
+void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.name; }
+
+const LocateCase kLocates[] = {
+    {"prefix ignoring case finds the first in ida order",
+     "apellidos",
+     "gar",
+     {true, true},
+     "GARRIDO"},
+    {"prefix ignoring case folds accented capitals", "apellidos", "GARCÍ", {true, true}, "García"},
+    {"prefix ignoring case folds ñ", "apellidos", "ÑO", {true, true}, "ñoño"},
+    {"ñ is not n", "apellidos", "no", {true, true}, ""},
+    {"an accent is not folded away", "apellidos", "garcia", {true, false}, "Garcia"},
+    {"prefix with case", "apellidos", "Gar", {false, true}, "García"},
+    {"whole value ignoring case", "apellidos", "garrido", {true, false}, "GARRIDO"},
+    {"whole value ignoring case is not a prefix", "apellidos", "garr", {true, false}, ""},
+    {"whole value with case", "apellidos", "garrido", {false, false}, ""},
+    {"prefix of digits", "dni", "12", {true, true}, "Pérez"},
+    {"integer field is exact even with partial key", "cp", 2800, {true, true}, ""},
+    {"integer field given as text", "cp", "28001", {true, true}, "Pérez"},
+    {"no match", "apellidos", "Zapata", {true, true}, ""},
+};
+
+class LocateCaseTest : public LocateTest, public testing::WithParamInterface<LocateCase> {};
+
+TEST_P(LocateCaseTest, FindsTheFirstMatchInOrderOrStaysPut) {
+  const LocateCase& c = GetParam();
+  m_abonados->last();
+  const bool found = m_abonados->locate(QString::fromLatin1(c.field), c.value, c.options);
+  EXPECT_EQ(found, *c.found != 0);
+  EXPECT_EQ(current(), *c.found ? QString::fromUtf8(c.found) : QStringLiteral("Garcia"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LocateCaseTest, testing::ValuesIn(kLocates),
+                         [](const auto& info) { return testName(info.param.name); });
+
+TEST_F(LocateTest, TextThatIsNoNumberForAnIntegerFieldIsAnError) {
+  EXPECT_THROW(m_abonados->locate("cp", "15x", {true, true}), EngineError);
+  EXPECT_EQ(current(), "Pérez");
+}
+
+TEST_F(LocateTest, LocateSeesOnlyTheFilteredRows) {
+  m_abonados->setFilter("[cp] = '28001'");
+  m_abonados->setFiltered(true);
+  EXPECT_TRUE(m_abonados->locate("apellidos", "gar", {true, true}));
+  EXPECT_EQ(current(), "García");
+  EXPECT_FALSE(m_abonados->locate("apellidos", "GARRIDO", {}));
+  m_abonados->setFiltered(false);
+  EXPECT_TRUE(m_abonados->locate("apellidos", "GARRIDO", {}));
+}
+
+// The unpaid list of the billing window: two text fields taken from the subscribers.
+TEST_F(LocateTest, LookupFieldsReadTheOtherTableCutToTheirSize) {
+  m_abonados->first();
+  m_abonados->fieldByName("apellidos").setAsString(QString(40, u'x'));
+  m_abonados->post();
+  m_abonados->close();
+  auto facturas = openTable(facturasSchema());
+  for (int idc : {1, -1, 3}) {
+    facturas->insert();
+    facturas->fieldByName("idc").setAsInteger(idc);
+    facturas->fieldByName("pagado").setAsBoolean(false);
+    facturas->post();
+  }
+  facturas->close();
+
+  Table abonados("datos/abonados.db");
+  Table pendientes("datos/TbFacturas.db");
+  pendientes.setFilter("[pagado]=false");
+  pendientes.setFiltered(true);
+  pendientes.addLookupField("ApellidoC", 20, &abonados, "idc", "ida", "apellidos");
+  pendientes.open();
+  EXPECT_TRUE(abonados.isActive());
+  EXPECT_EQ(pendientes.fieldByName("apellidoc").asString(), QString(20, u'x'));
+  EXPECT_TRUE(pendientes.fieldByName("ApellidoC").isReadOnly());
+  EXPECT_THROW(pendientes.fieldByName("ApellidoC").setAsString("y"), EngineError);
+  pendientes.next();
+  EXPECT_TRUE(pendientes.fieldByName("ApellidoC").isNull());
+  const int column = int(pendientes.fieldNames().indexOf("ApellidoC"));
+  const auto rows = pendientes.rowsAt(0, 3);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0][column].toString(), QString(20, u'x'));
+  EXPECT_FALSE(rows[1][column].isValid());
+  EXPECT_EQ(rows[2][column].toString(), "García");
+}
+
+// The ticket desk opens the access log in a context of its own; the log is the gate side's file.
+TEST_F(LocateTest, AccessLogInItsOwnContext) {
+  {
+    Table creator("datos/accesos.db");
+    creator.addFieldDef({"id", FieldType::AutoInc});
+    creator.addFieldDef({"idCard", FieldType::Integer});
+    creator.addFieldDef({"fechaE", FieldType::Date});
+    creator.addFieldDef({"horaE", FieldType::Time});
+    creator.addFieldDef({"PuedeSalir", FieldType::Boolean});
+    creator.createTable();
+  }
+  Table tickets("datos/accesos.db");
+  tickets.setEngineContext("AccesosZUL");
+  tickets.open();
+  EXPECT_THROW(tickets.setEngineContext(""), EngineError);
+  tickets.insert();
+  tickets.fieldByName("fechaE").setAsDateTime(dateToDateTime(QDate(2025, 3, 14)));
+  tickets.fieldByName("puedeSalir").setAsBoolean(false);
+  tickets.post();
+  const int ticket = tickets.fieldByName("id").asInteger() * 2 + 1;
+  tickets.edit();
+  tickets.fieldByName("idCard").setAsInteger(ticket);
+  tickets.post();
+  tickets.close();
+
+  Table desk("datos/accesos.db");
+  desk.open();
+  ASSERT_TRUE(desk.locate("idCard", QString::number(ticket), {true, true}));
+  EXPECT_FALSE(desk.fieldByName("PuedeSalir").asBoolean());
+  EXPECT_FALSE(desk.fieldByName("PuedeSalir").isNull());
+}
+
+}  // namespace
