@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "table_fixture.h"
+
+// The six tables as the creation rule writes them, read back with plain SQLite as the gate side
+// and outside tools read them.
+
+namespace {
+
+struct SchemaCase {
+  const TableSchema& (*schema)();
+  const char* columns;  // name type, in order
+  const char* indexes;  // name(unique) key [DESC], in order of creation
+};
+
+void PrintTo(const SchemaCase& c, std::ostream* os) { *os << c.schema().name.toStdString(); }
+
+const SchemaCase kSchemas[] = {
+    {abonadosSchema,
+     "ida INTEGER PRIMARY KEY AUTOINCREMENT|dni TEXT(20)|nombre TEXT(20)|apellidos TEXT(40)|"
+     "direccion TEXT(40)|localidad TEXT(20)|provincia TEXT(20)|cp INTEGER|telefono1 TEXT(20)|"
+     "telefono2 TEXT(20)|tipoa INTEGER|estado INTEGER|vip BOOLEAN|dentro BOOLEAN|falta DATE|"
+     "fperiodo INTEGER",
+     ""},
+    {vehiculosSchema,
+     "idc INTEGER PRIMARY KEY AUTOINCREMENT|ida INTEGER|idCard INTEGER|matricula TEXT(10)|"
+     "color TEXT(15)|modelo TEXT(40)|idplaza TEXT(5)",
+     "iAbonados(0) ida idCard|iCards(0) idCard"},
+    {cardsSchema,
+     "id INTEGER PRIMARY KEY AUTOINCREMENT|idowner INTEGER|idh INTEGER|idCard INTEGER|"
+     "vCard INTEGER|fechaM DATE|acceso BOOLEAN|vip BOOLEAN|msg TEXT(32)",
+     "iOwner(0) idowner|iCards(1) idCard"},
+    {facturasSchema,
+     "id INTEGER PRIMARY KEY AUTOINCREMENT|idc INTEGER|fechaE DATE|fechaS DATE|horaE TIME|"
+     "horaS TIME|importe CURRENCY|pagado BOOLEAN|fechaP DATE",
+     "iOwner(0) idc|iExpira(0) fechaS DESC"},
+    {tabonadosSchema,
+     "idta INTEGER PRIMARY KEY AUTOINCREMENT|desc TEXT(15)|cuota CURRENCY|acceso BOOLEAN|"
+     "faccesoAM INTEGER|faccesoPM INTEGER|msg TEXT(32)",
+     ""},
+    {preciosSchema, "Tiempo INTEGER|Precio CURRENCY", "Primary(1) Tiempo"},
+};
+
+class SchemaTest : public TableTest, public testing::WithParamInterface<SchemaCase> {};
+
+TEST_P(SchemaTest, CreatesTheTableWithItsFieldsAndIndexesEmpty) {
+  const TableSchema& schema = GetParam().schema();
+  const QString path = QStringLiteral("datos/%1.db").arg(schema.name);
+  auto table = openTable(schema);
+  EXPECT_EQ(table->recordCount(), 0);
+  EXPECT_EQ(table->fieldCount(), schema.fields.size());
+  table->close();
+  EXPECT_EQ(QDir(pathOf("datos")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QFileInfo(path).fileName()});
+
+  RawFile file(pathOf(path));
+  const QByteArray name = schema.name.toUtf8();
+  // The declared column list as it stands in the file's own CREATE TABLE.
+  QString create = file.rows(
+      QByteArray("SELECT sql FROM sqlite_master WHERE name = '" + name + "'").constData());
+  create = create.section(u'(', 1).chopped(1).replace(u'"', QString()).replace(", ", "|");
+  EXPECT_EQ(create, QString::fromLatin1(GetParam().columns));
+  const QString indexes = file.rows(
+      QByteArray("SELECT l.name || '(' || l.\"unique\" || ') ' || group_concat(x.name || "
+                 "CASE x.\"desc\" WHEN 1 THEN ' DESC' ELSE '' END, ' ') FROM pragma_index_list('" +
+                 name +
+                 "') l, pragma_index_xinfo(l.name) x WHERE x.key = 1 GROUP BY l.seq "
+                 "ORDER BY l.seq DESC")
+          .constData());
+  EXPECT_EQ(indexes.split(u'\n', Qt::SkipEmptyParts).join(u'|'),
+            QString::fromLatin1(GetParam().indexes));
+  EXPECT_EQ(file.rows("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(file.rows(QByteArray("SELECT count(*) FROM \"" + name + "\"").constData()), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, SchemaTest, testing::ValuesIn(kSchemas), [](const auto& info) {
+  return testName(info.param.schema().name.toStdString());
+});
+
+class CreationRuleTest : public TableTest {};
+
+TEST_F(CreationRuleTest, AnExistingFileIsNeitherTestedNorChanged) {
+  {
+    Table other("datos/abonados.db");
+    other.addFieldDef({"ida", FieldType::AutoInc});
+    other.addFieldDef({"otro", FieldType::Text, 5});
+    other.createTable();
+  }
+  QFile file(pathOf("datos/abonados.db"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  auto table = openTable(abonadosSchema());
+  EXPECT_EQ(table->fieldNames(), (QStringList{"ida", "otro"}));
+  EXPECT_THROW(table->fieldByName("dni"), EngineError);
+  table->close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(CreationRuleTest, WithoutDatosFolderNothingIsCreated) {
+  ASSERT_TRUE(QDir(workDir()).rmdir("datos"));
+  auto table = tableOf(preciosSchema());
+  try {
+    table->open();
+    FAIL() << "opened";
+  } catch (const EngineError& e) {
+    EXPECT_TRUE(e.message().contains("precios")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("datos")) << e.message().toStdString();
+  }
+  EXPECT_FALSE(QDir(workDir()).exists("datos"));
+}
+
+TEST_F(CreationRuleTest, AFailedCreationLeavesNoFile) {
+  Table table("datos/roto.db");
+  table.addFieldDef({"id", FieldType::AutoInc});
+  table.addIndexDef({"iNada", "nada", {}});
+  EXPECT_THROW(table.createTable(), EngineError);
+  EXPECT_TRUE(QDir(pathOf("datos")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(CreationRuleTest, CreatingOverAnExistingFileIsRefused) {
+  openTable(preciosSchema())->close();
+  Table again("datos/precios.db");
+  again.addFieldDef({"x", FieldType::Integer});
+  EXPECT_THROW(again.createTable(), EngineError);
+  auto table = openTable(preciosSchema());
+  EXPECT_EQ(table->fieldNames(), (QStringList{"Tiempo", "Precio"}));
+}
+
+TEST_F(CreationRuleTest, TariffRowsAreListedByTiempoAndUnique) {
+  auto table = openTable(preciosSchema());
+  for (int tiempo : {60, 9001, 30}) {
+    table->insert();
+    table->fieldByName("Tiempo").setAsInteger(tiempo);
+    table->post();
+  }
+  QList<int> listed;
+  for (table->first(); !table->eof(); table->next())
+    listed << table->fieldByName("Tiempo").asInteger();
+  EXPECT_EQ(listed, (QList<int>{30, 60, 9001}));
+  table->insert();
+  table->fieldByName("Tiempo").setAsInteger(60);
+  EXPECT_THROW(table->post(), EngineError);
+}
+
+}  // namespace
