@@ -38,7 +38,7 @@ TCardCtrl::TCardCtrl(QWidget* owner) : QDialog(owner) {
   DBCheckBox2->setDataSource(&DsCards);
   DBCheckBox2->setDataField(QStringLiteral("acceso"));
 
-  resize(width(), kHeight);
+  setFormHeight(kHeight);
   const ZulIni ini;
   PortIndex = ini.writerPort();
   m_link.OpenPort(ini.serialDevice(PortIndex));  // the window looks at PortOpen only
@@ -51,7 +51,7 @@ TCardCtrl::~TCardCtrl() { TbCards.close(); }
 int TCardCtrl::LocateOrCreateCard(int cardId, int ownerId) {
   if (TbCards.locate(QStringLiteral("id"), cardId)) return cardId;
   noCardFound->setVisible(true);
-  resize(width(), kHeightWithNotice);
+  setFormHeight(kHeightWithNotice);
   TbCards.insert();
   TbCards.fieldByName(QStringLiteral("idowner")).setAsInteger(ownerId);
   TbCards.fieldByName(QStringLiteral("idCard")).setAsInteger(newCardNumber(ownerId));
@@ -138,5 +138,14 @@ void TCardCtrl::done(int result) {
 
 void TCardCtrl::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  placeStatusBar();
+}
+
+void TCardCtrl::setFormHeight(int height) {
+  resize(width(), height);
+  placeStatusBar();  // a window not shown yet gets its resize event only when shown
+}
+
+void TCardCtrl::placeStatusBar() {
   StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
 }

@@ -53,6 +53,8 @@ class TCardCtrl final : public QDialog, public Ui::TCardCtrl {
 
  private:
   int cardNumber();
+  void setFormHeight(int height);
+  void placeStatusBar();  // the status line stays at the bottom
   // Whether a write or a verify may talk to the writer: false, with the reason shown, when the
   // port is not open or the card number does not fit the code.
   bool readyForCard();

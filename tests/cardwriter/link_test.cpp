@@ -28,9 +28,6 @@ std::string joined(const QStringList& lines) { return lines.join(u'\n').toStdStr
 
 QByteArray bytes(std::initializer_list<char> list) { return QByteArray(list.begin(), list.size()); }
 
-// STX, the code, ETX, the block check (given, not computed: the figures are the point).
-QByteArray frame(const QByteArray& code, char bcc) { return kStx + code + kEtx + bcc; }
-
 class CardLinkTest : public DeskTest {
  protected:
   // A link with a short read limit, open on the device.
@@ -186,10 +183,10 @@ TEST_F(CardLinkTest, BytesGoOutBareUpToTheirEnd) {
 }
 
 TEST_F(CardLinkTest, RepliesAreCutAsTheWriterSendsThem) {
-  const QByteArray bccCr = frame("200000004800", 0x0D) + '\r';
-  const QByteArray bccEtx = frame("200000006400", 0x03) + '\r';
-  const QByteArray bccAck = frame("200000000700", 0x06) + '\r';
-  const QByteArray bccZero = frame("200000000100", 0) + '\r';
+  const QByteArray bccCr = cardFrame("200000004800", 0x0D) + '\r';
+  const QByteArray bccEtx = cardFrame("200000006400", 0x03) + '\r';
+  const QByteArray bccAck = cardFrame("200000000700", 0x06) + '\r';
+  const QByteArray bccZero = cardFrame("200000000100", 0) + '\r';
   const QByteArray x80(80, 'x');
   const ReplyFrame plain = ReplyFrame::Plain, card = ReplyFrame::CardData;
   const struct {
@@ -305,16 +302,6 @@ class CardExchangeTest : public CardLinkTest {
   }
 };
 
-// What the simulator logs for an exchange that reached the card's outcome.
-QStringList writeLog(const QByteArray& dataFrame, const QByteArray& outcome) {
-  return {recvLine(kCmdWrite), sentLine(kAckCr), recvLine(dataFrame), sentLine(kAckCr),
-          sentLine(outcome),   recvLine(kAckCr), sentLine(kAckCr)};
-}
-QStringList readLog(const QByteArray& cardReply) {
-  return {recvLine(kCmdRead), sentLine(kAckCr), sentLine(cardReply), recvLine("\x06"),
-          sentLine(kAckCr)};
-}
-
 TEST_F(CardExchangeTest, WritesFollowTheWriter) {
   const struct {
     const char* what;
@@ -328,13 +315,13 @@ TEST_F(CardExchangeTest, WritesFollowTheWriter) {
        {},
        "200000006400",
        kEotCr,
-       writeLog(frame("200000006400", 0x03), kEotCr),
+       writeLog(cardFrame("200000006400", 0x03), kEotCr),
        {kWriteSound}},
       {"BCC zero: fifteen bytes, the last one zero",
        {},
        "200000000100",
        kEotCr,
-       writeLog(frame("200000000100", 0), kEotCr),
+       writeLog(cardFrame("200000000100", 0), kEotCr),
        {kWriteSound}},
       {"refused: no frame, no sound, no acknowledgement",
        {.refuse = "WR1"},
@@ -346,13 +333,13 @@ TEST_F(CardExchangeTest, WritesFollowTheWriter) {
        {.refuse = "DATA"},
        "200000006400",
        kErrNoDataReply,
-       writeLog(frame("200000006400", 0x03), {}).mid(0, 3) << sentLine(kNakCr),
+       writeLog(cardFrame("200000006400", 0x03), {}).mid(0, 3) << sentLine(kNakCr),
        {}},
       {"the writer reports an error",
        {.errorReport = true},
        "200000006400",
        "Error: " + kErrorReport + "\n",
-       writeLog(frame("200000006400", 0x03), kErrorReport),
+       writeLog(cardFrame("200000006400", 0x03), kErrorReport),
        {kWriteSound}},
   };
   for (const auto& c : cases) {
@@ -364,8 +351,8 @@ TEST_F(CardExchangeTest, WritesFollowTheWriter) {
 }
 
 TEST_F(CardExchangeTest, ReadsFollowTheWriter) {
-  const QByteArray card6400 = frame("200000006400", 0x03) + '\r';
-  const QByteArray card4800 = frame("200000004800", 0x0D) + '\r';
+  const QByteArray card6400 = cardFrame("200000006400", 0x03) + '\r';
+  const QByteArray card4800 = cardFrame("200000004800", 0x0D) + '\r';
   const struct {
     const char* what;
     cardsim::Options sim;
@@ -382,7 +369,7 @@ TEST_F(CardExchangeTest, ReadsFollowTheWriter) {
       {"a wrong BCC: reported, still acknowledged",
        {.badBcc = true, .card = "200000006400"},
        "Error: BCC recibido es incorrecto BCC(3) != R(23)\n",
-       readLog(frame("200000006400", 0x23) + '\r'),
+       readLog(cardFrame("200000006400", 0x23) + '\r'),
        {kReadSound}},
       {"a card never written: the error report passed on",
        {},
@@ -422,10 +409,10 @@ TEST_F(CardExchangeTest, ACardWrittenIsReadBackAndTheLineStaysClean) {
   EXPECT_EQ(link->SendCommand(kCmdInit), kAckCr);
   EXPECT_EQ(link->WriteCard("200000004800"), kEotCr);
   EXPECT_EQ(link->SendCommand(kCmdInit), kAckCr);
-  EXPECT_EQ(link->ReadCard(), frame("200000004800", 0x0D) + '\r');
+  EXPECT_EQ(link->ReadCard(), cardFrame("200000004800", 0x0D) + '\r');
   EXPECT_EQ(link->SendCommand(kCmdInit), kAckCr);
   EXPECT_EQ(link->WriteCard("200000000100"), kEotCr);
-  EXPECT_EQ(link->ReadCard(), frame("200000000100", 0) + '\r');
+  EXPECT_EQ(link->ReadCard(), cardFrame("200000000100", 0) + '\r');
   const QStringList log = sim.stop();
   EXPECT_FALSE(joined(log).find("unexpected") != std::string::npos) << joined(log);
 }

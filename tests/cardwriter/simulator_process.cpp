@@ -82,3 +82,17 @@ QByteArray RawLine::received(int quietMs) const {
 
 QString recvLine(const QByteArray& bytes) { return logLine("recv", bytes); }
 QString sentLine(const QByteArray& bytes) { return logLine("sent", bytes); }
+
+QStringList writeLog(const QByteArray& dataFrame, const QByteArray& outcome) {
+  const QByteArray ackCr("\x06\r");
+  return {recvLine("/WR1/"), sentLine(ackCr), recvLine(dataFrame), sentLine(ackCr),
+          sentLine(outcome), recvLine(ackCr), sentLine(ackCr)};
+}
+
+QStringList readLog(const QByteArray& cardReply) {
+  const QByteArray ackCr("\x06\r");
+  return {recvLine("/RD1/"), sentLine(ackCr), sentLine(cardReply), recvLine("\x06"),
+          sentLine(ackCr)};
+}
+
+QByteArray cardFrame(const QByteArray& code, char bcc) { return '\x02' + code + '\x03' + bcc; }

@@ -45,3 +45,8 @@ class RawLine final {
 // Log lines of the simulator for the bytes given: "recv 2F 43 ...", "sent 06 0D".
 QString recvLine(const QByteArray& bytes);
 QString sentLine(const QByteArray& bytes);
+// What the simulator logs for a write or a read that reached the card's outcome.
+QStringList writeLog(const QByteArray& dataFrame, const QByteArray& outcome);
+QStringList readLog(const QByteArray& cardReply);
+// STX, the code, ETX and the block check given (not computed: the figures are the point).
+QByteArray cardFrame(const QByteArray& code, char bcc);

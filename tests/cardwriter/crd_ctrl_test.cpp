@@ -1,0 +1,413 @@
+// The card writer window against the simulator in a child process, over the cards table of the
+// test's own datos/.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <optional>
+
+#include "cardwriter/crd_ctrl.h"
+#include "data/schema.h"
+#include "simulator_process.h"
+#include "support/desk_test.h"
+
+namespace {
+
+const QByteArray kAckCr("\x06\r");
+const QByteArray kEotCr("\x04\r");
+const QString kPortNotOpen = QStringLiteral("El Puerto no pudo ser ABIERTO");
+const QString kInitFailed = QStringLiteral("Error inicializando el GRABADOR");
+const QString kCorrect = QStringLiteral("La tarjeta pasada, es correcta");
+const QString kNoMatch = QStringLiteral("La tarjeta pasada, no se corresponde");
+const QString kTooLarge = QStringLiteral(
+    "El número de tarjeta 100000000 no cabe en el código de la tarjeta (de 0 a 99999999): no "
+    "se escribe.");
+const QString kOkSound = QStringLiteral("snd/card_verify_ok.wav");
+const QString kErrorSound = QStringLiteral("snd/card_verify_error.wav");
+const QString kReadSound = QStringLiteral("snd/inserta_card_leer.wav");
+const QString kWriteSound = QStringLiteral("snd/inserta_card_grabar.wav");
+
+std::string joined(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+struct StoredCard {
+  int idowner = 0;
+  int idCard = 0;
+  int vCard = 0;
+  bool acceso = false;
+  bool operator==(const StoredCard&) const = default;
+};
+
+void PrintTo(const StoredCard& c, std::ostream* os) {
+  *os << "{idowner " << c.idowner << ", idCard " << c.idCard << ", vCard " << c.vCard << ", acceso "
+      << c.acceso << "}";
+}
+
+class CardCtrlTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    DeskTest::SetUp();
+    Table cards(QStringLiteral("datos/cards.db"));
+    cards.onBeforeOpen = [](Table& table) { applyCreationRule(table, cardsSchema()); };
+    cards.open();
+  }
+
+  // A card record as another program would have left it; gives its id.
+  int addCard(int idowner, int idCard, int vCard) {
+    Table cards(QStringLiteral("datos/cards.db"));
+    cards.open();
+    cards.insert();
+    cards.fieldByName("idowner").setAsInteger(idowner);
+    cards.fieldByName("idCard").setAsInteger(idCard);
+    cards.fieldByName("vCard").setAsInteger(vCard);
+    cards.post();
+    return cards.fieldByName("id").asInteger();
+  }
+
+  std::optional<StoredCard> storedCard(int id) {
+    Table cards(QStringLiteral("datos/cards.db"));
+    cards.open();
+    if (!cards.locate("id", id)) return std::nullopt;
+    return StoredCard{
+        cards.fieldByName("idowner").asInteger(), cards.fieldByName("idCard").asInteger(),
+        cards.fieldByName("vCard").asInteger(), cards.fieldByName("acceso").asBoolean()};
+  }
+
+  void clearCards() {
+    Table cards(QStringLiteral("datos/cards.db"));
+    cards.open();
+    while (!cards.isEmpty()) cards.deleteRecord();
+  }
+
+  // One case of a table starts with no boxes and no cards; gives the sounds played so far.
+  qsizetype beginCase() {
+    answers().clear();
+    clearCards();
+    return sounds().played().size();
+  }
+  std::string soundsSince(qsizetype count) { return joined(sounds().played().mid(count)); }
+
+  // A window whose reads give up after a tenth of a second.
+  static std::unique_ptr<TCardCtrl> quickWriter() {
+    auto writer = std::make_unique<TCardCtrl>();
+    writer->link().setReadTimeoutMs(100);
+    return writer;
+  }
+
+  int cardCount() {
+    Table cards(QStringLiteral("datos/cards.db"));
+    cards.open();
+    return cards.recordCount();
+  }
+
+  // The simulator, and a ZUL.INI whose COM2 (the port when PuertoEscritor is absent) is it.
+  std::unique_ptr<SimulatorProcess> startWriter(const cardsim::Options& options = {}) {
+    auto sim = std::make_unique<SimulatorProcess>(options, pathOf("sim.log"));
+    writeZulIni("[ZUL_w]\r\nDispositivoCOM2=" + sim->device().toLocal8Bit() + "\r\n");
+    return sim;
+  }
+};
+
+TEST_F(CardCtrlTest, OpensThePortThatZulIniNames) {
+  SimulatorProcess sim({}, pathOf("sim.log"));
+  const QByteArray device = sim.device().toLocal8Bit();
+  const struct {
+    const char* what;
+    QByteArray ini;
+    int portIndex;
+    bool portOpen;
+  } cases[] = {
+      {"no PuertoEscritor: COM2", "DispositivoCOM2=" + device, 1, true},
+      {"COM1", "PuertoEscritor=0\r\nDispositivoCOM1=" + device, 0, true},
+      {"COM4", "PuertoEscritor=3\r\nDispositivoCOM4=" + device, 3, true},
+      {"beyond COM4 names no port", "PuertoEscritor=4\r\nDispositivoCOM4=" + device, 4, false},
+      {"below COM1 names no port", "PuertoEscritor=-1\r\nDispositivoCOM1=" + device, -1, false},
+      {"a device that is not there", "DispositivoCOM2=" + pathOf("ttyNone").toLocal8Bit(), 1,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeZulIni("[ZUL_w]\r\nPosCodigo=5\r\n" + c.ini + "\r\n");
+    TCardCtrl writer;
+    EXPECT_EQ(writer.PortIndex, c.portIndex);
+    EXPECT_EQ(writer.PortOpen(), c.portOpen);
+    EXPECT_EQ(writer.layoutKeys().posCodigo, 5);
+    EXPECT_EQ(writer.windowTitle(), "CRD-ctrl");
+    EXPECT_EQ(writer.height(), 270);
+    EXPECT_TRUE(writer.noCardFound->isHidden());
+    EXPECT_EQ(writer.CodeToWrite, 0);
+  }
+  EXPECT_EQ(joined(sim.stop()), "") << "opening sends nothing";
+}
+
+TEST_F(CardCtrlTest, WithoutTheCardsTableThereIsNoWindow) {
+  ASSERT_TRUE(QFile::remove(pathOf("datos/cards.db")));
+  EXPECT_THROW(TCardCtrl writer, EngineError);
+  EXPECT_FALSE(QFile::exists(pathOf("datos/cards.db"))) << "the window never creates it";
+}
+
+TEST_F(CardCtrlTest, LocateOrCreateCardFindsTheCardOrMakesTheOwnersFirst) {
+  const int existing = addCard(5, 5 * 64 + 2, 1);
+  const struct {
+    const char* what;
+    int cardId;
+    int ownerId;
+    bool created;
+    StoredCard current;
+  } cases[] = {
+      {"no card yet", -1, 17, true, {17, 1088, 0}},
+      {"the card exists: its owner is not compared", existing, 99, false, {5, 322, 1}},
+      {"the card named no longer exists", existing + 1000, 1024, true, {1024, 65536, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = cardCount();
+    TCardCtrl writer;
+    const int id = writer.LocateOrCreateCard(c.cardId, c.ownerId);
+    EXPECT_EQ(id == c.cardId, !c.created);
+    EXPECT_EQ(cardCount(), before + (c.created ? 1 : 0));
+    EXPECT_EQ(storedCard(id), c.current);
+    EXPECT_EQ(writer.TbCards.fieldByName("id").asInteger(), id) << "the card is current";
+    EXPECT_EQ(writer.DBText1->text(), QString::number(c.current.idCard));
+    EXPECT_EQ(writer.noCardFound->isHidden(), !c.created);
+    EXPECT_EQ(writer.height(), c.created ? TCardCtrl::kHeightWithNotice : TCardCtrl::kHeight);
+  }
+  EXPECT_EQ(answers().texts(), QStringList());
+}
+
+TEST_F(CardCtrlTest, TheNoticeComesIntoViewUnderTheDetails) {
+  TCardCtrl writer;
+  writer.LocateOrCreateCard(-1, 3);
+  EXPECT_EQ(writer.noCardFound->text(),
+            "Este usuario no tenia su tarjeta activa, asi que acabo de generar una nueva, lo "
+            "único que debe hacer es pulsar en el icono para VOLVER-A-GRABAR la tarjeta actual.");
+  const QRect notice = writer.noCardFound->geometry();
+  EXPECT_GE(notice.top(), writer.GroupBox1->geometry().bottom());
+  EXPECT_LE(notice.bottom(), writer.StatusBar1->geometry().top());
+  EXPECT_EQ(writer.StatusBar1->geometry().bottom(), writer.height() - 1);
+}
+
+TEST_F(CardCtrlTest, VersionIncrementKeepsTheOwnerBits) {
+  const QString confirmText = QStringLiteral(
+      "Reasignación código tarjeta, inutilizará la tarjeta actual. ¿Realmente desea continuar?");
+  const QString temporary = QStringLiteral(
+      "La tarjeta pertenece a un ABONADO TEMPORAL, por lo que su version no puede ser "
+      "incrementada");
+  const struct {
+    const char* what;
+    StoredCard card;
+    std::optional<bool> confirm;  // nothing: no confirmation is asked
+    StoredCard after;
+    QStringList messages;
+  } cases[] = {
+      {"version 0 to 1", {17, 1088, 0}, true, {17, 1090, 1}, {}},
+      {"31 wraps to 0", {17, 1088 + 62, 31}, true, {17, 1088, 0}, {}},
+      {"an owner of 1024 and more", {1024, 65536 + 10, 5}, true, {1024, 65536 + 12, 6}, {}},
+      {"cancelled", {17, 1088, 0}, false, {17, 1088, 0}, {}},
+      {"a ticket card", {0, 1001, 0}, std::nullopt, {0, 1001, 0}, {temporary}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    beginCase();
+    const int id = addCard(c.card.idowner, c.card.idCard, c.card.vCard);
+    if (c.confirm) answers().queueConfirm(*c.confirm);
+    TCardCtrl writer;
+    writer.LocateOrCreateCard(id, c.card.idowner);
+    writer.BitBtn2Click();
+    EXPECT_EQ(storedCard(id), c.after);
+    EXPECT_EQ(answers().messages(), c.messages);
+    if (c.confirm) {
+      ASSERT_EQ(answers().shown().size(), 1);
+      EXPECT_EQ(answers().shown()[0].kind, ShownBox::Kind::Confirm);
+      EXPECT_EQ(answers().shown()[0].text, confirmText);
+      EXPECT_EQ(answers().shown()[0].title, "CRD: cambio de tarjetra");
+    }
+  }
+}
+
+TEST_F(CardCtrlTest, WriteSendsTheCodeAndTellsOnlyThroughWriteOk) {
+  const QStringList init{recvLine("/CL0/"), sentLine(kAckCr)};
+  const struct {
+    const char* what;
+    cardsim::Options sim;
+    int codeToWrite;
+    bool writeOk;
+    QStringList log;
+    QStringList messages;
+    QStringList sounds;
+  } cases[] = {
+      {"the current card",
+       {},
+       0,
+       true,
+       init + writeLog(cardFrame("200000108800", 0), kEotCr),
+       {},
+       {kWriteSound}},
+      {"CodeToWrite, whatever the current card",
+       {},
+       7,
+       true,
+       init + writeLog(cardFrame("200000000700", 0x06), kEotCr),
+       {},
+       {kWriteSound}},
+      {"refused by the writer",
+       {.refuse = "WR1"},
+       0,
+       false,
+       init + QStringList{recvLine("/WR1/"), sentLine("\x15\r")},
+       {},
+       {}},
+      {"the writer reports an error",
+       {.errorReport = true},
+       0,
+       false,
+       init + writeLog(cardFrame("200000108800", 0), "\x02/ER01\r"),
+       {},
+       {kWriteSound}},
+      {"the writer does not initialise",
+       {.silent = true},
+       0,
+       false,
+       {recvLine("/CL0/")},
+       {kInitFailed},
+       {}},
+      {"a number the code cannot hold", {}, 100000000, false, {}, {kTooLarge}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qsizetype soundsBefore = beginCase();
+    auto sim = startWriter(c.sim);
+    auto writer = quickWriter();
+    writer->LocateOrCreateCard(-1, 17);
+    writer->CodeToWrite = c.codeToWrite;
+    writer->WriteOk = !c.writeOk;
+    writer->GrabaTarjeraClick();
+    EXPECT_EQ(writer->WriteOk, c.writeOk);
+    writer->ClosePort();
+    EXPECT_EQ(joined(sim->stop()), joined(c.log));
+    EXPECT_EQ(answers().messages(), c.messages);
+    EXPECT_EQ(soundsSince(soundsBefore), joined(c.sounds));
+  }
+}
+
+TEST_F(CardCtrlTest, VerifyComparesTheCardReadWithThisOne) {
+  const struct {
+    const char* what;
+    cardsim::Options sim;
+    int idCard;
+    QStringList messages;
+    QStringList sounds;
+  } cases[] = {
+      {"the same code", {.card = "200000108800"}, 1088, {kCorrect}, {kReadSound, kOkSound}},
+      {"a code whose BCC is CR", {.card = "200000004800"}, 48, {kCorrect}, {kReadSound, kOkSound}},
+      {"the card of the old version",
+       {.card = "200000108800"},
+       1090,
+       {kNoMatch},
+       {kReadSound, kErrorSound}},
+      {"a card never written: the error report", {}, 1088, {kNoMatch}, {kReadSound, kErrorSound}},
+      {"a wrong BCC",
+       {.badBcc = true, .card = "200000108800"},
+       1088,
+       {kNoMatch},
+       {kReadSound, kErrorSound}},
+      {"an error text: compared from its second character",
+       {.refuse = "RD1"},
+       1088,
+       {kNoMatch},
+       {kErrorSound}},
+      {"the writer does not initialise",
+       {.silent = true},
+       1088,
+       {"ERROR: Respuesta fuera de tiempo" + kInitFailed},
+       {}},
+      {"a number the code cannot hold", {.card = "200000000000"}, 100000000, {kTooLarge}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qsizetype soundsBefore = beginCase();
+    const int id = addCard(c.idCard / 64, c.idCard, (c.idCard >> 1) & 31);
+    auto sim = startWriter(c.sim);
+    auto writer = quickWriter();
+    writer->LocateOrCreateCard(id, 0);
+    writer->VerificarTarjetaClick();
+    EXPECT_EQ(answers().messages(), c.messages);
+    EXPECT_EQ(soundsSince(soundsBefore), joined(c.sounds));
+  }
+}
+
+TEST_F(CardCtrlTest, WithThePortClosedNothingIsSent) {
+  writeZulIni("[ZUL_w]\r\nPuertoEscritor=7\r\n");
+  TCardCtrl writer;
+  writer.LocateOrCreateCard(-1, 17);
+  ASSERT_FALSE(writer.PortOpen());
+  writer.WriteOk = true;
+  writer.GrabaTarjeraClick();
+  EXPECT_FALSE(writer.WriteOk);
+  writer.VerificarTarjetaClick();
+  EXPECT_EQ(answers().messages(), QStringList({kPortNotOpen, kPortNotOpen}));
+  EXPECT_EQ(sounds().played(), QStringList());
+}
+
+TEST_F(CardCtrlTest, WrittenVerifiedReversionedAndTheOldCardNoLongerMatches) {
+  auto sim = startWriter();
+  TCardCtrl writer;
+  const int id = writer.LocateOrCreateCard(-1, 17);
+  writer.GrabaTarjeraClick();
+  EXPECT_TRUE(writer.WriteOk);
+  writer.VerificarTarjetaClick();
+  answers().queueConfirm(true);
+  writer.BitBtn2Click();
+  EXPECT_EQ(storedCard(id), StoredCard({17, 1090, 1}));
+  writer.VerificarTarjetaClick();  // the card passed still carries version 0
+  writer.GrabaTarjeraClick();
+  writer.VerificarTarjetaClick();
+  EXPECT_EQ(answers().messages(), QStringList({kCorrect, kNoMatch, kCorrect}));
+
+  const QStringList init{recvLine("/CL0/"), sentLine(kAckCr)};
+  const QByteArray version0 = cardFrame("200000108800", 0);
+  const QByteArray version1 = cardFrame("200000109000", 0x09);
+  EXPECT_EQ(joined(sim->stop()),
+            joined(init + writeLog(version0, kEotCr) + init + readLog(version0 + '\r') + init +
+                   readLog(version0 + '\r') + init + writeLog(version1, kEotCr) + init +
+                   readLog(version1 + '\r')));
+}
+
+TEST_F(CardCtrlTest, TheTicketDeskWritesWithoutShowingTheWindow) {
+  auto sim = startWriter();
+  TCardCtrl writer;
+  writer.CodeToWrite = 500 * 2 + 1;
+  writer.GrabaTarjeraClick();
+  EXPECT_TRUE(writer.WriteOk);
+  EXPECT_FALSE(writer.isVisible());
+  if (writer.PortOpen()) writer.ClosePort();
+  EXPECT_FALSE(writer.PortOpen());
+  const QStringList log = sim->stop();
+  ASSERT_GE(log.size(), 5);
+  EXPECT_EQ(log[4], recvLine(cardFrame("200000100100", 0x01)));
+  EXPECT_EQ(answers().texts(), QStringList());
+}
+
+TEST_F(CardCtrlTest, ClosingTheWindowFreesThePortAndDropsAPendingEdit) {
+  auto sim = startWriter();
+  int id = 0;
+  {
+    TCardCtrl writer;
+    id = writer.LocateOrCreateCard(-1, 17);
+    ASSERT_TRUE(writer.PortOpen());
+    whenModalShown([](QWidget* window) {
+      auto* shown = static_cast<TCardCtrl*>(window);
+      QTest::mouseClick(shown->DBCheckBox2, Qt::LeftButton);
+      shown->close();
+    });
+    writer.exec();
+    EXPECT_FALSE(writer.PortOpen());
+    CardWriterLink other;
+    other.OpenPort(sim->device());
+    EXPECT_TRUE(other.PortOpen()) << "the port is free for the next window";
+    EXPECT_EQ(writer.TbCards.state(), TableState::Edit) << "the box edited the record";
+  }
+  EXPECT_EQ(storedCard(id), StoredCard({17, 1088, 0, false}));
+}
+
+}  // namespace
