@@ -5,76 +5,157 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <optional>
 
-class DataSource;
+#include "data/datasource.h"
+#include "data/fields.h"
+#include "data/table.h"
 
-// Data-aware controls. Each is bound with setDataSource + setDataField after the form is built.
-// A change made by the user puts the record into edit; the value is written into the record
-// when the data source posts (its updatingData signal); the control follows dataChanged.
+// Position of a field among the table's fields, names compared in any case; -1 when it lacks it.
+int fieldIndexOf(const Table& table, const QString& name);
 
-class DBEdit final : public QLineEdit {
-  Q_OBJECT
+// Calls react, in receiver's life, whenever the table's cursor moves, its rows or its state
+// change: what a view of the whole table follows.
+template <typename Receiver>
+void followView(Table* table, Receiver* receiver, void (Receiver::*react)()) {
+  QObject::connect(table, &Table::recordChanged, receiver, react);
+  QObject::connect(table, &Table::stateChanged, receiver, react);
+  QObject::connect(table, &Table::rowsChanged, receiver, react);
+}
+
+// The editing rules every bound control follows for its table's current record.
+// Starts judging the record's changes; each bound control and view calls it when bound.
+void watchRecord(Table& table);
+// A user change puts a browsing record into edit; on an empty view it starts a new row.
+void beginUserChange(Table& table);
+// Whether the record was changed since it entered edit or insert, by a field write or by a
+// bound control's pending change (what the new-record hook fills in is not a change), as the
+// table judges it when the cursor leaves the record.
+bool isRecordModified(Table& table);
+// Writes a modified record before a view moves the cursor (an unmodified one the move drops),
+// so the view can tell where the written record went. Returns whether it wrote; a refused
+// write throws EngineError and the record stays in edit.
+bool writeModifiedRecord(Table& table);
+// The row that `target` of a view becomes once the record left at row `from` (-1 for a new row)
+// was written and now lies at row `to`.
+int rowAfterWrite(int target, int from, int to);
+// A view's move to `row` (0-based, as shown before the move): leaves the current record, then
+// moves the cursor to the row the target became. A refused write is shown in the error box and
+// the cursor stays; returns whether the move happened.
+bool moveToRow(Table& table, int row);
+// A new row at the end of a view; false when the current record could not be left (the failure
+// was shown in the error box).
+bool appendRow(Table& table);
+// Deletes the current record after the user confirms; a new row is simply dropped.
+void deleteWithConfirmation(Table& table);
+
+// The binding of one control to a field of its data source's current record, shared by the
+// data-aware controls. It shows the record's value when the cursor moves, the record set is
+// re-read, the field changes or an edit ends; a user change puts the record into edit; the
+// pending change is written into the field when the record is posted or left.
+class FieldLink final {
  public:
-  explicit DBEdit(QWidget* parent = nullptr);
+  // show gets the field (null when unbound or the table is closed) and the value to show (null
+  // when the view has no record); write stores the control's pending change into the field.
+  FieldLink(QWidget* control, std::function<void(const Field*, const QVariant&)> show,
+            std::function<void(Field&)> write);
   void setDataSource(DataSource* source);
-  void setDataField(const QString& field);  // also limits the length to a text field's size
+  void setDataField(const QString& field);  // a name the open table lacks: the engine's error
+  DataSource* dataSource() const { return m_source; }
   QString dataField() const { return m_field; }
+  std::optional<Field> field() const;
+
+  void refresh();  // shows the record anew, dropping a pending change
+  // The user changed the control: puts the record into edit and keeps the change pending.
+  // False when the control is not bound to an open table.
+  bool userChanged();
+  bool isModified() const { return m_modified; }
 
  private:
-  void refresh();
-  void writeToField();
+  void write();
+  QWidget* m_control;
+  std::function<void(const Field*, const QVariant&)> m_show;
+  std::function<void(Field&)> m_write;
   QPointer<DataSource> m_source;
   QString m_field;
   bool m_modified = false;
-  bool m_refreshing = false;
+  bool m_busy = false;  // showing the record, or starting or writing the change
+};
+
+// Data-aware controls. Each is bound with setDataSource + setDataField after the form is built
+// (or the field is a property of the form's layout).
+
+class DBEdit final : public QLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+
+ public:
+  explicit DBEdit(QWidget* parent = nullptr);
+  void setDataSource(DataSource* source) { m_link.setDataSource(source); }
+  void setDataField(const QString& field) { m_link.setDataField(field); }  // limits the length
+  QString dataField() const { return m_link.dataField(); }
+
+ private:
+  FieldLink m_link;
 };
 
 class DBCheckBox final : public QCheckBox {
   Q_OBJECT
+  Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+
  public:
   explicit DBCheckBox(QWidget* parent = nullptr);
-  void setDataSource(DataSource* source);
-  void setDataField(const QString& field);
-  void setReadOnlyBinding(bool readOnly);
+  void setDataSource(DataSource* source) { m_link.setDataSource(source); }
+  void setDataField(const QString& field) { m_link.setDataField(field); }
+  QString dataField() const { return m_link.dataField(); }
+  void setReadOnlyBinding(bool readOnly) { m_readOnly = readOnly; }
+
+ protected:
+  void nextCheckState() override;  // a read-only binding never toggles
 
  private:
-  void refresh();
-  QPointer<DataSource> m_source;
-  QString m_field;
+  bool isWritable() const;
+  FieldLink m_link;
   bool m_readOnly = false;
-  bool m_refreshing = false;
 };
 
 // Lists the rows of listSource, stores the row's keyField into the bound field, shows listField.
 class DBLookupComboBox final : public QComboBox {
   Q_OBJECT
+  Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+
  public:
   explicit DBLookupComboBox(QWidget* parent = nullptr);
-  void setDataSource(DataSource* source);
-  void setDataField(const QString& field);
+  void setDataSource(DataSource* source) { m_link.setDataSource(source); }
+  void setDataField(const QString& field) { m_link.setDataField(field); }
+  QString dataField() const { return m_link.dataField(); }
   void setListSource(DataSource* listSource, const QString& keyField, const QString& listField);
   void reloadList();
+  QString textForKey(const QVariant& key) const;  // the listed text of a key, empty for none
+
+  void showPopup() override;  // lists the rows as they are now
 
  private:
-  void refresh();
-  QPointer<DataSource> m_source;
+  void showKey(const QVariant& key);
+  FieldLink m_link;
   QPointer<DataSource> m_listSource;
-  QString m_field;
   QString m_keyField;
   QString m_listField;
-  bool m_refreshing = false;
 };
 
 // Read-only text of a field, in the regional formats.
 class DBText final : public QLabel {
   Q_OBJECT
+  Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+
  public:
   explicit DBText(QWidget* parent = nullptr);
-  void setDataSource(DataSource* source);
-  void setDataField(const QString& field);
+  void setDataSource(DataSource* source) { m_link.setDataSource(source); }
+  void setDataField(const QString& field) { m_link.setDataField(field); }
+  QString dataField() const { return m_link.dataField(); }
 
  private:
-  void refresh();
-  QPointer<DataSource> m_source;
-  QString m_field;
+  FieldLink m_link;
 };

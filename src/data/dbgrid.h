@@ -3,11 +3,11 @@
 #include <QList>
 #include <QPointer>
 #include <QTableView>
+#include <QVariant>
 #include <functional>
 
 class DataSource;
 class TableModel;
-class Field;
 
 struct DBGridColumn {
   QString field;
@@ -19,6 +19,9 @@ struct DBGridColumn {
 
 // A grid over a data source with declared columns. Its current row and the table's current
 // record are one and the same, both ways. Rows are fetched as they are shown.
+// An editable grid edits as a classic record grid: typing edits the cell's field, leaving a
+// changed row writes it, Insert (or moving down past the last row) starts a new row at the end,
+// Delete removes the current row after a confirmation, Escape drops the pending changes.
 class DBGrid final : public QTableView {
   Q_OBJECT
  public:
@@ -30,17 +33,30 @@ class DBGrid final : public QTableView {
   void setGridReadOnly(bool readOnly);
   void setRowSelect(bool rowSelect);  // whole-row selection, kept shown without focus
   int selectedColumn() const;         // 0-based column of the current cell, -1 for none
+  TableModel* tableModel() const { return m_model; }
 
-  // Owner draw: return true when the cell was drawn; false lets the grid draw it.
-  std::function<bool(QPainter* painter, const QRect& rect, int column, Field& field)>
+  // Owner draw of a cell, given the drawn row's value of the column's field (null when empty);
+  // the cell's background is already drawn. Return true when the cell was drawn; false lets the
+  // grid draw it.
+  std::function<bool(QPainter* painter, const QRect& rect, int column, const QVariant& value)>
       onDrawColumnCell;
 
  signals:
   void cellDoubleClicked();
 
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
  private:
   class Delegate;
+  void followTable();
+  void commitOpenEditor();
   QPointer<DataSource> m_source;
   TableModel* m_model = nullptr;
+  Delegate* m_delegate = nullptr;
   QList<DBGridColumn> m_columns;
+  bool m_readOnly = false;
+  bool m_following = false;
 };

@@ -1,0 +1,210 @@
+#include "data/dbgrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+
+#include "data/datasource.h"
+#include "data/dbcontrols.h"
+#include "data/table.h"
+#include "data/tablemodel.h"
+
+// Draws cells through the grid's owner-draw hook and keeps track of the open cell editor, whose
+// text the record takes when it is written.
+class DBGrid::Delegate final : public QStyledItemDelegate {
+ public:
+  explicit Delegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (m_grid->onDrawColumnCell && m_grid->m_model) {
+      QStyleOptionViewItem background = option;
+      initStyleOption(&background, index);
+      background.text.clear();
+      const QWidget* widget = option.widget;
+      QStyle* style = widget ? widget->style() : nullptr;
+      if (style) style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+      painter->save();
+      const bool drawn =
+          m_grid->onDrawColumnCell(painter, option.rect, index.column(),
+                                   m_grid->m_model->value(index.row(), index.column()));
+      painter->restore();
+      if (drawn) return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_grid->m_model) {
+      const int size = m_grid->m_model->columnSize(index.column());
+      if (size > 0) line->setMaxLength(size);
+    }
+    m_editor = editor;
+    m_editorIndex = index;
+    return editor;
+  }
+
+  QLineEdit* openEditor() const { return qobject_cast<QLineEdit*>(m_editor.data()); }
+  QModelIndex openEditorIndex() const { return m_editorIndex; }
+
+ private:
+  DBGrid* m_grid;
+  mutable QPointer<QWidget> m_editor;
+  mutable QPersistentModelIndex m_editorIndex;
+};
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(new Delegate(this)) {
+  setItemDelegate(m_delegate);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WW")));
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::setDataSource(DataSource* source) {
+  if (m_source) {
+    disconnect(m_source, nullptr, this, nullptr);
+    if (m_source->table()) disconnect(m_source->table(), nullptr, this, nullptr);
+  }
+  m_source = source;
+  TableModel* previous = m_model;
+  m_model = nullptr;
+  if (source) {
+    // The model follows the table first; the grid then follows the model.
+    m_model = new TableModel(source->table(), this);
+    m_model->setReadOnly(m_readOnly);
+    Table* table = source->table();
+    followView(table, this, &DBGrid::followTable);
+    connect(source, &DataSource::updatingData, this, &DBGrid::commitOpenEditor);
+  }
+  setModel(m_model);
+  delete previous;
+  setColumns(m_columns);
+}
+
+void DBGrid::setColumns(const QList<DBGridColumn>& columns) {
+  m_columns = columns;
+  if (!m_model) return;
+  QStringList fields;
+  for (const DBGridColumn& column : columns) fields.append(column.field);
+  m_model->setColumns(fields);
+  for (int i = 0; i < columns.size(); ++i) {
+    const DBGridColumn& column = columns.at(i);
+    m_model->setColumnTitle(i, column.title.isEmpty() ? column.field : column.title,
+                            column.titleAlignment);
+    m_model->setColumnReadOnly(i, column.readOnly);
+    setColumnWidth(i, column.width);
+  }
+  followTable();
+}
+
+void DBGrid::setGridReadOnly(bool readOnly) {
+  m_readOnly = readOnly;
+  if (m_model) m_model->setReadOnly(readOnly);
+  setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+}
+
+void DBGrid::setRowSelect(bool rowSelect) {
+  setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  // The selection keeps its colours when the grid loses the focus.
+  QPalette colours = palette();
+  if (rowSelect) {
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+  }
+  setPalette(colours);
+  followTable();
+}
+
+int DBGrid::selectedColumn() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.column() : -1;
+}
+
+void DBGrid::followTable() {
+  if (!m_model || !selectionModel()) return;
+  QScopedValueRollback guard(m_following, true);
+  const int row = m_model->currentRow();
+  if (row < 0 || m_model->columnCount() == 0) {
+    selectionModel()->clear();
+    return;
+  }
+  const QModelIndex current = currentIndex();
+  const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
+  const bool rows = selectionBehavior() == SelectRows;
+  const bool selected =
+      rows ? selectionModel()->isRowSelected(row, {}) : selectionModel()->isSelected(target);
+  if (current != target || !selected) {
+    selectionModel()->setCurrentIndex(
+        target, QItemSelectionModel::ClearAndSelect |
+                    (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+  }
+  scrollTo(target);
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);  // an open editor writes its cell first
+  if (m_following || !m_model || m_model->isSyncing() || !current.isValid()) return;
+  if (current.row() == m_model->currentRow()) return;
+  // A refused cell keeps the record: the user corrects it or drops the record with Escape.
+  if (m_model->hasRefusedEdit() || !moveToRow(*m_model->table(), current.row())) {
+    followTable();
+    return;
+  }
+  followTable();
+}
+
+void DBGrid::commitOpenEditor() {
+  QLineEdit* editor = m_delegate->openEditor();
+  const QModelIndex index = m_delegate->openEditorIndex();
+  if (!editor || !m_model || !index.isValid() || index.row() != m_model->currentRow()) return;
+  m_model->writeCell(index, editor->text());
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+  Table* table = m_model ? m_model->table() : nullptr;
+  const bool editable = table && table->isActive() && !m_readOnly;
+  const int key = event->key();
+  const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier));
+  if (editable && plain) {
+    const bool lastRow = currentIndex().row() == m_model->rowCount() - 1;
+    if (key == Qt::Key_Insert) {
+      appendRow(*table);
+      return;
+    }
+    if (key == Qt::Key_Down && lastRow && m_model->rowCount() > 0) {
+      if (table->state() == TableState::Insert && !isRecordModified(*table)) return;
+      if (!m_model->hasRefusedEdit()) appendRow(*table);
+      return;
+    }
+    if (key == Qt::Key_Delete) {
+      deleteWithConfirmation(*table);
+      return;
+    }
+  }
+  if (key == Qt::Key_Escape && table &&
+      (table->state() == TableState::Edit || table->state() == TableState::Insert)) {
+    table->cancel();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  emit cellDoubleClicked();
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QLoggingCategory>
+
+#include "controls_fixture.h"
+#include "data/dbcontrols.h"
+
+namespace {
+
+// Collects what QAbstractItemModelTester reports, so a broken rule fails the test in place.
+class TesterReports {
+ public:
+  TesterReports() {
+    s_reports = &m_reports;
+    m_previous = qInstallMessageHandler(&TesterReports::handle);
+  }
+  ~TesterReports() {
+    qInstallMessageHandler(m_previous);
+    s_reports = nullptr;
+  }
+  const QStringList& reports() const { return m_reports; }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (s_reports && type != QtDebugMsg && QByteArray(context.category) == "qt.modeltest")
+      s_reports->append(text);
+  }
+  static inline QStringList* s_reports = nullptr;
+  QStringList m_reports;
+  QtMessageHandler m_previous = nullptr;
+};
+
+class TableModelTest : public ControlsTest {};
+
+TEST_F(TableModelTest, KeepsItemModelRulesThroughEveryChangeOfTheTable) {
+  auto table = tariff({{30, 15000}, {10, 5000}, {20, 10000}});
+  TesterReports reports;
+  TableModel model(table.get());
+  model.setColumns({"Tiempo", "Precio"});
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    QStringList shown;
+  };
+  const Step steps[] = {
+      {"opened, in Tiempo order", [] {}, {"10|0,5", "20|1", "30|1,5"}},
+      {"new row at the end", [&] { table->insert(); }, {"10|0,5", "20|1", "30|1,5", "|"}},
+      {"new row typed",
+       [&] { table->fieldByName("Tiempo").setAsInteger(15); },
+       {"10|0,5", "20|1", "30|1,5", "15|"}},
+      {"new row written in its place", [&] { table->post(); }, {"10|0,5", "15|", "20|1", "30|1,5"}},
+      {"edit shows pending values",
+       [&] {
+         table->moveToRecNo(3);
+         table->fieldByName("Precio").setAsString("2,25");
+       },
+       {"10|0,5", "15|", "20|1", "30|2,25"}},
+      {"cancel restores", [&] { table->cancel(); }, {"10|0,5", "15|", "20|1", "30|1,5"}},
+      {"cancelled new row leaves",
+       [&] {
+         table->insert();
+         table->cancel();
+       },
+       {"10|0,5", "15|", "20|1", "30|1,5"}},
+      {"delete",
+       [&] {
+         table->moveToRecNo(1);
+         table->deleteRecord();
+       },
+       {"10|0,5", "20|1", "30|1,5"}},
+      {"key edited moves the row",
+       [&] {
+         table->moveToRecNo(0);
+         table->fieldByName("Tiempo").setAsInteger(40);
+         table->post();
+       },
+       {"20|1", "30|1,5", "40|0,5"}},
+      {"filtered",
+       [&] {
+         table->setFilter("[Tiempo] >= '30'");
+         table->setFiltered(true);
+       },
+       {"30|1,5", "40|0,5"}},
+      {"unfiltered", [&] { table->setFiltered(false); }, {"20|1", "30|1,5", "40|0,5"}},
+      {"closed", [&] { table->close(); }, {}},
+      {"reopened", [&] { table->open(); }, {"20|1", "30|1,5", "40|0,5"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    EXPECT_EQ(shownRows(model), step.shown);
+  }
+  EXPECT_TRUE(reports.reports().isEmpty()) << reports.reports().join('\n').toStdString();
+}
+
+TEST_F(TableModelTest, ReadsRowsInBlocksWhereverTheViewLooks) {
+  auto table = openTable(preciosSchema());
+  RawFile file(pathOf("datos/precios.db"));
+  file.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+      "INSERT INTO precios (Tiempo, Precio) SELECT i * 2, i * 10000 FROM n");
+  table->refresh();
+  TableModel model(table.get());
+  model.setColumns({"Precio", "Tiempo"});
+  ASSERT_EQ(model.rowCount(), 5000);
+  // Rows on both sides of block edges, read out of order.
+  for (int row : {4999, 0, 63, 64, 2500, 127, 128, 4936, 1}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(model.index(row, 1).data().toString(), QString::number((row + 1) * 2));
+    EXPECT_EQ(model.value(row, 0).toLongLong(), (row + 1) * 10000LL);
+  }
+  EXPECT_EQ(table->recNo(), 0) << "reading rows does not move the cursor";
+}
+
+TEST_F(TableModelTest, RowIndicatorAndFlagsFollowTheRecord) {
+  auto table = tariff({{10, 5000}, {20, 10000}});
+  TableModel model(table.get());
+  model.setColumns({"Tiempo", "Precio"});
+  EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), "►");
+  EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), "");
+  table->edit();
+  EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), "I");
+  table->insert();
+  EXPECT_EQ(model.currentRow(), 2);
+  EXPECT_TRUE(model.isNewRow(2));
+  EXPECT_EQ(model.headerData(2, Qt::Vertical).toString(), "*");
+  EXPECT_TRUE(model.flags(model.index(2, 1)) & Qt::ItemIsEditable);
+  model.setColumnReadOnly(1, true);
+  EXPECT_FALSE(model.flags(model.index(2, 1)) & Qt::ItemIsEditable);
+  model.setReadOnly(true);
+  EXPECT_FALSE(model.flags(model.index(2, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(TableModelTest, AutoIncrementColumnIsNeverEditable) {
+  auto table = types({"Normal"});
+  TableModel model(table.get());
+  model.setColumns({"idta", "desc"});
+  EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(TableModelTest, ColumnOfAFieldTheTableLacksIsTheEngineError) {
+  auto table = types({"Normal"});
+  TableModel model(table.get());
+  EXPECT_THROW(model.setColumns({"desc", "descripcion"}), EngineError);
+}
+
+TEST_F(TableModelTest, CellEditWritesTheFieldAndARefusedTextKeepsTheRecordInEdit) {
+  auto table = tariff({{10, 5000}, {20, 10000}});
+  TableModel model(table.get());
+  model.setColumns({"Tiempo", "Precio"});
+  struct Case {
+    int column;
+    const char* text;
+    bool accepted;
+    const char* shown;
+    bool refusalPending;  // some cell still holds a refused text
+  };
+  const Case cases[] = {
+      {1, "7,5", true, "7,5", false},
+      {1, "abc", false, "7,5", true},
+      {1, "8", true, "8", false},
+      {0, "12x", false, "20", true},
+      {1, "", true, "", true},
+      {0, "25", true, "25", false},
+      {1, "1.5", false, "", true},
+      {1, "", true, "", false},
+      {0, "99999999999", false, "25", true},
+      {0, "25", true, "25", false},
+  };
+  table->moveToRecNo(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    answers().clear();
+    EXPECT_EQ(model.setData(model.index(1, c.column), QString::fromUtf8(c.text)), c.accepted);
+    EXPECT_EQ(table->state(), TableState::Edit);
+    EXPECT_EQ(model.index(1, c.column).data().toString(), c.shown);
+    EXPECT_EQ(answers().errors().size(), c.accepted ? 0 : 1);
+    if (!c.accepted) {
+      EXPECT_TRUE(answers().errors().value(0).contains(c.column == 0 ? "Tiempo" : "Precio"))
+          << answers().errors().value(0).toStdString();
+    }
+    EXPECT_EQ(model.hasRefusedEdit(), c.refusalPending);
+  }
+  table->post();
+  EXPECT_EQ(RawFile(pathOf("datos/precios.db")).rows("SELECT Tiempo, Precio FROM precios"),
+            "10|5000\n25|NULL");
+}
+
+TEST_F(TableModelTest, EditorClosedWithoutAChangeLeavesTheRecordInBrowse) {
+  auto table = tariff({{10, 5000}});
+  TableModel model(table.get());
+  model.setColumns({"Tiempo", "Precio"});
+  EXPECT_TRUE(model.setData(model.index(0, 1), QString("0,5")));
+  EXPECT_EQ(table->state(), TableState::Browse);
+}
+
+TEST(RowAfterWrite, FollowsTheRowsThatTheWrittenRecordPassed) {
+  struct Case {
+    int target, from, to, expected;
+  };
+  const Case cases[] = {
+      // A new row (from -1) written at `to` pushes the rows at and after it down.
+      {2, -1, 1, 3},
+      {2, -1, 2, 3},
+      {2, -1, 3, 2},
+      {0, -1, 0, 1},
+      // An edited row moving down pulls the rows it passed up.
+      {3, 1, 4, 2},
+      {4, 1, 4, 3},
+      {5, 1, 4, 5},
+      {0, 1, 4, 0},
+      // Moving up pushes them down.
+      {2, 4, 1, 3},
+      {1, 4, 1, 2},
+      {0, 4, 1, 0},
+      {5, 4, 1, 5},
+      // Staying put changes nothing.
+      {2, 3, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.target << " " << c.from << "->" << c.to);
+    EXPECT_EQ(rowAfterWrite(c.target, c.from, c.to), c.expected);
+  }
+}
+
+}  // namespace
