@@ -4,8 +4,8 @@
 
 namespace {
 
-const QByteArray kAckCr("\x06\x0D", 2);
-const QByteArray kEotCr("\x04\x0D", 2);
+const QByteArray kAckCr = QByteArray(1, kAck) + kCr;
+const QByteArray kEotCr = QByteArray(1, kEot) + kCr;
 
 bool accepted(const QByteArray& reply) { return reply.startsWith(kAckCr); }
 

@@ -13,9 +13,8 @@ class CardWriterLink final {
 
   CardWriterLink() = default;
 
-  // A link setting, made before OpenPort; a shorter limit only shortens the waits.
+  // A link setting: the waits follow it at once; the port's own VTIME takes it at OpenPort.
   void setReadTimeoutMs(int ms) { m_readTimeoutMs = ms; }
-  int readTimeoutMs() const { return m_readTimeoutMs; }
 
   // Opens and configures the port on `device` (an empty device names no port). True when
   // everything was set; a port that opens but refuses its settings stays open (PortOpen) with

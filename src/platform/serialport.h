@@ -17,7 +17,6 @@ class SerialPort final {
   // (or another SerialPort) holds is refused. False when the device cannot be opened.
   bool open(const QString& device);
   void close();
-  bool isOpen() const { return m_fd >= 0; }
   int handle() const { return m_fd; }  // -1 when closed
 
   // The card writer's line: raw, 9600 baud, 7 data bits, even parity checked, one stop bit, no
