@@ -1,0 +1,492 @@
+#include "zulg_abonados.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QScreen>
+#include <algorithm>
+
+#include "amounttext.h"
+#include "cardaccess.h"
+#include "cardwriter/crd_ctrl.h"
+#include "data/datasource.h"
+#include "data/dbcontrols.h"
+#include "data/dbgrid.h"
+#include "data/dbnavigator.h"
+#include "data/schema.h"
+#include "data/table.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/regional.h"
+#include "ui_zulg_abonados.h"
+
+namespace {
+
+const char* const kPendingInvoiceMsg =
+    "Imposible renovar periodo de Abono. Aun tiene facturas pendientes, (expiradas).";
+const char* const kBadAmountMsg = "El importe introducido no es correcto";
+constexpr int kCardColumn = 4;  // "T" of the vehicle grid
+
+QDate dateField(Table& table, const char* name) {
+  return dateTimeToDate(table.fieldByName(QLatin1String(name)).asDateTime());
+}
+
+void setDateField(Table& table, const char* name, const QDate& date) {
+  table.fieldByName(QLatin1String(name)).setAsDateTime(dateToDateTime(date));
+}
+
+int intField(Table& table, const char* name) {
+  return table.fieldByName(QLatin1String(name)).asInteger();
+}
+
+bool isEditing(const Table& table) {
+  return table.state() == TableState::Edit || table.state() == TableState::Insert;
+}
+
+void postPending(Table& table) {
+  if (isEditing(table)) table.post();
+}
+
+// Position of the item whose text is the selector's text; -1 when the text names no item.
+int itemPosition(const QComboBox* selector) { return selector->findText(selector->currentText()); }
+
+// No locate for a type or a card matches 0: their numbers start at 1.
+bool locateById(Table& table, const char* field, int id) {
+  return table.locate(QLatin1String(field), id);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner)
+    : QDialog(owner),
+      TbAbonados(new Table(QStringLiteral("datos/abonados.db"), this)),
+      TbVehiculos(new Table(QStringLiteral("datos/vehiculos.db"), this)),
+      TbBusqMatriculas(new Table(QStringLiteral("datos/vehiculos.db"), this)),
+      TbCards(new Table(QStringLiteral("datos/cards.db"), this)),
+      TbTAbonados(new Table(QStringLiteral("datos/tabonados.db"), this)),
+      TbFacturas(new Table(QStringLiteral("datos/TbFacturas.db"), this)),
+      DsAbonados(new DataSource(TbAbonados, this)),
+      DsVehiculos(new DataSource(TbVehiculos, this)),
+      DsTAbonados(new DataSource(TbTAbonados, this)),
+      DsFacturas(new DataSource(TbFacturas, this)),
+      m_ui(std::make_unique<Ui::TForm1>()) {
+  Q_INIT_RESOURCE(subscribers);
+  m_ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(size());
+  if (const QScreen* display = screen())
+    move(display->availableGeometry().center() - rect().center());
+  bindControls();
+
+  m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet1);
+  m_ui->PageControl2->setCurrentWidget(m_ui->TabSheet3);
+  openTables();
+  m_ui->SelIndex->setCurrentIndex(0);
+  readSettings();
+  connectEvents();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::bindControls() {
+  TbVehiculos->setIndexName(QStringLiteral("iAbonados"));
+  TbVehiculos->setMasterSource(DsAbonados, QStringLiteral("ida"));
+  TbCards->setIndexName(QStringLiteral("iOwner"));
+  TbFacturas->setIndexName(QStringLiteral("iOwner"));
+  TbFacturas->setMasterSource(DsAbonados, QStringLiteral("ida"));
+
+  TbAbonados->onBeforeOpen = [this](Table& t) { TbAbonadosBeforeOpen(t); };
+  TbVehiculos->onBeforeOpen = [this](Table& t) { TbVehiculosBeforeOpen(t); };
+  TbBusqMatriculas->onBeforeOpen = [this](Table& t) { TbVehiculosBeforeOpen(t); };
+  TbCards->onBeforeOpen = [this](Table& t) { TbCardsBeforeOpen(t); };
+  TbFacturas->onBeforeOpen = [this](Table& t) { TbFacturasBeforeOpen(t); };
+  TbAbonados->onNewRecord = [this](Table& t) { TbAbonadosNewRecord(t); };
+  TbAbonados->onBeforeDelete = [this](Table& t) { return TbAbonadosBeforeDelete(t); };
+  TbVehiculos->onBeforeDelete = [this](Table& t) { return TbVehiculosBeforeDelete(t); };
+  DsAbonados->onDataChange = [this](const QString& field) { DsAbonadosDataChange(field); };
+  DsAbonados->onUpdateData = [this] { DsAbonadosUpdateData(); };
+
+  const std::pair<DBEdit*, const char*> edits[] = {
+      {m_ui->DBEdit1, "dni"},       {m_ui->DBEdit2, "nombre"},    {m_ui->DBEdit6, "apellidos"},
+      {m_ui->DBEdit3, "direccion"}, {m_ui->DBEdit4, "localidad"}, {m_ui->DBEdit5, "provincia"},
+      {m_ui->DBEdit7, "cp"},        {m_ui->DBEdit8, "telefono1"}, {m_ui->DBEdit9, "telefono2"}};
+  for (const auto& [edit, field] : edits) {
+    edit->setDataSource(DsAbonados);
+    edit->setDataField(QLatin1String(field));
+    edit->installEventFilter(this);
+  }
+  m_ui->DBText1->setDataSource(DsAbonados);
+  m_ui->DBText1->setDataField(QStringLiteral("falta"));
+  m_ui->DBCheckBox1->setDataSource(DsAbonados);
+  m_ui->DBCheckBox1->setDataField(QStringLiteral("vip"));
+  m_ui->DBLookupComboBox2->setDataSource(DsAbonados);
+  m_ui->DBLookupComboBox2->setDataField(QStringLiteral("tipoa"));
+  m_ui->DBLookupComboBox2->setListSource(DsTAbonados, QStringLiteral("idta"),
+                                         QStringLiteral("desc"));
+  // The typed text of a selector is what names the item: no completion behind the user's back.
+  m_ui->ComboBox1->setCompleter(nullptr);
+  m_ui->ComboBox2->setCompleter(nullptr);
+
+  m_ui->DBNavigator1->setDataSource(DsAbonados);
+  m_ui->DBNavigator1->setHints({QStringLiteral("Primera ficha"), QStringLiteral("Ficha anterior"),
+                                QStringLiteral("Siguiente Ficha"), QStringLiteral("Última ficha"),
+                                QStringLiteral("Nueva Ficha"), QStringLiteral("Eliminar Ficha")});
+
+  m_ui->DBGrid1->setDataSource(DsAbonados);
+  m_ui->DBGrid1->setColumns({{"dni", "dni", Qt::AlignLeft, 75, true},
+                             {"nombre", "nombre", Qt::AlignLeft, 100, true},
+                             {"apellidos", "apellidos", Qt::AlignLeft, 141, true},
+                             {"telefono1", "telefono1", Qt::AlignLeft, 136, true},
+                             {"telefono2", "telefono2", Qt::AlignLeft, 137, true}});
+  m_ui->DBGrid1->setGridReadOnly(true);
+
+  m_ui->DBGrid2->setDataSource(DsVehiculos);
+  m_ui->DBGrid2->setColumns({{"matricula", "Matricula", Qt::AlignHCenter, 121, false},
+                             {"color", "Color", Qt::AlignHCenter, 84, false},
+                             {"modelo", "Modelo", Qt::AlignHCenter, 268, false},
+                             {"idplaza", "Plaza", Qt::AlignHCenter, 56, false},
+                             {"idCard", "T", Qt::AlignHCenter, 24, true}});
+  m_ui->DBGrid2->onDrawColumnCell = [this](QPainter* painter, const QRect& rect, int column,
+                                           const QVariant& value) {
+    return DBGrid2DrawColumnCell(painter, rect, column, value);
+  };
+
+  m_ui->DBGrid3->setDataSource(DsFacturas);
+  m_ui->DBGrid3->setColumns({{"pagado", "Pagada", Qt::AlignLeft, 95, true},
+                             {"id", "Factura", Qt::AlignHCenter, 103, true},
+                             {"fechaE", "Desde...", Qt::AlignLeft, 105, true},
+                             {"fechaS", "...Hasta", Qt::AlignRight, 95, true},
+                             {"importe", "Importe", Qt::AlignHCenter, 101, true}});
+  m_ui->DBGrid3->setGridReadOnly(true);
+  m_ui->DBGrid3->setRowSelect(true);
+  m_ui->DBGrid3->horizontalHeader()->setFont(QFont(QStringLiteral("Arial"), 14));
+
+  m_ui->Buscador->installEventFilter(this);
+}
+
+void TForm1::connectEvents() {
+  connect(m_ui->DBGrid1, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid1DblClick);
+  connect(m_ui->DBGrid2, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid2DblClick);
+  connect(m_ui->DBGrid3, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid3DblClick);
+  connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
+  connect(m_ui->PageControl2, &QTabWidget::currentChanged, this, &TForm1::PageControl2Change);
+  // Only the user's picks and typing change the record, never the refresh from it.
+  connect(m_ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+  connect(m_ui->ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox1Change);
+  connect(m_ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+  connect(m_ui->ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox2Change);
+  connect(m_ui->RenovarAbono, &QPushButton::clicked, this, &TForm1::RenovarAbonoClick);
+  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+}
+
+void TForm1::openTables() {
+  for (Table* table : {TbTAbonados, TbAbonados, TbVehiculos, TbCards, TbFacturas}) table->open();
+}
+
+void TForm1::readSettings() {
+  const ZulIni ini;
+  PeriodAmounts = ini.periodAmounts();
+  AdminPassword = ini.adminPassword();
+}
+
+// --- Creation rules --------------------------------------------------------------------------
+
+void TForm1::TbAbonadosBeforeOpen(Table& table) { applyCreationRule(table, abonadosSchema()); }
+
+void TForm1::TbVehiculosBeforeOpen(Table&) {
+  // Tested and created through the vehicle list, whichever vehicle cursor is opening.
+  applyCreationRule(*TbVehiculos, vehiculosSchema());
+}
+
+void TForm1::TbCardsBeforeOpen(Table& table) { applyCreationRule(table, cardsSchema()); }
+
+void TForm1::TbFacturasBeforeOpen(Table& table) { applyCreationRule(table, facturasSchema()); }
+
+// --- Locator and record editing --------------------------------------------------------------
+
+void TForm1::BuscadorKeyUp() {
+  if (m_ui->SelIndex->currentIndex() < 0) return;
+  TbAbonados->locate(m_ui->SelIndex->currentText(), m_ui->Buscador->text(),
+                     {.caseInsensitive = true, .partialKey = true});
+}
+
+void TForm1::DBGrid1DblClick() {
+  showPageSilently(m_ui->PageControl1, m_ui->TabSheet2);
+  showPageSilently(m_ui->PageControl2, m_ui->TabSheet3);
+}
+
+void TForm1::AvanzaCampo(DBEdit* sender, char key) {
+  if (key != '\r') return;
+  try {
+    TbAbonados->post();
+  } catch (const std::exception&) {
+    // A write on Enter is silent, also when there is nothing to write.
+  }
+  QWidget* const chain[] = {
+      m_ui->DBEdit1, m_ui->DBEdit2, m_ui->DBEdit6, m_ui->DBEdit3, m_ui->DBEdit4,
+      m_ui->DBEdit5, m_ui->DBEdit7, m_ui->DBEdit8, m_ui->DBEdit9, m_ui->DBLookupComboBox2,
+  };
+  const auto current = std::find(std::begin(chain), std::end(chain) - 1, sender);
+  if (current != std::end(chain) - 1) (*(current + 1))->setFocus();
+}
+
+void TForm1::TbAbonadosNewRecord(Table& table) {
+  setDateField(table, "falta", today());
+  table.fieldByName(QStringLiteral("estado")).setAsInteger(kAlta);
+  table.fieldByName(QStringLiteral("fperiodo")).setAsInteger(0);
+}
+
+bool TForm1::TbAbonadosBeforeDelete(Table&) {
+  if (!askOkCancel(QStringLiteral("¿Eliminar al abonado actual?"),
+                   QStringLiteral("ZUL: Eliminación")))
+    return false;
+  for (;;) {
+    try {
+      TbVehiculos->deleteRecord();  // its card goes with it
+    } catch (const EngineError&) {
+      break;  // refused once the list is empty
+    }
+  }
+  return true;
+}
+
+void TForm1::PageControl1Change() { writePendingEdits(); }
+
+void TForm1::PageControl2Change() { writePendingEdits(); }
+
+void TForm1::FormClose() { writePendingEdits(); }
+
+void TForm1::writePendingEdits() {
+  postPending(*TbAbonados);
+  postPending(*TbVehiculos);
+}
+
+void TForm1::showPageSilently(QTabWidget* pages, QWidget* page) {
+  // A page shown by the program is no page change of the user's.
+  const QSignalBlocker blocker(pages);
+  pages->setCurrentWidget(page);
+}
+
+// --- Status and the subscriber's cards -------------------------------------------------------
+
+void TForm1::ComboBox1Change() { setSubscriberField("estado", itemPosition(m_ui->ComboBox1)); }
+
+void TForm1::setSubscriberField(const char* field, int value) {
+  TbAbonados->edit();
+  TbAbonados->fieldByName(QLatin1String(field)).setAsInteger(value);
+  TbAbonados->post();
+}
+
+void TForm1::DsAbonadosDataChange(const QString&) {
+  if (NoRefreshSelectors) return;
+  refreshSelector(m_ui->ComboBox1, intField(*TbAbonados, "estado"));
+  refreshSelector(m_ui->ComboBox2, intField(*TbAbonados, "fperiodo"));
+}
+
+void TForm1::refreshSelector(QComboBox* selector, int position) {
+  const int item = position >= 0 && position < selector->count() ? position : -1;
+  // Text typed by the user that names no item already shows "no item": keep it.
+  if (item < 0 && itemPosition(selector) < 0) return;
+  if (selector->currentIndex() != item || selector->currentText() != selector->itemText(item))
+    selector->setCurrentIndex(item);
+}
+
+void TForm1::DsAbonadosUpdateData() {
+  const int estado = intField(*TbAbonados, "estado");
+  const int tipoa = intField(*TbAbonados, "tipoa");
+  const bool vip = TbAbonados->fieldByName(QStringLiteral("vip")).asBoolean();
+  std::optional<TypeAccess> type;
+  if (estado == kAlta && locateById(*TbTAbonados, "idta", tipoa)) {
+    type = TypeAccess{TbTAbonados->fieldByName(QStringLiteral("acceso")).asBoolean(),
+                      TbTAbonados->fieldByName(QStringLiteral("msg")).asString()};
+  }
+  const CardAccess access = cardAccessFor(estado, type);
+  forEachVehicleCard([&](Table& card) {
+    card.fieldByName(QStringLiteral("idh")).setAsInteger(tipoa);
+    card.fieldByName(QStringLiteral("acceso")).setAsBoolean(access.acceso);
+    card.fieldByName(QStringLiteral("vip")).setAsBoolean(vip);
+    card.fieldByName(QStringLiteral("msg")).setAsString(access.msg);
+  });
+}
+
+void TForm1::forEachVehicleCard(const std::function<void(Table& card)>& update) {
+  for (TbVehiculos->first(); !TbVehiculos->eof(); TbVehiculos->next()) {
+    if (!locateById(*TbCards, "id", intField(*TbVehiculos, "idCard"))) continue;
+    TbCards->edit();
+    update(*TbCards);
+    TbCards->post();
+  }
+}
+
+// --- Periods and renewal ---------------------------------------------------------------------
+
+void TForm1::ComboBox2Change() {
+  NoRefreshSelectors = true;
+  const auto release = qScopeGuard([this] { NoRefreshSelectors = false; });
+  setSubscriberField("fperiodo", itemPosition(m_ui->ComboBox2));
+}
+
+QDate TForm1::PeriodEnd(const QDate& start) {
+  return ::PeriodEnd(start, intField(*TbAbonados, "fperiodo"));
+}
+
+Money TForm1::PeriodAmount() {
+  return ::PeriodAmount(PeriodAmounts, intField(*TbAbonados, "fperiodo"));
+}
+
+void TForm1::RenovarAbonoClick() {
+  // An invoice needs its subscriber's ida: none without a subscriber, and a new one is written.
+  if (TbAbonados->isEmpty()) return;
+  if (TbAbonados->state() == TableState::Insert) TbAbonados->post();
+  QDate start = today();
+  bool newInvoiceWanted = TbFacturas->isEmpty();
+  if (!newInvoiceWanted) {
+    TbFacturas->last();
+    if (TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean()) {
+      start = dateField(*TbFacturas, "fechaS");
+      newInvoiceWanted = true;
+    } else if (dateField(*TbFacturas, "fechaS") < today()) {
+      stretchExpiredInvoice();
+    } else {
+      showMessage(QString::fromUtf8(kPendingInvoiceMsg));
+    }
+  }
+  if (newInvoiceWanted) appendInvoice(start);
+}
+
+void TForm1::stretchExpiredInvoice() {
+  const QDate end = PeriodEnd(dateField(*TbFacturas, "fechaE"));
+  if (end < today()) return;
+  TbFacturas->edit();
+  setDateField(*TbFacturas, "fechaS", end);
+  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(wholeUnits(PeriodAmount()));
+  TbFacturas->post();
+}
+
+void TForm1::appendInvoice(const QDate& start) {
+  TbFacturas->insert();
+  const QDate from = start > today() ? start : today();
+  TbFacturas->fieldByName(QStringLiteral("pagado")).setAsBoolean(false);
+  setDateField(*TbFacturas, "fechaE", from);
+  setDateField(*TbFacturas, "fechaS", PeriodEnd(from));
+  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(PeriodAmount());
+  TbFacturas->post();
+}
+
+// --- Invoices --------------------------------------------------------------------------------
+
+void TForm1::DBGrid3DblClick() {
+  if (TbFacturas->isEmpty() || TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean())
+    return;
+  const Field importe = TbFacturas->fieldByName(QStringLiteral("importe"));
+  const auto typed = inputBox(
+      QStringLiteral("Abono de la factura: ") +
+          TbFacturas->fieldByName(QStringLiteral("id")).asString(),
+      QStringLiteral("Importe:"),
+      importe.isNull() ? QString() : plainAmountText(importe.asMoney(), decimalSeparator()));
+  if (!typed) return;
+  bool paid = false;
+  if (const auto amount = parseAmount(*typed, decimalSeparator())) {
+    try {
+      payInvoice(*amount);
+      paid = true;
+    } catch (const std::exception&) {
+      // Every failure of a confirmed payment gets the one message below; done steps stay done.
+    }
+  }
+  if (!paid) showMessage(QString::fromUtf8(kBadAmountMsg));
+}
+
+void TForm1::payInvoice(Money amount) {
+  TbFacturas->edit();
+  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(amount);
+  TbFacturas->fieldByName(QStringLiteral("pagado")).setAsBoolean(true);
+  setDateField(*TbFacturas, "fechaP", today());
+  TbFacturas->post();
+  // Read now: writing the subscriber re-reads the invoice list.
+  const QDate paidUntil = dateField(*TbFacturas, "fechaS");
+  setSubscriberField("estado", kAlta);
+  forEachVehicleCard([&](Table& card) {
+    setDateField(card, "fechaM", paidUntil);
+    card.fieldByName(QStringLiteral("acceso")).setAsBoolean(true);
+  });
+}
+
+void TForm1::BitBtn1Click() {
+  if (TbFacturas->isEmpty()) return;
+  if (TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean()) {
+    const auto typed =
+        passwordBox(QStringLiteral("Password administrativo"), QStringLiteral("Password:"));
+    if (!typed || !AdminPassword.matches(*typed)) return;
+  }
+  TbFacturas->deleteRecord();
+}
+
+// --- Vehicles and cards ----------------------------------------------------------------------
+
+bool TForm1::DBGrid2DrawColumnCell(QPainter* painter, const QRect& rect, int column,
+                                   const QVariant& value) {
+  if (column != kCardColumn || value.toInt() <= 0) return false;
+  painter->drawPixmap(rect, m_ui->CardOK->pixmap());
+  return true;
+}
+
+void TForm1::DBGrid2DblClick() {
+  if (m_ui->DBGrid2->selectedColumn() != kCardColumn) return;
+  if (!isEditing(*TbVehiculos) && TbVehiculos->isEmpty()) return;
+  postPending(*TbVehiculos);  // a new vehicle needs its idc
+  TCardCtrl writer(this);
+  const Field idCard = TbVehiculos->fieldByName(QStringLiteral("idCard"));
+  const int cardId = idCard.isNull() ? -1 : idCard.asInteger();
+  const int assigned = writer.LocateOrCreateCard(cardId, intField(*TbVehiculos, "idc"));
+  if (assigned != cardId) {
+    TbVehiculos->edit();
+    TbVehiculos->fieldByName(QStringLiteral("idCard")).setAsInteger(assigned);
+    TbVehiculos->post();
+  }
+  writer.exec();
+}
+
+bool TForm1::TbVehiculosBeforeDelete(Table& table) {
+  if (locateById(*TbCards, "id", intField(table, "idCard"))) TbCards->deleteRecord();
+  return true;
+}
+
+void TForm1::BitBtn2Click() {
+  TbBusqMatriculas->open();
+  const auto closeSearch = qScopeGuard([this] { TbBusqMatriculas->close(); });
+  if (!TbBusqMatriculas->locate(QStringLiteral("matricula"), m_ui->Buscador->text(),
+                                {.caseInsensitive = true, .partialKey = true}))
+    return;
+  if (locateById(*TbAbonados, "ida", intField(*TbBusqMatriculas, "ida")))
+    showPageSilently(m_ui->PageControl1, m_ui->TabSheet2);
+}
+
+// --- Window events ---------------------------------------------------------------------------
+
+void TForm1::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // Escape does not close the subscriber file; only its close box does.
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_ui->Buscador) {
+    if (event->type() == QEvent::KeyRelease) BuscadorKeyUp();
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* press = static_cast<QKeyEvent*>(event);
+  const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+  const char key = enter ? '\r' : press->text().isEmpty() ? '\0' : press->text().at(0).toLatin1();
+  AvanzaCampo(static_cast<DBEdit*>(watched), key);
+  return enter;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The subscriber file on real tables in the test's datos/: rows are seeded and read back through
+// cursors of their own, never through the window's.
+
+#include <QComboBox>
+#include <QDate>
+#include <QList>
+#include <QVariant>
+#include <memory>
+#include <utility>
+
+#include "data/table.h"
+#include "subscribers/zulg_abonados.h"
+#include "support/desk_test.h"
+
+// Field values of one row, by field name: int, QString, bool, QDate or Money (qint64).
+using Row = QList<std::pair<QString, QVariant>>;
+
+// One stored row, looked up by its key in a fresh cursor.
+class StoredRow final {
+ public:
+  StoredRow(const QString& file, const QString& keyField, int key);
+  bool exists() const { return m_found; }
+  int integer(const QString& field);
+  QString text(const QString& field);
+  QDate date(const QString& field);
+  Money money(const QString& field);
+  bool boolean(const QString& field);
+  bool isNull(const QString& field);
+
+ private:
+  Field field(const QString& name);
+  Table m_table;
+  bool m_found = false;
+};
+
+class SubscriberFileTest : public DeskTest {
+ protected:
+  void SetUp() override;  // the types table exists, as the types editor leaves it
+  void TearDown() override;
+
+  TForm1& openForm();  // a freshly built window, replacing the previous one
+  TForm1& form() { return *m_form; }
+  template <class W>
+  W* control(const char* name) {
+    W* widget = m_form->findChild<W*>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  // The user picks item position of a selector, or types text into it.
+  void pick(const char* selector, int position);
+  void typeInto(const char* selector, const QString& text);
+  int currentIda() { return form().TbAbonados->fieldByName(QStringLiteral("ida")).asInteger(); }
+
+  static int addType(const QString& desc, bool acceso, const QString& msg);
+  static int addSubscriber(const Row& values);
+  static int addVehicle(int ida, const Row& values = {});
+  static int addCard(int idowner);
+  // A vehicle of ida with a card of its own; returns the card's id.
+  static int addVehicleWithCard(int ida);
+  static int addInvoice(int idc, const QDate& fechaE, const QDate& fechaS, Money importe,
+                        bool pagado);
+  static void deleteRow(const QString& file, const QString& keyField, int key);
+  static int count(const QString& file);
+  // The ids (first field) of the rows of file, in primary order.
+  static QList<int> ids(const QString& file);
+
+ private:
+  std::unique_ptr<TForm1> m_form;
+};
+
+// Amounts in currency units: 30.50_eur, 25_eur.
+inline Money operator""_eur(long double amount) {
+  return moneyFromDouble(static_cast<double>(amount));
+}
+inline Money operator""_eur(unsigned long long amount) {
+  return static_cast<Money>(amount) * kMoneyScale;
+}
