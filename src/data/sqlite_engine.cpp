@@ -418,25 +418,28 @@ FileSchema SqliteConnection::readSchema() {
     schema.columns[integerKey].size = 0;
   }
 
-  QSqlQuery& list = statement(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"));
-  run(list, {schema.table});
-  QVector<FileIndex> indexes;
-  while (fetch(list)) indexes.append({list.value(0).toString(), list.value(1).toInt() != 0, {}});
+  // Every index with its key columns, in one statement.
   QSqlQuery& keys = statement(QStringLiteral(
-      "SELECT cid, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"));
-  for (FileIndex& index : indexes) {
-    run(keys, {index.name});
-    bool usable = true;
-    while (fetch(keys)) {
-      const int cid = keys.value(0).toInt();
-      usable = usable && cid >= 0;
-      QString collation = keys.value(2).toString();
-      if (collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) collation.clear();
-      index.columns.append({cid, keys.value(1).toInt() != 0, collation});
+      "SELECT l.name, l.\"unique\", x.cid, x.\"desc\", x.coll FROM pragma_index_list(?) l, "
+      "pragma_index_xinfo(l.name) x WHERE x.key = 1 ORDER BY l.seq DESC, x.seqno"));
+  run(keys, {schema.table});
+  QVector<FileIndex> indexes;
+  QVector<bool> usable;
+  while (fetch(keys)) {
+    const QString name = keys.value(0).toString();
+    if (indexes.isEmpty() || indexes.last().name != name) {
+      indexes.append({name, keys.value(1).toInt() != 0, {}});
+      usable << true;
     }
+    const int cid = keys.value(2).toInt();
     // Indexes on expressions cannot give a cursor its order.
-    if (usable) schema.indexes << index;
+    usable.last() = usable.last() && cid >= 0;
+    QString collation = keys.value(4).toString();
+    if (collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) collation.clear();
+    indexes.last().columns.append({cid, keys.value(3).toInt() != 0, collation});
   }
+  for (int i = 0; i < indexes.size(); ++i)
+    if (usable[i]) schema.indexes << indexes[i];
   m_schema = schema;
   return schema;
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QSqlQuery>
 #include <algorithm>
@@ -37,9 +38,14 @@ struct Row {
 // one index range: the key's values on the leading columns and a bound on the next one.
 struct Arm {
   QString condition;
-  QVariantList values;
-  int column = 0;  // the order column the arm bounds
+  QVector<int> keyValues;       // the key's values bound, by order column, in placeholder order
+  int column = 0;               // the order column the arm bounds
+  QSqlQuery* select = nullptr;  // the arm's rows, with the view's condition and values first
+  QSqlQuery* count = nullptr;
 };
+
+// Rows read ahead by a walk, for as long as nothing is written to the file.
+constexpr int kReadAhead = 32;
 
 bool isIntegerStorage(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
@@ -117,6 +123,14 @@ class Table::Impl {
   bool modified = false;
 
   // Caches of the view, kept while nothing writes to the file.
+  SqlCondition view;
+  bool viewDirty = true;
+  QHash<quint64, QVector<Arm>> armCache;  // by direction, inclusion and empty key values
+  QHash<int, QSqlQuery*> locateStatements;
+  QVector<Row> ahead;  // the rows after the current one in the last walk's direction
+  int aheadPos = 0;
+  bool aheadBackward = false;
+  bool aheadToTheEnd = false;  // the block reached the end of the view
   qint64 seenVersion = -1;
   int countCache = -1;
   int recNoCache = -1;
@@ -200,6 +214,19 @@ class Table::Impl {
     countCache = -1;
     recNoCache = -1;
     anchors.clear();
+    dropAhead();
+  }
+  void dropAhead() {
+    ahead.clear();
+    aheadPos = 0;
+    aheadToTheEnd = false;
+  }
+  // The order, the link or the filter changed: statements built for the old view go.
+  void markViewChanged() {
+    viewDirty = true;
+    armCache.clear();
+    locateStatements.clear();
+    invalidate();
   }
   // Another connection's commit (another process, or another table object) drops the caches.
   void checkVersion() {
@@ -216,7 +243,15 @@ class Table::Impl {
   }
 
   // --- SQL -----------------------------------------------------------------------------------
-  SqlCondition viewCondition() const {
+  const SqlCondition& viewCondition() {
+    if (viewDirty) {
+      view = computeView();
+      viewDirty = false;
+    }
+    return view;
+  }
+
+  SqlCondition computeView() const {
     SqlCondition view;
     QStringList parts;
     if (linkCount > 0) {
@@ -276,7 +311,9 @@ class Table::Impl {
   }
 
   QVector<Row> select(const QString& sql, const QVariantList& values) {
-    QSqlQuery& query = db->statement(sql);
+    return select(db->statement(sql), values);
+  }
+  QVector<Row> select(QSqlQuery& query, const QVariantList& values) {
     db->run(query, values);
     QVector<Row> rows;
     while (db->fetch(query)) rows << readRow(query);
@@ -290,29 +327,41 @@ class Table::Impl {
     return rows.first();
   }
 
-  QVector<Arm> arms(const Key& key, bool backward, bool inclusive) const {
-    QVector<Arm> result;
+  // The arms past a key, built once per direction and pattern of empty key values.
+  const QVector<Arm>& arms(const Key& key, bool backward, bool inclusive) {
     const int n = int(order.size());
-    bool keyHasNull = false;
-    for (int j = linkCount; j < n - 1; ++j) keyHasNull = keyHasNull || key[j].isNull();
+    quint64 pattern = (backward ? 1 : 0) | (inclusive ? 2 : 0);
+    for (int j = linkCount; j < n - 1; ++j)
+      if (key[j].isNull()) pattern |= quint64(4) << (j - linkCount);
+    auto found = armCache.constFind(pattern);
+    if (found != armCache.constEnd()) return *found;
+    const SqlCondition& where = viewCondition();
+    QVector<Arm> result;
+    const bool keyHasNull = pattern > 3;
     for (int i = n - 1; i >= linkCount; --i) {
       // A unique index with a complete key has no other row with the same values.
       if (i == n - 1 && !inclusive && orderUnique && i > linkCount && !keyHasNull) continue;
       QStringList equal;
-      QVariantList values;
+      QVector<int> values;
       for (int j = linkCount; j < i; ++j) {
         if (key[j].isNull()) {
           equal << sqlOf(order[j]) + QStringLiteral(" IS NULL");
         } else {
           equal << sqlOf(order[j]) + QStringLiteral(" = ?");
-          values << key[j];
+          values << j;
         }
       }
       const bool descending = order[i].descending != backward;
       const QString sql = sqlOf(order[i]);
       auto add = [&](const QString& bound, bool withValue) {
         Arm arm{(equal + QStringList{sql + bound}).join(QStringLiteral(" AND ")), values, i};
-        if (withValue) arm.values << key[i];
+        if (withValue) arm.keyValues << i;
+        arm.select =
+            &db->statement(selectSql({where.sql, arm.condition}, orderBy(i, backward), false));
+        arm.count = &db->statement(
+            QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable + QStringLiteral(" WHERE ") +
+            (where.sql.isEmpty() ? arm.condition
+                                 : where.sql + QStringLiteral(" AND ") + arm.condition));
         result << arm;
       };
       // Empty values sort first: after them in ascending order come all the others, and in
@@ -331,18 +380,21 @@ class Table::Impl {
         add(QStringLiteral(" IS NULL"), false);
       }
     }
-    return result;
+    return *armCache.insert(pattern, result);
+  }
+
+  QVariantList armValues(const Arm& arm, const Key& key) {
+    QVariantList values = viewCondition().values;
+    for (int j : arm.keyValues) values << key[j];
+    return values;
   }
 
   // Up to `take` rows past (or, inclusive, at) the key, after skipping `skip` of them.
   QVector<Row> rowsFrom(const Key& key, bool backward, bool inclusive, int skip, int take) {
-    const SqlCondition view = viewCondition();
     QVector<Row> rows;
     const int wanted = skip + take;
     for (const Arm& arm : arms(key, backward, inclusive)) {
-      const QString sql =
-          selectSql({view.sql, arm.condition}, orderBy(arm.column, backward), false);
-      rows << select(sql, view.values + arm.values + QVariantList{wanted - int(rows.size())});
+      rows << select(*arm.select, armValues(arm, key) << (wanted - int(rows.size())));
       if (rows.size() >= wanted) break;
     }
     return rows.mid(skip);
@@ -350,12 +402,13 @@ class Table::Impl {
 
   // Rows from either end of the view.
   QVector<Row> rowsFromEnd(bool backward, int offset, int take) {
-    const SqlCondition view = viewCondition();
+    const SqlCondition& view = viewCondition();
     return select(selectSql({view.sql}, orderBy(0, backward), true),
                   view.values + QVariantList{take, offset});
   }
 
   void setCurrent(const Row& row) {
+    dropAhead();
     current = row;
     hasRow = true;
     currentLookups.clear();
@@ -488,6 +541,7 @@ class Table::Impl {
     leaveRecord();
     linkActive = active;
     linkValues = values;
+    markViewChanged();
     reload();
   }
 
@@ -550,6 +604,7 @@ class Table::Impl {
       columns << OrderColumn{};
     order = columns;
     orderUnique = unique;
+    markViewChanged();
   }
 
   void resolveLink() {
@@ -565,6 +620,7 @@ class Table::Impl {
     const auto [active, values] = masterKey();
     linkActive = active;
     linkValues = values;
+    markViewChanged();
   }
 
   SqlCondition resolveFilter(const QList<FilterTerm>& terms, const QString& text) const {
@@ -606,11 +662,20 @@ class Table::Impl {
     recordMoved();
   }
 
+  // Keeps the rows of a walk that follow the current one.
+  void keepAhead(QVector<Row> rows, int pos, bool backward, bool toTheEnd) {
+    ahead = std::move(rows);
+    aheadPos = pos;
+    aheadBackward = backward;
+    aheadToTheEnd = toTheEnd;
+  }
+
   // first() and last().
   void toEnd(bool backward) {
     requireActive();
     leaveRecord();
-    const QVector<Row> rows = rowsFromEnd(backward, 0, 1);
+    checkVersion();
+    QVector<Row> rows = rowsFromEnd(backward, 0, kReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
@@ -618,23 +683,38 @@ class Table::Impl {
       atBof = !backward;
       atEof = false;
       recNoCache = !backward ? 0 : countCache >= 0 ? countCache - 1 : -1;
+      keepAhead(std::move(rows), 1, backward, rows.size() < kReadAhead);
     }
     recordMoved();
   }
 
   // next() and prior(): the row past the current key, or the end flag when there is none.
+  // Rows read ahead serve while the file's data version shows no write since they were read.
   void step(bool backward) {
     requireActive();
     leaveRecord();
     if (!hasRow) return;
+    checkVersion();
     bool& pastEnd = backward ? atBof : atEof;
     (backward ? atEof : atBof) = false;
-    const QVector<Row> rows = rowsFrom(keyOf(current), backward, false, 0, 1);
-    if (rows.isEmpty()) {
+    QVector<Row> rows;
+    int pos = 0;
+    bool toTheEnd = false;
+    if (aheadBackward == backward && (aheadPos < ahead.size() || aheadToTheEnd)) {
+      rows = std::move(ahead);
+      pos = aheadPos;
+      toTheEnd = aheadToTheEnd;
+    } else {
+      rows = rowsFrom(keyOf(current), backward, false, 0, kReadAhead);
+      toTheEnd = rows.size() < kReadAhead;
+    }
+    if (pos >= rows.size()) {
       pastEnd = true;
+      dropAhead();
       return;
     }
-    setCurrent(rows.first());
+    setCurrent(rows[pos]);
+    keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
     pastEnd = false;
     if (recNoCache >= 0) recNoCache += backward ? -1 : 1;
     recordMoved();
@@ -658,7 +738,7 @@ class Table::Impl {
     buffer.clear();
     changed.clear();
     modified = false;
-    invalidate();
+    markViewChanged();
     seenVersion = -1;
   }
 
@@ -846,6 +926,7 @@ void Table::setFilter(const QString& filterText) {
   d.filterText = filterText;
   d.filterTerms = terms;
   d.filterCondition = condition;
+  d.markViewChanged();
   if (d.filtered) d.reload();
 }
 
@@ -856,6 +937,7 @@ void Table::setFiltered(bool filtered) {
   if (d.filtered == filtered) return;
   if (isActive()) d.leaveRecord();
   d.filtered = filtered;
+  d.markViewChanged();
   if (isActive()) d.reload();
 }
 
@@ -901,6 +983,7 @@ void Table::open() {
     d.resolveOrder();
     d.resolveLink();
     d.filterCondition = d.resolveFilter(d.filterTerms, d.filterText);
+    d.markViewChanged();
     d.resolveLookups();
     d.buffer.clear();
     d.changed.clear();
@@ -943,7 +1026,7 @@ int Table::recordCount() const {
   if (!isActive()) return 0;
   d.checkVersion();
   if (d.countCache < 0) {
-    const SqlCondition view = d.viewCondition();
+    const SqlCondition& view = d.viewCondition();
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.quotedTable;
     if (!view.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + view.sql;
     QSqlQuery& query = d.db->statement(sql);
@@ -1153,25 +1236,45 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   d.leaveRecord();
   const FileColumn& c = d.schema.columns[index];
   const QVariant stored = fieldcodec::fromVariant(comparable(d.spec(index)), value);
-  const QString column = SqliteEngine::quote(c.name);
-  QString condition;
-  QVariantList values;
-  if (c.type == FieldType::Text && options.partialKey) {
-    condition = SqliteEngine::prefixTest(column, options.caseInsensitive);
-    values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
-  } else if (stored.isNull()) {
-    condition = column + QStringLiteral(" IS NULL");
-  } else if (c.type == FieldType::Text && options.caseInsensitive) {
-    condition = column + QStringLiteral(" COLLATE ") + SqliteEngine::caseInsensitiveCollation() +
-                QStringLiteral(" = ?");
-    values << stored;
-  } else {
-    condition = column + QStringLiteral(" = ?");
-    values << stored;
+  enum Match { Prefix, PrefixIgnoringCase, Empty, EqualIgnoringCase, Equal };
+  const bool text = c.type == FieldType::Text;
+  const Match match = text && options.partialKey
+                          ? (options.caseInsensitive ? PrefixIgnoringCase : Prefix)
+                      : stored.isNull()                 ? Empty
+                      : text && options.caseInsensitive ? EqualIgnoringCase
+                                                        : Equal;
+  // The statement of each field and kind of match is built once per view.
+  const int cacheKey = index * 8 + match;
+  auto statement = d.locateStatements.constFind(cacheKey);
+  if (statement == d.locateStatements.constEnd()) {
+    const QString column = SqliteEngine::quote(c.name);
+    QString condition;
+    switch (match) {
+      case Prefix:
+      case PrefixIgnoringCase:
+        condition = SqliteEngine::prefixTest(column, match == PrefixIgnoringCase);
+        break;
+      case Empty:
+        condition = column + QStringLiteral(" IS NULL");
+        break;
+      case EqualIgnoringCase:
+        condition = column + QStringLiteral(" COLLATE ") +
+                    SqliteEngine::caseInsensitiveCollation() + QStringLiteral(" = ?");
+        break;
+      case Equal:
+        condition = column + QStringLiteral(" = ?");
+        break;
+    }
+    statement = d.locateStatements.insert(
+        cacheKey, &d.db->statement(
+                      d.selectSql({d.viewCondition().sql, condition}, d.orderBy(0, false), false)));
   }
-  const SqlCondition view = d.viewCondition();
-  const QVector<Row> rows = d.select(d.selectSql({view.sql, condition}, d.orderBy(0, false), false),
-                                     view.values + values + QVariantList{1});
+  QVariantList values = d.viewCondition().values;
+  if (match == Prefix || match == PrefixIgnoringCase)
+    values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
+  else if (match != Empty)
+    values << stored;
+  const QVector<Row> rows = d.select(**statement, values << 1);
   if (rows.isEmpty()) return false;
   d.setCurrent(rows.first());
   d.atBof = d.atEof = false;
@@ -1205,14 +1308,11 @@ int Table::recNo() const {
   d.checkVersion();
   if (d.recNoCache < 0) {
     // Rows before the current one, counted range by range.
-    const SqlCondition view = d.viewCondition();
+    const Key key = d.keyOf(d.current);
     int before = 0;
-    for (const Arm& arm : d.arms(d.keyOf(d.current), true, false)) {
-      QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.quotedTable +
-                    QStringLiteral(" WHERE ") + arm.condition;
-      if (!view.sql.isEmpty()) sql += QStringLiteral(" AND ") + view.sql;
-      QSqlQuery& query = d.db->statement(sql);
-      d.db->run(query, arm.values + view.values);
+    for (const Arm& arm : d.arms(key, true, false)) {
+      QSqlQuery& query = *arm.count;
+      d.db->run(query, d.armValues(arm, key));
       if (d.db->fetch(query)) before += query.value(0).toInt();
       query.finish();
     }
