@@ -6,6 +6,7 @@
 
 #include "platform/dialogs.h"
 #include "shell/window_lifecycle.h"
+#include "subscribers/zulg_abonados.h"
 #include "ui_zulg_menu.h"
 
 TMainForm::TMainForm(QWidget* owner)
@@ -27,7 +28,7 @@ void TMainForm::connectButtons() {
   connect(m_ui->BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
   connect(m_ui->BitBtn8, &QPushButton::clicked, this, &TMainForm::BitBtn8Click);
   // Business windows, one line each as they are built:
-  // connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
 }
 
 // Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.
@@ -42,6 +43,8 @@ void TMainForm::BitBtn5Click() {
 }
 
 void TMainForm::BitBtn8Click() {}
+
+void TMainForm::BitBtn2Click() { openBusinessWindow<TForm1>(this); }
 
 void TMainForm::showModal() {
   QEventLoop loop;
