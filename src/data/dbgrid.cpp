@@ -145,8 +145,10 @@ void DBGrid::followTable() {
   const QModelIndex current = currentIndex();
   const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
   const bool rows = selectionBehavior() == SelectRows;
+  // Only the record's row (or cell) is selected.
   const bool selected =
-      rows ? selectionModel()->isRowSelected(row, {}) : selectionModel()->isSelected(target);
+      rows ? selectionModel()->selectedRows() == QModelIndexList{target.siblingAtColumn(0)}
+           : selectionModel()->selectedIndexes() == QModelIndexList{target};
   if (current != target || !selected) {
     selectionModel()->setCurrentIndex(
         target, QItemSelectionModel::ClearAndSelect |
@@ -160,11 +162,11 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   if (m_following || !m_model || m_model->isSyncing() || !current.isValid()) return;
   if (current.row() == m_model->currentRow()) return;
   // A refused cell keeps the record: the user corrects it or drops the record with Escape.
-  if (m_model->hasRefusedEdit() || !moveToRow(*m_model->table(), current.row())) {
-    followTable();
-    return;
-  }
+  if (!m_model->hasRefusedEdit()) moveToRow(*m_model->table(), current.row());
   followTable();
+  // The view goes on selecting the cell it moved to; the record's row wins once it is done.
+  if (m_model->currentRow() != current.row())
+    QMetaObject::invokeMethod(this, &DBGrid::followTable, Qt::QueuedConnection);
 }
 
 void DBGrid::commitOpenEditor() {
@@ -185,6 +187,12 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
     if (key == Qt::Key_Insert) {
       appendRow(*table);
       return;
+    }
+    // On an empty view, moving down or typing starts the first row; the typed key edits it.
+    const bool typed = !(event->modifiers() & Qt::ControlModifier) && !event->text().isEmpty() &&
+                       event->text().front().isPrint();
+    if (m_model->rowCount() == 0 && (key == Qt::Key_Down || typed)) {
+      if (!appendRow(*table) || key == Qt::Key_Down) return;
     }
     if (key == Qt::Key_Down && lastRow && m_model->rowCount() > 0) {
       if (table->state() == TableState::Insert && !isRecordModified(*table)) return;

@@ -90,6 +90,18 @@ TEST_F(DBGridTest, NewRowAtTheEndIsWrittenInItsPlaceWhenLeft) {
   EXPECT_EQ(gridRow(), 3);
 }
 
+TEST_F(DBGridTest, KeyUpFromAWrittenNewRowSelectsOnlyTheRowItLandsOn) {
+  auto table = tariff({{15, 1}, {60, 2}});
+  showGrid(table.get());
+  newRow(grid(), "30", "3");
+  QTest::keyClick(&grid(), Qt::Key_Up);  // to 60, which the written 30 pushes down
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table->fieldByName("Tiempo").asInteger(), 60);
+  EXPECT_EQ(gridRow(), 2);
+  EXPECT_EQ(grid().selectionModel()->selectedIndexes(),
+            QModelIndexList{grid().model()->index(2, 1)});
+}
+
 TEST_F(DBGridTest, MovingDownPastTheLastRowStartsANewRowOnlyOnce) {
   auto table = tariff({{10, 1}});
   showGrid(table.get());
@@ -109,6 +121,23 @@ TEST_F(DBGridTest, MovingDownPastTheLastRowStartsANewRowOnlyOnce) {
   EXPECT_EQ(table->state(), TableState::Browse);
   EXPECT_EQ(grid().model()->rowCount(), 2);
   EXPECT_EQ(table->recordCount(), 2);
+}
+
+TEST_F(DBGridTest, TypingIntoAnEmptyGridStartsTheFirstRow) {
+  auto table = tariff({});
+  showGrid(table.get());
+  QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(table->state(), TableState::Browse);
+  QTest::keyClick(&grid(), Qt::Key_4, Qt::NoModifier);
+  EXPECT_EQ(table->state(), TableState::Insert);
+  auto* editor = grid().viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "4");
+  QTest::keyClicks(editor, "5");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QTest::keyClick(&grid(), Qt::Key_Down);
+  EXPECT_EQ(storedTariff(), "45|NULL");
 }
 
 TEST_F(DBGridTest, RefusedValuesKeepTheRecordInEditUntilCorrectedOrDropped) {
