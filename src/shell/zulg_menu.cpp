@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "data/zulg_tabonados.h"
+#include "data/zulg_tarifas.h"
 #include "platform/dialogs.h"
 #include "shell/window_lifecycle.h"
 #include "subscribers/zulg_abonados.h"
@@ -27,12 +29,18 @@ void TMainForm::connectButtons() {
   connect(m_ui->BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
   connect(m_ui->BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
   connect(m_ui->BitBtn8, &QPushButton::clicked, this, &TMainForm::BitBtn8Click);
+  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+  connect(m_ui->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
   // Business windows, one line each as they are built:
   connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
 }
 
 // Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.
 //   void TMainForm::BitBtn2Click() { openBusinessWindow<TForm1>(this); }
+
+void TMainForm::BitBtn1Click() { openBusinessWindow<TForm2>(this); }
+
+void TMainForm::BitBtn6Click() { openBusinessWindow<TfTarifas>(this); }
 
 void TMainForm::BitBtn4Click() {
   showMessage(QStringLiteral("Módulo no incluido en esta versión"));
