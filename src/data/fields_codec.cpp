@@ -169,9 +169,7 @@ QVariant checkedText(const FieldSpec& field, const QString& text) {
   if (text.isEmpty()) return {};
   if (field.size > 0 && text.size() > field.size)
     refuse(field, QStringLiteral("El texto «%1» tiene %2 caracteres y solo caben %3")
-                      .arg(text)
-                      .arg(text.size())
-                      .arg(field.size));
+                      .arg(text, QString::number(text.size()), QString::number(field.size)));
   return text;
 }
 

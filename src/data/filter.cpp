@@ -26,8 +26,7 @@ class Parser {
   [[noreturn]] void fail(const QString& what) const {
     throw EngineError(QStringLiteral("El filtro «%1» de la tabla %2 no es válido: %3 en la "
                                      "posición %4.")
-                          .arg(m_text, m_table, what)
-                          .arg(m_pos + 1),
+                          .arg(m_text, m_table, what, QString::number(m_pos + 1)),
                       m_table);
   }
 

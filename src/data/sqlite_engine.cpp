@@ -182,7 +182,8 @@ QString SqliteEngine::rowId() { return QStringLiteral("rowid"); }
 QString SqliteEngine::caseInsensitiveCollation() { return QLatin1String(kCollation); }
 
 QString SqliteEngine::prefixTest(const QString& column, bool caseInsensitive) {
-  return QStringLiteral("zul_prefix(%1, ?, %2) = 1").arg(column).arg(caseInsensitive ? 1 : 0);
+  return QStringLiteral("zul_prefix(%1, ?, %2) = 1")
+      .arg(column, caseInsensitive ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void SqliteEngine::createTableFile(const QString& path, const QString& table,
@@ -283,7 +284,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
                                    const QString& context, Mode mode)
     : m_path(path), m_table(table) {
   static quint64 serial = 0;
-  m_name = QStringLiteral("zul:%1:%2:%3").arg(context, path).arg(++serial);
+  m_name = QStringLiteral("zul:%1:%2:%3").arg(context, path, QString::number(++serial));
   m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
   // A URI names the file so that mode=rw can refuse to create a missing one.
   const QByteArray encoded = QUrl::toPercentEncoding(path, "/");

@@ -170,7 +170,8 @@ class Table::Impl {
   FieldSpec spec(int index) const {
     requireActive();
     if (index < 0 || index >= columnCount() + lookups.size())
-      fail(QStringLiteral("La tabla %1 no tiene el campo número %2.").arg(tableName).arg(index));
+      fail(QStringLiteral("La tabla %1 no tiene el campo número %2.")
+               .arg(tableName, QString::number(index)));
     if (isLookup(index)) {
       const Lookup& lookup = lookups[index - columnCount()];
       return {tableName, lookup.name, FieldType::Text, lookup.size};
@@ -615,8 +616,7 @@ class Table::Impl {
       if (i >= order.size() || order[i].field < 0)
         fail(QStringLiteral("El orden de la tabla %1 no empieza por %2 campos para enlazar con "
                             "su maestra.")
-                 .arg(tableName)
-                 .arg(linkCount));
+                 .arg(tableName, QString::number(linkCount)));
     const auto [active, values] = masterKey();
     linkActive = active;
     linkValues = values;

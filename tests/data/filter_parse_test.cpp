@@ -89,6 +89,8 @@ const RefusedCase kRefused[] = {
     {"impossible date", "[fechaP] = '32/01/2005'", "fechaP"},
     {"word for a boolean", "[pagado] = 'quizá'", "pagado"},
     {"ordering against an empty literal", "[fechaP] > ''", "fechaP"},
+    {"percent signs are quoted as typed", "[idc] = '%1 %2'", "idc"},
+    {"percent signs in a syntax error", "[idc] = %0", ""},
 };
 
 class FilterRefusedTest : public testing::TestWithParam<RefusedCase> {};
