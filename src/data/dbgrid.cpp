@@ -43,6 +43,12 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_grid->m_model) {
       const int size = m_grid->m_model->columnSize(index.column());
       if (size > 0) line->setMaxLength(size);
+      // Typing puts the record into edit at once, so that a window writing records in edit
+      // writes what is being typed; the cell's text counts as a change once it is written.
+      Table* table = m_grid->m_model->table();
+      connect(line, &QLineEdit::textEdited, m_grid, [table] {
+        if (table->state() == TableState::Browse) table->edit();
+      });
     }
     m_editor = editor;
     m_editorIndex = index;
@@ -167,6 +173,21 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   // The view goes on selecting the cell it moved to; the record's row wins once it is done.
   if (m_model->currentRow() != current.row())
     QMetaObject::invokeMethod(this, &DBGrid::followTable, Qt::QueuedConnection);
+}
+
+void DBGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                         const QList<int>& roles) {
+  // The view puts the record's values into an open editor; what the user typed there stays.
+  QLineEdit* editor = m_delegate->openEditor();
+  const bool typed = editor && editor->isModified();
+  const QString text = typed ? editor->text() : QString();
+  const int cursor = typed ? editor->cursorPosition() : 0;
+  QTableView::dataChanged(topLeft, bottomRight, roles);
+  if (typed && editor->text() != text) {
+    editor->setText(text);
+    editor->setCursorPosition(cursor);
+    editor->setModified(true);
+  }
 }
 
 void DBGrid::commitOpenEditor() {

@@ -193,6 +193,37 @@ TEST_F(DBGridTest, DuplicateKeyIsRefusedWhenTheRowIsLeftAndTheRowStaysInInsert) 
   EXPECT_EQ(gridRow(), 0);
 }
 
+TEST_F(DBGridTest, APostWhileACellIsBeingTypedTakesTheTypedText) {
+  auto table = tariff({{10, 1}});
+  showGrid(table.get());
+  struct Case {
+    const char* typed;
+    bool written;
+  };
+  for (const Case& c : {Case{"diez", false}, Case{"7,5", true}}) {
+    SCOPED_TRACE(c.typed);
+    const QModelIndex price = grid().model()->index(0, 1);
+    grid().setCurrentIndex(price);
+    grid().edit(price);
+    auto* editor = grid().viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, c.typed);
+    EXPECT_EQ(table->state(), TableState::Edit) << "typing puts the record into edit";
+    EXPECT_EQ(editor->text(), c.typed) << "the record's refresh keeps what is typed";
+    if (c.written) {
+      table->post();
+    } else {
+      EXPECT_THROW(table->post(), EngineError);
+      EXPECT_EQ(table->state(), TableState::Edit);
+      table->cancel();
+      QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(storedTariff(), "10|75000");
+}
+
 TEST_F(DBGridTest, DeleteAsksAndRemovesOnlyOnOk) {
   auto table = tariff({{10, 1}, {20, 2}, {30, 3}});
   showGrid(table.get());
