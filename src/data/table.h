@@ -24,14 +24,17 @@ struct LocateOptions {
 
 // A handle on one field of a table's current record (or of the record being edited).
 // Reads of an empty field give 0, empty text, false, date 0. Writes put a browsing table into
-// edit state first (as a bound control does) and raise the data-change event.
+// edit state first (as a bound control does; on an empty view, insert state) and raise the
+// data-change event. A value the field cannot hold (text in an integer or currency field, a text
+// longer than the field's size, which is refused rather than cut) is an EngineError and changes
+// nothing, not even the state.
 class Field final {
  public:
   Field(Table* table, int index) : m_table(table), m_index(index) {}
 
   QString name() const;
   FieldType type() const;
-  int size() const;  // characters of a text field, 0 for the others
+  int size() const;         // characters of a text field, 0 for the others
   bool isReadOnly() const;  // auto-increment and lookup fields
   bool isNull() const;
 
@@ -40,14 +43,19 @@ class Field final {
   Money asMoney() const;
   DateTime asDateTime() const;  // date fields: whole days; time fields: the fraction only
   bool asBoolean() const;
-  QVariant value() const;  // null QVariant for an empty field
+  // int (integer, auto-increment), QString, bool, QDate, QTime, or qlonglong Money (currency);
+  // a null QVariant for an empty field.
+  QVariant value() const;
 
   void setAsInteger(int value);
   void setAsString(const QString& value);  // empty text stores an empty field
   void setAsMoney(Money value);
   void setAsDateTime(DateTime value);  // a date field keeps the date only, a time field the time
   void setAsBoolean(bool value);
-  void setValue(const QVariant& value);  // converts; a value of the wrong kind is an EngineError
+  // Converts: text as setAsString, a bool, a QDate or QTime, a double (a currency amount in
+  // units), an integer (for a currency field a Money count, as value() gives it). A value of the
+  // wrong kind is an EngineError.
+  void setValue(const QVariant& value);
   void clear();
 
  private:
@@ -68,16 +76,22 @@ class Table final : public QObject {
   QString fileName() const;
   QString tableName() const;  // the file's base name: "abonados"
 
-  // Settings, made before open.
-  void setIndexName(const QString& indexName);              // "iAbonados"; empty: primary order
-  void setIndexFieldNames(const QString& fieldNames);       // "Tiempo" or "ida;idCard"
-  void setMasterSource(DataSource* master, const QString& masterFields);  // "ida"
-  void setEngineContext(const QString& contextName);         // "" (default) or "AccesosZUL"
+  // Settings, made before open. Order, link and filter may also change while open: the view is
+  // then read again from its first row.
+  void setIndexName(const QString& indexName);         // "iAbonados"; empty: primary order
+  void setIndexFieldNames(const QString& fieldNames);  // "Tiempo" or "ida;idCard"
+  // "ida": the detail shows the rows whose leading index fields equal these fields of the
+  // master's current record, and follows the master's cursor. A closed master, or one without a
+  // current record (in insert, or empty), shows no detail rows.
+  void setMasterSource(DataSource* master, const QString& masterFields);
+  // "" (default) or "AccesosZUL". Every table object has a connection of its own, so contexts
+  // are separate; the name is kept for engines that map a context to its own server.
+  void setEngineContext(const QString& contextName);
   // Read-only lookup field: value of resultField in the lookup table's row whose keyField
-  // equals this table's sourceField. Declared before open.
-  void addLookupField(const QString& name, int size, Table* lookupTable,
-                      const QString& sourceField, const QString& keyField,
-                      const QString& resultField);
+  // equals this table's sourceField, cut to size characters. Declared before open; opening
+  // this table opens the lookup table too. No matching row (or a closed lookup table): empty.
+  void addLookupField(const QString& name, int size, Table* lookupTable, const QString& sourceField,
+                      const QString& keyField, const QString& resultField);
 
   // Filter language: "[pagado]=false", "[idc] = '5'", "[fechaS] >= '01/03/2005'", joined by AND.
   // Literals are bound values, never SQL. A filter that cannot be parsed is an EngineError.
@@ -108,20 +122,34 @@ class Table final : public QObject {
   void next();
   void prior();
   void last();
-  bool eof() const;  // past the last row, or the view is empty
+  // eof: a next() found no further row, or the view is empty; bof likewise for prior(), and
+  // after first(). last() leaves eof false on a view with rows. The record read stays current.
+  bool eof() const;
   bool bof() const;
   bool isEmpty() const;
   int recordCount() const;
   void refresh();  // re-read the current row and the view's size (another process may write)
 
-  void edit();
-  void insert();  // new row; onNewRecord runs, link fields are filled from the master
+  // Moving (first, next, prior, last, locate, moveToRecNo, refresh, insert, a filter or master
+  // change) while in edit or insert first lets bound controls write (updatingData), then posts a
+  // changed record and drops an unchanged one.
+
+  void edit();    // re-reads the row first; a row another program removed is an EngineError
+  void insert();  // new row; link fields are filled from the master, then onNewRecord runs;
+                  // what the hook sets is the record's start, so leaving it untouched drops it
   void append();  // the same as insert for this layer
   void post();    // outside edit or insert an EngineError; after an insert the cursor is on the
-                  // new row, whose auto-increment field holds its number
+                  // new row, whose auto-increment field holds its number. Data sources get
+                  // updatingData and onUpdateData first; a throw there, or a refused row
+                  // (duplicate key, a row removed meanwhile), leaves the record as it was, in
+                  // edit or insert. Only the fields changed are written.
   void cancel();
-  void deleteRecord();  // onBeforeDelete may cancel; an empty view is an EngineError
+  // onBeforeDelete may cancel; an empty view is an EngineError; in insert state it cancels the
+  // new record. The cursor moves to the next row, or to the prior one after the last.
+  void deleteRecord();
 
+  // First match among the visible rows in the current order; not found leaves the cursor where
+  // it was. A value that cannot compare with the field (text for an integer) is an EngineError.
   bool locate(const QString& fieldName, const QVariant& value, LocateOptions options = {});
 
   Field fieldByName(const QString& name);  // any case; a name the table lacks: EngineError
@@ -131,7 +159,8 @@ class Table final : public QObject {
 
   // Positions for grids (0-based, in the cursor's order; -1 when the view is empty). Reading a
   // block of rows does not move the cursor; rows are fetched by keyset from the nearest known
-  // position, never the whole table.
+  // position, never the whole table. rowsAt gives each row's values as Field::value() does, the
+  // lookup fields included, in field order; the record in edit or insert is read through fields.
   int recNo() const;
   void moveToRecNo(int recNo);
   QVector<QVector<QVariant>> rowsAt(int fromRecNo, int count) const;
@@ -144,7 +173,9 @@ class Table final : public QObject {
   void recordChanged();                     // the cursor moved or the record set was re-read
   void fieldChanged(const QString& field);  // a field of the current record changed
   void stateChanged(TableState state);
-  void rowsChanged();                       // rows inserted or deleted: views re-count
+  // Rows inserted or deleted, an edit that may move or hide its row, a refresh, a new filter,
+  // order or master row: views re-count and re-read their rows.
+  void rowsChanged();
 
  private:
   friend class Field;
