@@ -221,7 +221,9 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
     indexNames << index.name;
     const QStringList names = splitFields(index.fields);
     if (names.isEmpty()) refuse(QStringLiteral("el índice %1 no tiene campos").arg(index.name));
-    const bool primary = index.options.testFlag(IndexOption::Primary);
+    // Every index named "Primary" is the primary one, unique.
+    const bool primary = index.options.testFlag(IndexOption::Primary) ||
+                         index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
     // The auto-increment field is the row id itself: its primary index needs no second copy.
     if (primary && names.size() == 1 && !autoIncField.isEmpty() &&
         names[0].compare(autoIncField, Qt::CaseInsensitive) == 0)
@@ -251,6 +253,11 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
                                          QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
   const int fd = ::mkstemp(scratch.data());
   if (fd < 0) refuse(QStringLiteral("no se puede escribir en la carpeta %1").arg(folder));
+  // mkstemp makes the file private; a table file is shared with the gate side like any other
+  // new file of this user.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   const QString scratchPath = QFile::decodeName(scratch);
   try {

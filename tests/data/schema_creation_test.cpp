@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,16 @@ TEST_F(CreationRuleTest, AnExistingFileIsNeitherTestedNorChanged) {
   table->close();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
+}
+
+// Readable by the gate side, which may run as another user: the permissions of any new file.
+TEST_F(CreationRuleTest, ANewFileHasTheUsualPermissions) {
+  const mode_t mask = ::umask(022);
+  openTable(tabonadosSchema())->close();
+  ::umask(mask);
+  struct stat info;
+  ASSERT_EQ(::stat(QFile::encodeName(pathOf("datos/tabonados.db")).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST_F(CreationRuleTest, WithoutDatosFolderNothingIsCreated) {
