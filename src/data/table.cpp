@@ -476,6 +476,12 @@ class Table::Impl {
     return text;
   }
 
+  // A typed read of a field of the record.
+  template <typename Read>
+  auto read(int index, Read conversion) const {
+    return conversion(spec(index), storedValue(index));
+  }
+
   FieldSpec writableSpec(int index) const {
     const FieldSpec s = spec(index);
     if (isLookup(index))
@@ -809,25 +815,14 @@ bool Field::isReadOnly() const {
 bool Field::isNull() const { return m_table->m_impl->storedValue(m_index).isNull(); }
 
 int Field::asInteger() const {
-  const auto& d = *m_table->m_impl;
-  return static_cast<int>(fieldcodec::toInteger(d.spec(m_index), d.storedValue(m_index)));
+  return static_cast<int>(m_table->m_impl->read(m_index, fieldcodec::toInteger));
 }
-QString Field::asString() const {
-  const auto& d = *m_table->m_impl;
-  return fieldcodec::toText(d.spec(m_index), d.storedValue(m_index));
-}
-Money Field::asMoney() const {
-  const auto& d = *m_table->m_impl;
-  return fieldcodec::toMoney(d.spec(m_index), d.storedValue(m_index));
-}
+QString Field::asString() const { return m_table->m_impl->read(m_index, fieldcodec::toText); }
+Money Field::asMoney() const { return m_table->m_impl->read(m_index, fieldcodec::toMoney); }
 DateTime Field::asDateTime() const {
-  const auto& d = *m_table->m_impl;
-  return fieldcodec::toDateTime(d.spec(m_index), d.storedValue(m_index));
+  return m_table->m_impl->read(m_index, fieldcodec::toDateTime);
 }
-bool Field::asBoolean() const {
-  const auto& d = *m_table->m_impl;
-  return fieldcodec::toBoolean(d.spec(m_index), d.storedValue(m_index));
-}
+bool Field::asBoolean() const { return m_table->m_impl->read(m_index, fieldcodec::toBoolean); }
 QVariant Field::value() const {
   const auto& d = *m_table->m_impl;
   return fieldcodec::toValue(d.spec(m_index).type, d.storedValue(m_index));
