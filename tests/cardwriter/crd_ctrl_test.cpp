@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <optional>
 
+#include "cardwriter/cardcode.h"
 #include "cardwriter/crd_ctrl.h"
 #include "data/schema.h"
 #include "simulator_process.h"
@@ -185,6 +188,26 @@ TEST_F(CardCtrlTest, TheNoticeComesIntoViewUnderTheDetails) {
   EXPECT_GE(notice.top(), writer.GroupBox1->geometry().bottom());
   EXPECT_LE(notice.bottom(), writer.StatusBar1->geometry().top());
   EXPECT_EQ(writer.StatusBar1->geometry().bottom(), writer.height() - 1);
+}
+
+// The form places its controls by hand: a caption wider than its place is cut off.
+TEST_F(CardCtrlTest, EveryCaptionAndValueFitsItsPlace) {
+  TCardCtrl writer;
+  writer.LocateOrCreateCard(-1, kMaxCardNumber / 64);  // the longest card number and owner
+  writer.show();
+  QStringList shown;
+  for (const QLabel* label : writer.findChildren<QLabel*>()) {
+    if (label->wordWrap() || label->text().isEmpty()) continue;
+    shown << label->text();
+    EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+  }
+  for (const QCheckBox* box : writer.findChildren<QCheckBox*>()) {
+    shown << box->text();
+    EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
+  }
+  for (const char* text : {"ID Tarjeta:", "Versión:", "Franja horaria:", "99999936", "1562499",
+                           "Tarjeta VIP", "acceso"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
 }
 
 TEST_F(CardCtrlTest, VersionIncrementKeepsTheOwnerBits) {
