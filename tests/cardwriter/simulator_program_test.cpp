@@ -39,6 +39,30 @@ TEST_F(CardWriterSimulatorTest, ServesTheDeviceItPrintsUntilTerminated) {
   EXPECT_EQ(log.readAll(), QByteArray("recv 2F 43 4C 30 2F\nsent 06 0D\n"));
 }
 
+// A second simulator started on the same link takes it over; the first one, stopped later,
+// leaves the link of the second alone.
+TEST_F(CardWriterSimulatorTest, StoppingRemovesTheLinkOnlyWhileItIsItsOwn) {
+  const QString linkPath = pathOf("grabador");
+  QProcess sims[2];
+  QString devices[2];
+  for (int i = 0; i < 2; ++i) {
+    sims[i].start(QStringLiteral(ZUL_CARDWRITER_SIM),
+                  {"--log", pathOf(QStringLiteral("sim%1.log").arg(i)), "--link", linkPath});
+    ASSERT_TRUE(sims[i].waitForReadyRead(5000));
+    devices[i] = QString::fromLocal8Bit(sims[i].readLine()).trimmed();
+  }
+  ASSERT_NE(devices[0], devices[1]);
+  EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), devices[1]);
+
+  sims[0].terminate();
+  ASSERT_TRUE(sims[0].waitForFinished(5000));
+  EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), devices[1]);
+
+  sims[1].terminate();
+  ASSERT_TRUE(sims[1].waitForFinished(5000));
+  EXPECT_FALSE(QFileInfo(linkPath).isSymLink());
+}
+
 TEST_F(CardWriterSimulatorTest, RefusesSwitchesItDoesNotKnow) {
   const struct {
     QStringList arguments;

@@ -33,6 +33,14 @@ bool makeLink(const std::string& path, const std::string& target) {
   return true;
 }
 
+// Removes the link while it still leads to `target`: a simulator started later on the same
+// link has taken it over.
+void removeOwnLink(const std::string& path, const std::string& target) {
+  char current[256];
+  const ssize_t n = ::readlink(path.c_str(), current, sizeof current);
+  if (n >= 0 && std::string(current, static_cast<std::size_t>(n)) == target) ::unlink(path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +79,6 @@ int main(int argc, char** argv) {
   cardsim::serve(pty.master(), *options, log, &g_stop);
 
   if (log != stderr) std::fclose(log);
-  if (!options->linkPath.empty()) ::unlink(options->linkPath.c_str());
+  if (!options->linkPath.empty()) removeOwnLink(options->linkPath, pty.deviceName());
   return 0;
 }
