@@ -64,7 +64,38 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
   mutable QPersistentModelIndex m_editorIndex;
 };
 
+namespace {
+
+// The row indicator column of a classic grid, drawn from the model's current row. The grid
+// repaints it when the cursor moves; a header change reported through the model would make the
+// view lay out all its items again on every move.
+class IndicatorHeader final : public QHeaderView {
+ public:
+  explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+    // As the table view's own row header.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+  // The width is fixed: no row needs measuring.
+  QSize sizeHint() const override { return {maximumWidth(), defaultSectionSize()}; }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+    QHeaderView::paintSection(painter, rect, section);
+    const auto* rows = qobject_cast<const TableModel*>(model());
+    const QString mark = rows ? rows->rowIndicator(section) : QString();
+    if (mark.isEmpty()) return;
+    painter->save();
+    painter->setPen(palette().color(QPalette::ButtonText));
+    painter->drawText(rect, Qt::AlignCenter, mark);
+    painter->restore();
+  }
+};
+
+}  // namespace
+
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(new Delegate(this)) {
+  setVerticalHeader(new IndicatorHeader(this));
   setItemDelegate(m_delegate);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -143,6 +174,7 @@ int DBGrid::selectedColumn() const {
 void DBGrid::followTable() {
   if (!m_model || !selectionModel()) return;
   QScopedValueRollback guard(m_following, true);
+  verticalHeader()->viewport()->update();  // the indicator moved or changed
   const int row = m_model->currentRow();
   if (row < 0 || m_model->columnCount() == 0) {
     selectionModel()->clear();
@@ -203,6 +235,13 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
   const bool editable = table && table->isActive() && !m_readOnly;
   const int key = event->key();
   const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier));
+  if (m_model && key == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
+    // The last record, not the last row shown so far.
+    while (m_model->canFetchMore({})) m_model->fetchMore({});
+  }
+  if (m_model && key == Qt::Key_Down && currentIndex().row() == m_model->rowCount() - 1 &&
+      m_model->canFetchMore({}))
+    m_model->fetchMore({});  // rows follow the last one shown: moving down reaches them
   if (editable && plain) {
     const bool lastRow = currentIndex().row() == m_model->rowCount() - 1;
     if (key == Qt::Key_Insert) {

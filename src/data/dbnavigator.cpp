@@ -65,12 +65,13 @@ void DBNavigator::updateEnabled() {
   Table* table = m_source ? m_source->table() : nullptr;
   const bool active = table && table->isActive();
   const bool inserting = active && table->state() == TableState::Insert;
-  const int count = active ? table->recordCount() : 0;
-  const int row = active && count > 0 && !inserting ? table->recNo() : -1;
+  const int row = active && !inserting && !table->isEmpty() ? table->recNo() : -1;
+  // Whether a row follows the current one, without counting the whole view.
+  const bool more = row >= 0 && table->recordCountUpTo(row + 2) > row + 1;
   m_buttons[First]->setEnabled(inserting || row > 0);
   m_buttons[Prior]->setEnabled(inserting || row > 0);
-  m_buttons[Next]->setEnabled(row >= 0 && row < count - 1);
-  m_buttons[Last]->setEnabled(inserting || (row >= 0 && row < count - 1));
+  m_buttons[Next]->setEnabled(more);
+  m_buttons[Last]->setEnabled(inserting || more);
   m_buttons[Insert]->setEnabled(active);
-  m_buttons[Delete]->setEnabled(inserting || count > 0);
+  m_buttons[Delete]->setEnabled(inserting || row >= 0);
 }

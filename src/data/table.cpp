@@ -134,7 +134,11 @@ class Table::Impl {
   qint64 seenVersion = -1;
   int countCache = -1;
   int recNoCache = -1;
+  bool currentIsLast = false;  // last() found the current row: its position gives the count
   std::map<int, Key> anchors;
+  quint64 rowsVersion = 0;  // grows with every drop of the caches
+  int noticeDepth = 0;      // notices being sent
+  bool versionReadInNotice = false;
 
   // --- basics --------------------------------------------------------------------------------
   [[noreturn]] void fail(const QString& message, const QString& field = {}) const {
@@ -200,20 +204,42 @@ class Table::Impl {
     for (const QPointer<DataSource>& source : list)
       if (source) source->notifyDataChange(field);
   }
+  // The listeners of one notice ask alike about the view: the file's data version is read once
+  // for them all (a commit made meanwhile shows at the next operation).
+  class Notice final {
+   public:
+    explicit Notice(Impl& d) : m_d(d) {
+      if (m_d.noticeDepth++ == 0) m_d.versionReadInNotice = false;
+    }
+    ~Notice() { --m_d.noticeDepth; }
+    Notice(const Notice&) = delete;
+    Notice& operator=(const Notice&) = delete;
+
+   private:
+    Impl& m_d;
+  };
   void recordMoved() {
+    const Notice notice(*this);
     emit q->recordChanged();
     notifySources({});
   }
   void setState(TableState next) {
     if (state == next) return;
     state = next;
+    const Notice notice(*this);
     emit q->stateChanged(next);
+  }
+  void rowsReread() {
+    const Notice notice(*this);
+    emit q->rowsChanged();
   }
 
   // --- caches --------------------------------------------------------------------------------
   void invalidate() {
+    ++rowsVersion;
     countCache = -1;
     recNoCache = -1;
+    currentIsLast = false;
     anchors.clear();
     dropAhead();
   }
@@ -231,6 +257,10 @@ class Table::Impl {
   }
   // Another connection's commit (another process, or another table object) drops the caches.
   void checkVersion() {
+    if (noticeDepth > 0) {
+      if (versionReadInNotice) return;
+      versionReadInNotice = true;
+    }
     const qint64 version = db->dataVersion();
     if (version != seenVersion) {
       invalidate();
@@ -384,6 +414,33 @@ class Table::Impl {
     return *armCache.insert(pattern, result);
   }
 
+  // The rows that meet the condition (with the view's), counted up to limit without reading them.
+  int countUpTo(const QString& condition, QVariantList values, int limit) {
+    const SqlCondition& where = viewCondition();
+    QStringList parts;
+    for (const QString& part : {where.sql, condition})
+      if (!part.isEmpty()) parts << part;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + quotedTable;
+    if (!parts.isEmpty()) sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    QSqlQuery& query = db->statement(sql + QStringLiteral(" LIMIT ?)"));
+    db->run(query, where.values + values << limit);
+    const int counted = db->fetch(query) ? query.value(0).toInt() : 0;
+    query.finish();
+    return counted;
+  }
+
+  // The rows after the key, counted up to limit.
+  int countAfter(const Key& key, int limit) {
+    int counted = 0;
+    for (const Arm& arm : arms(key, false, false)) {
+      if (counted >= limit) break;
+      QVariantList values;
+      for (int j : arm.keyValues) values << key[j];
+      counted += countUpTo(arm.condition, values, limit - counted);
+    }
+    return counted;
+  }
+
   QVariantList armValues(const Arm& arm, const Key& key) {
     QVariantList values = viewCondition().values;
     for (int j : arm.keyValues) values << key[j];
@@ -410,6 +467,7 @@ class Table::Impl {
 
   void setCurrent(const Row& row) {
     dropAhead();
+    currentIsLast = false;
     current = row;
     hasRow = true;
     currentLookups.clear();
@@ -664,7 +722,8 @@ class Table::Impl {
       atEof = false;
       recNoCache = 0;
     }
-    emit q->rowsChanged();
+    const Notice notice(*this);
+    rowsReread();
     recordMoved();
   }
 
@@ -689,7 +748,9 @@ class Table::Impl {
       atBof = !backward;
       atEof = false;
       recNoCache = !backward ? 0 : countCache >= 0 ? countCache - 1 : -1;
-      keepAhead(std::move(rows), 1, backward, rows.size() < kReadAhead);
+      currentIsLast = backward;
+      const bool toTheEnd = rows.size() < kReadAhead;
+      keepAhead(std::move(rows), 1, backward, toTheEnd);
     }
     recordMoved();
   }
@@ -754,7 +815,8 @@ class Table::Impl {
     anchors[recNo] = keyOf(row);
   }
 
-  // Rows [from, from + count) of the view, read from the nearest known position.
+  // Rows [from, from + count) of the view, read from the nearest known position; total is the
+  // view's row count, or -1 when it is not known (the end of the view is then no position).
   QVector<Row> rowsAtPosition(int from, int count, int total) {
     // Skipping by OFFSET costs little per row; skipping from a known key reads each row.
     constexpr int kReadCost = 20;
@@ -762,7 +824,7 @@ class Table::Impl {
     int bestCost = from;
     auto fetch = [&] { return rowsFromEnd(false, from, count); };
     std::function<QVector<Row>()> best = fetch;
-    if (total - 1 - last < bestCost) {
+    if (total >= 0 && total - 1 - last < bestCost) {
       bestCost = total - 1 - last;
       best = [=, this] {
         QVector<Row> rows = rowsFromEnd(true, total - 1 - last, count);
@@ -1032,6 +1094,23 @@ int Table::recordCount() const {
   return d.countCache;
 }
 
+int Table::recordCountUpTo(int limit) const {
+  Impl& d = *m_impl;
+  if (!isActive() || limit <= 0) return 0;
+  d.checkVersion();
+  if (d.countCache >= 0) return qMin(d.countCache, limit);
+  int counted = 0;
+  if (d.hasRow && d.recNoCache >= 0) {
+    // The rows up to the current one are known to be there: only those after it are counted.
+    if (d.recNoCache + 1 >= limit) return limit;
+    counted = d.recNoCache + 1 + d.countAfter(d.keyOf(d.current), limit - d.recNoCache - 1);
+  } else {
+    counted = d.countUpTo({}, {}, limit);
+  }
+  if (counted < limit) d.countCache = counted;
+  return counted;
+}
+
 void Table::refresh() {
   Impl& d = *m_impl;
   d.requireActive();
@@ -1051,7 +1130,8 @@ void Table::refresh() {
     d.setCurrent(rows.first());
     d.atBof = d.atEof = false;
   }
-  emit rowsChanged();
+  const Impl::Notice notice(d);
+  d.rowsReread();
   d.recordMoved();
 }
 
@@ -1167,8 +1247,9 @@ void Table::post() {
   }
   d.buffer.clear();
   d.modified = false;
+  const Impl::Notice notice(d);
   d.setState(TableState::Browse);
-  if (reordered) emit rowsChanged();
+  if (reordered) d.rowsReread();
   d.recordMoved();
 }
 
@@ -1215,7 +1296,8 @@ void Table::deleteRecord() {
     d.setNoRow();
   }
   if (d.hasRow) d.atBof = d.atEof = false;
-  emit rowsChanged();
+  const Impl::Notice notice(d);
+  d.rowsReread();
   d.recordMoved();
 }
 
@@ -1271,9 +1353,10 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
     values << stored;
   const QVector<Row> rows = d.select(**statement, values << 1);
   if (rows.isEmpty()) return false;
+  // Finding the current row again keeps its known position (a write since resets it anyway).
+  if (!d.hasRow || rows.first().rowId != d.current.rowId) d.recNoCache = -1;
   d.setCurrent(rows.first());
   d.atBof = d.atEof = false;
-  d.recNoCache = -1;
   d.recordMoved();
   return true;
 }
@@ -1312,6 +1395,7 @@ int Table::recNo() const {
       query.finish();
     }
     d.recNoCache = before;
+    if (d.currentIsLast) d.countCache = before + 1;
     d.remember(before, d.current);
   }
   return d.recNoCache;
@@ -1321,12 +1405,19 @@ void Table::moveToRecNo(int recNo) {
   Impl& d = *m_impl;
   d.requireActive();
   d.leaveRecord();
-  const int total = recordCount();
-  if (total == 0) return;
-  const int target = qBound(0, recNo, total - 1);
-  if (target == this->recNo()) return;
-  const QVector<Row> rows = d.rowsAtPosition(target, 1, total);
-  if (rows.isEmpty()) return;
+  d.checkVersion();
+  int target = qMax(0, recNo);
+  if (d.countCache >= 0) target = qMin(target, d.countCache - 1);
+  if (target < 0 || target == this->recNo()) return;
+  QVector<Row> rows = d.rowsAtPosition(target, 1, d.countCache);
+  if (rows.isEmpty()) {
+    // Past the last row means the last row; only then is the view counted.
+    const int total = recordCount();
+    target = total - 1;
+    if (target < 0 || target == this->recNo()) return;
+    rows = d.rowsAtPosition(target, 1, total);
+    if (rows.isEmpty()) return;
+  }
   d.setCurrent(rows.first());
   d.atBof = target == 0;
   d.atEof = false;
@@ -1339,9 +1430,12 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
   QVector<QVector<QVariant>> result;
   if (!isActive() || count <= 0 || fromRecNo < 0) return result;
   d.checkVersion();
-  const int total = recordCount();
-  if (fromRecNo >= total) return result;
-  count = qMin(count, total - fromRecNo);
+  // A known count bounds the rows; otherwise the view is not counted for them.
+  const int total = d.countCache;
+  if (total >= 0) {
+    if (fromRecNo >= total) return result;
+    count = qMin(count, total - fromRecNo);
+  }
   for (const Row& row : d.rowsAtPosition(fromRecNo, count, total)) {
     QVector<QVariant> values;
     values.reserve(d.columnCount() + d.lookups.size());
@@ -1351,6 +1445,12 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
     result << values;
   }
   return result;
+}
+
+quint64 Table::rowsVersion() const {
+  Impl& d = *m_impl;
+  if (isActive()) d.checkVersion();
+  return d.rowsVersion;
 }
 
 void Table::attachDataSource(DataSource* source) {

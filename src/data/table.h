@@ -128,6 +128,10 @@ class Table final : public QObject {
   bool bof() const;
   bool isEmpty() const;
   int recordCount() const;
+  // The view's rows counted up to limit: the record count when it is smaller, limit otherwise.
+  // Reads at most about limit rows, so a view can learn that it has rows to show without
+  // counting the whole table.
+  int recordCountUpTo(int limit) const;
   void refresh();  // re-read the current row and the view's size (another process may write)
 
   // Moving (first, next, prior, last, locate, moveToRecNo, refresh, insert, a filter or master
@@ -164,6 +168,11 @@ class Table final : public QObject {
   int recNo() const;
   void moveToRecNo(int recNo);
   QVector<QVector<QVariant>> rowsAt(int fromRecNo, int count) const;
+  // Changes whenever the view's rows may differ from those read before: this cursor wrote,
+  // another connection (of this process or another) committed to the file, or the view was read
+  // again. A view that keeps rows compares it to tell a bare cursor move, which leaves its rows
+  // valid, from a changed record set.
+  quint64 rowsVersion() const;
 
   // Data sources bound to this table (maintained by DataSource).
   void attachDataSource(DataSource* source);

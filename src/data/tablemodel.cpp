@@ -1,6 +1,7 @@
 #include "data/tablemodel.h"
 
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "data/dbcontrols.h"
 #include "data/table.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int kBlockRows = 64;
 constexpr int kCachedBlocks = 16;
+// Rows a view gets before it asks for more (fetchMore), so that a large table is not counted.
+constexpr int kFirstRows = 1024;
 
 bool isNumeric(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Currency;
@@ -23,15 +26,15 @@ bool isEditing(const Table& table) {
 
 TableModel::TableModel(Table* table, QObject* parent)
     : QAbstractTableModel(parent), m_table(table) {
-  connect(table, &Table::recordChanged, this, &TableModel::sync);
-  connect(table, &Table::rowsChanged, this, &TableModel::sync);
+  connect(table, &Table::recordChanged, this, [this] { sync(false); });
+  connect(table, &Table::rowsChanged, this, [this] { sync(true); });
   connect(table, &Table::stateChanged, this, [this](TableState state) {
     if (state == TableState::Browse || state == TableState::Inactive) m_refusedColumns.clear();
-    sync();
+    sync(false);
   });
   connect(table, &Table::fieldChanged, this, &TableModel::fieldEdited);
   watchRecord(*table);
-  sync();
+  sync(true);
 }
 
 void TableModel::setColumns(const QStringList& fieldNames) {
@@ -70,13 +73,42 @@ void TableModel::resolveColumns(QVector<Column>& columns) {
   }
 }
 
-void TableModel::sync() {
+void TableModel::sync(bool rowsChanged) {
   QScopedValueRollback guard(m_syncing, true);
-  m_blocks.clear();
   const bool active = m_table->isActive();
-  if (active != m_resolved) resolveColumns(m_columnInfo);
+  if (active != m_resolved) {
+    resolveColumns(m_columnInfo);
+    rowsChanged = true;
+  }
+  // A bare cursor move keeps the rows read so far: they stay valid until the version moves.
+  const quint64 version = active ? m_table->rowsVersion() : 0;
+  if (rowsChanged || version != m_rowsVersion) {
+    rowsChanged = true;
+    m_blocks.clear();
+    m_rowsVersion = version;
+  }
+  int stored = m_storedCount;
+  if (!active) {
+    stored = 0;
+    m_complete = true;
+  } else if (rowsChanged) {
+    // As many rows as were shown: a full count leaves more for the asking.
+    const int wanted = std::max(kFirstRows, m_storedCount);
+    stored = m_table->recordCountUpTo(wanted);
+    m_complete = stored < wanted;
+  }
   const bool inserting = m_table->state() == TableState::Insert;
-  const int stored = active ? m_table->recordCount() : 0;
+  if (inserting && !m_complete) {
+    // The new row comes after every stored row.
+    stored = m_table->recordCount();
+    m_complete = true;
+  }
+  const int current = inserting ? stored : (active && stored > 0 ? m_table->recNo() : -1);
+  if (current >= stored && !inserting) {
+    // The cursor went past the rows shown: the rows up to it are there.
+    stored = current + 1;
+    m_complete = false;
+  }
   const int total = stored + (inserting ? 1 : 0);
   if (total > m_rowCount) {
     beginInsertRows({}, m_rowCount, total - 1);
@@ -90,12 +122,20 @@ void TableModel::sync() {
     endRemoveRows();
   }
   m_storedCount = stored;
-  m_currentRow = inserting ? stored : (active && stored > 0 ? m_table->recNo() : -1);
-  if (m_rowCount > 0) {
-    if (!m_columnInfo.isEmpty())
-      emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columnInfo.size()) - 1));
-    emit headerDataChanged(Qt::Vertical, 0, m_rowCount - 1);
+  const int previous = m_currentRow;
+  m_currentRow = current;
+  if (m_rowCount == 0 || m_columnInfo.isEmpty()) return;
+  const int lastColumn = int(m_columnInfo.size()) - 1;
+  if (rowsChanged) {
+    emit dataChanged(index(0, 0), index(m_rowCount - 1, lastColumn));
+    return;
   }
+  // Only the current row shows pending values: a move changes the row left and the row reached.
+  const auto rowChanged = [&](int row) {
+    if (row >= 0 && row < m_rowCount) emit dataChanged(index(row, 0), index(row, lastColumn));
+  };
+  rowChanged(previous);
+  if (m_currentRow != previous) rowChanged(m_currentRow);
 }
 
 void TableModel::fieldEdited(const QString& field) {
@@ -148,6 +188,26 @@ int TableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : m_rowCount;
 }
 
+bool TableModel::canFetchMore(const QModelIndex& parent) const {
+  // Not while the rows are being followed: the view asks again once they are.
+  return !parent.isValid() && !m_complete && !m_syncing && m_table && m_table->isActive();
+}
+
+void TableModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  // Rows changed meanwhile are counted again first.
+  if (m_table->rowsVersion() != m_rowsVersion) sync(true);
+  if (!canFetchMore(parent)) return;
+  const int wanted = std::max(m_storedCount * 2, m_storedCount + kFirstRows);
+  const int stored = m_table->recordCountUpTo(wanted);
+  m_complete = stored < wanted;
+  if (stored <= m_storedCount) return;
+  beginInsertRows({}, m_rowCount, m_rowCount + stored - m_storedCount - 1);
+  m_rowCount += stored - m_storedCount;
+  m_storedCount = stored;
+  endInsertRows();
+}
+
 int TableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(m_columnInfo.size());
 }
@@ -168,15 +228,16 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal) {
-    if (section < 0 || section >= m_columnInfo.size()) return {};
-    if (role == Qt::DisplayRole) return m_columnInfo.at(section).title;
-    if (role == Qt::TextAlignmentRole)
-      return QVariant::fromValue(m_columnInfo.at(section).titleAlignment | Qt::AlignVCenter);
-    return {};
-  }
-  // The row indicator of a classic grid: the current record, the record in edit, the new row.
-  if (role != Qt::DisplayRole || section != m_currentRow) return QString();
+  // Rows have no header data: the grid draws their indicator (rowIndicator).
+  if (orientation != Qt::Horizontal || section < 0 || section >= m_columnInfo.size()) return {};
+  if (role == Qt::DisplayRole) return m_columnInfo.at(section).title;
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(m_columnInfo.at(section).titleAlignment | Qt::AlignVCenter);
+  return {};
+}
+
+QString TableModel::rowIndicator(int row) const {
+  if (row < 0 || row != m_currentRow) return {};
   switch (m_table->state()) {
     case TableState::Edit:
       return QStringLiteral("I");

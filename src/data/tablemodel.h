@@ -12,10 +12,13 @@
 class Table;
 
 // The rows of a table's view as an item model, one column per declared field. Rows are read
-// in blocks as the view asks for them, never the whole table. While the table inserts, the new
-// row is the last row; the record in edit shows its pending values. Editing a cell writes the
-// field of the current record; a value the table refuses is shown in the error box and the
-// record stays in edit.
+// in blocks as the view asks for them, never the whole table, and a large view is not counted
+// either: the model shows its first rows, more as the view asks (fetchMore), and always the rows
+// up to the current record. A bare cursor move keeps the rows read; a changed record set, or a
+// write to the file by anyone, has them read again. While the table inserts, the new row is the
+// last row; the record in edit shows its pending values. Editing a cell writes the field of the
+// current record; a value the table refuses is shown in the error box and the record stays in
+// edit.
 class TableModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -31,6 +34,10 @@ class TableModel final : public QAbstractTableModel {
 
   int currentRow() const;  // the table's current record as a row; -1 for none
   bool isNewRow(int row) const;
+  // The row indicator of a classic grid: "►" on the current record, "I" while it is in edit, "*"
+  // on the new row; empty on the other rows. Not header data: the grid draws it and repaints it
+  // when the cursor moves, which spares views a layout of every row on each move.
+  QString rowIndicator(int row) const;
   // The value of a cell (null when empty): the stored row, or the pending values of the record
   // in edit or insert.
   QVariant value(int row, int column) const;
@@ -42,9 +49,11 @@ class TableModel final : public QAbstractTableModel {
   // What editing a cell does: writes the text into the field of the current record, putting it
   // into edit first. A refused text throws EngineError; setData shows it in the error box.
   void writeCell(const QModelIndex& index, const QString& text);
-  bool isSyncing() const { return m_syncing; }  // rows are being re-counted
+  bool isSyncing() const { return m_syncing; }  // following a change of the table
 
   int rowCount(const QModelIndex& parent = {}) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
@@ -64,7 +73,9 @@ class TableModel final : public QAbstractTableModel {
     int size = 0;
     bool fieldReadOnly = false;
   };
-  void sync();
+  // Follows the table: rowsChanged when its record set was re-read, false for a cursor move or a
+  // change of state (which re-reads the rows too when the table's rows version moved).
+  void sync(bool rowsChanged);
   void resolveColumns(QVector<Column>& columns);
   void fieldEdited(const QString& field);
   const QVector<QVariant>* storedRow(int row) const;
@@ -77,7 +88,9 @@ class TableModel final : public QAbstractTableModel {
   bool m_syncing = false;
   bool m_resolved = false;  // the columns' fields are those of the open table
   int m_rowCount = 0;
-  int m_storedCount = 0;
+  int m_storedCount = 0;   // stored rows shown
+  bool m_complete = true;  // they are all the view's rows
   int m_currentRow = -1;
+  quint64 m_rowsVersion = 0;  // the table's rows version when the blocks and count were read
   mutable QHash<int, QVector<QVector<QVariant>>> m_blocks;
 };

@@ -123,6 +123,38 @@ TEST_F(DBGridTest, MovingDownPastTheLastRowStartsANewRowOnlyOnce) {
   EXPECT_EQ(table->recordCount(), 2);
 }
 
+TEST_F(DBGridTest, KeysReachRowsPastThoseShownSoFar) {
+  auto table = tariff({});
+  RawFile(pathOf("datos/precios.db"))
+      .exec(
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+          "INSERT INTO precios (Tiempo, Precio) SELECT i, i FROM n");
+  table->refresh();
+  showGrid(table.get());
+  const int shown = grid().model()->rowCount();
+  ASSERT_LT(shown, 3000) << "a large view is shown in parts";
+  struct Case {
+    const char* what;
+    int from;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int reached;  // Tiempo of the record reached
+  };
+  const Case cases[] = {
+      {"down from the last row shown", shown - 1, Qt::Key_Down, Qt::NoModifier, shown + 1},
+      {"to the last record", 0, Qt::Key_End, Qt::ControlModifier, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table->moveToRecNo(c.from);
+    QTest::keyClick(&grid(), c.key, c.modifiers);
+    EXPECT_EQ(table->state(), TableState::Browse) << "no new row";
+    EXPECT_EQ(table->fieldByName("Tiempo").asInteger(), c.reached);
+    EXPECT_EQ(gridRow(), c.reached - 1);
+  }
+  EXPECT_EQ(grid().model()->rowCount(), 3000);
+}
+
 TEST_F(DBGridTest, TypingIntoAnEmptyGridStartsTheFirstRow) {
   auto table = tariff({});
   showGrid(table.get());

@@ -96,7 +96,7 @@ TEST_F(TableModelTest, KeepsItemModelRulesThroughEveryChangeOfTheTable) {
   EXPECT_TRUE(reports.reports().isEmpty()) << reports.reports().join('\n').toStdString();
 }
 
-TEST_F(TableModelTest, ReadsRowsInBlocksWhereverTheViewLooks) {
+TEST_F(TableModelTest, ShowsALargeViewAsTheViewAsksAndReadsItsRowsInBlocks) {
   auto table = openTable(preciosSchema());
   RawFile file(pathOf("datos/precios.db"));
   file.exec(
@@ -105,6 +105,18 @@ TEST_F(TableModelTest, ReadsRowsInBlocksWhereverTheViewLooks) {
   table->refresh();
   TableModel model(table.get());
   model.setColumns({"Precio", "Tiempo"});
+  // The first rows, and more for the asking.
+  EXPECT_GT(model.rowCount(), 0);
+  EXPECT_LT(model.rowCount(), 5000);
+  EXPECT_TRUE(model.canFetchMore({}));
+  // The cursor past the rows shown brings the rows up to it.
+  table->moveToRecNo(3000);
+  EXPECT_EQ(model.rowCount(), 3001);
+  EXPECT_EQ(model.currentRow(), 3000);
+  // The tester asks for more rows itself, as a view does.
+  TesterReports reports;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  while (model.canFetchMore({})) model.fetchMore({});
   ASSERT_EQ(model.rowCount(), 5000);
   // Rows on both sides of block edges, read out of order.
   for (int row : {4999, 0, 63, 64, 2500, 127, 128, 4936, 1}) {
@@ -112,21 +124,57 @@ TEST_F(TableModelTest, ReadsRowsInBlocksWhereverTheViewLooks) {
     EXPECT_EQ(model.index(row, 1).data().toString(), QString::number((row + 1) * 2));
     EXPECT_EQ(model.value(row, 0).toLongLong(), (row + 1) * 10000LL);
   }
-  EXPECT_EQ(table->recNo(), 0) << "reading rows does not move the cursor";
+  EXPECT_EQ(table->recNo(), 3000) << "reading rows does not move the cursor";
+  // Rows another program adds after all were shown are there for the asking once re-read.
+  file.exec("INSERT INTO precios (Tiempo, Precio) VALUES (20001, 1), (20003, 1), (20005, 1)");
+  table->refresh();
+  while (model.canFetchMore({})) model.fetchMore({});
+  EXPECT_EQ(model.rowCount(), 5003);
+  EXPECT_EQ(model.index(5002, 1).data().toString(), "20005");
+  EXPECT_TRUE(reports.reports().isEmpty()) << reports.reports().join('\n').toStdString();
+}
+
+TEST_F(TableModelTest, AMoveAfterAnotherProgramWroteShowsTheRowsAsStored) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"a value changed",
+       "UPDATE precios SET Precio = 90000 WHERE Tiempo = 10",
+       {"10|9", "20|1", "30|1,5"}},
+      {"a row added",
+       "INSERT INTO precios (Tiempo, Precio) VALUES (15, 20000)",
+       {"10|0,5", "15|2", "20|1", "30|1,5"}},
+      {"a row removed", "DELETE FROM precios WHERE Tiempo = 20", {"10|0,5", "30|1,5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto table = tariff({{10, 5000}, {20, 10000}, {30, 15000}});
+    TableModel model(table.get());
+    model.setColumns({"Tiempo", "Precio"});
+    ASSERT_EQ(shownRows(model), QStringList({"10|0,5", "20|1", "30|1,5"}));
+    RawFile(pathOf("datos/precios.db")).exec(c.sql);
+    table->next();  // a bare cursor move, no refresh
+    EXPECT_EQ(shownRows(model), c.shown);
+    table->close();
+    RawFile(pathOf("datos/precios.db")).exec("DELETE FROM precios");
+  }
 }
 
 TEST_F(TableModelTest, RowIndicatorAndFlagsFollowTheRecord) {
   auto table = tariff({{10, 5000}, {20, 10000}});
   TableModel model(table.get());
   model.setColumns({"Tiempo", "Precio"});
-  EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), "►");
-  EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), "");
+  EXPECT_EQ(model.rowIndicator(0), "►");
+  EXPECT_EQ(model.rowIndicator(1), "");
   table->edit();
-  EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), "I");
+  EXPECT_EQ(model.rowIndicator(0), "I");
   table->insert();
   EXPECT_EQ(model.currentRow(), 2);
   EXPECT_TRUE(model.isNewRow(2));
-  EXPECT_EQ(model.headerData(2, Qt::Vertical).toString(), "*");
+  EXPECT_EQ(model.rowIndicator(2), "*");
   EXPECT_TRUE(model.flags(model.index(2, 1)) & Qt::ItemIsEditable);
   model.setColumnReadOnly(1, true);
   EXPECT_FALSE(model.flags(model.index(2, 1)) & Qt::ItemIsEditable);
