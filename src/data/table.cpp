@@ -572,6 +572,29 @@ class Table::Impl {
       q->cancel();
   }
 
+  // The file's index named Primary; none when the auto-increment field is the key.
+  const FileIndex* primaryIndex() const {
+    for (const FileIndex& index : schema.indexes)
+      if (index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0) return &index;
+    return nullptr;
+  }
+
+  // SQLite lets a unique index hold any number of empty keys: a row with an empty key field of
+  // the primary index would be one that no key finds (a tariff step without its length).
+  void requirePrimaryKey() const {
+    const FileIndex* primary = primaryIndex();
+    if (!primary) return;
+    for (const FileIndexColumn& key : primary->columns) {
+      if (key.column < 0 || key.column == schema.rowIdColumn || !buffer[key.column].isNull())
+        continue;
+      const QString field = schema.columns[key.column].name;
+      fail(QStringLiteral("El campo %1 de la tabla %2 no puede quedar vacío: es la clave del "
+                          "índice principal.")
+               .arg(field, tableName),
+           field);
+    }
+  }
+
   // --- master link ---------------------------------------------------------------------------
   std::pair<bool, QVariantList> masterKey() const {
     Table* masterTable = master ? master->table() : nullptr;
@@ -619,11 +642,6 @@ class Table::Impl {
         columns << OrderColumn{index.columns[i].column, index.columns[i].descending,
                                index.columns[i].collation};
       unique = index.unique && count == index.columns.size();
-    };
-    auto primaryIndex = [&]() -> const FileIndex* {
-      for (const FileIndex& index : schema.indexes)
-        if (index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0) return &index;
-      return nullptr;
     };
     if (!indexFieldNames.trimmed().isEmpty()) {
       QVector<int> wanted;
@@ -1193,6 +1211,7 @@ void Table::post() {
   const auto list = d.sources;
   for (const QPointer<DataSource>& source : list)
     if (source) source->notifyUpdateData();
+  d.requirePrimaryKey();
 
   bool reordered = false;
   qint64 rowId = d.current.rowId;

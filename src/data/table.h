@@ -145,8 +145,9 @@ class Table final : public QObject {
   void post();    // outside edit or insert an EngineError; after an insert the cursor is on the
                   // new row, whose auto-increment field holds its number. Data sources get
                   // updatingData and onUpdateData first; a throw there, or a refused row
-                  // (duplicate key, a row removed meanwhile), leaves the record as it was, in
-                  // edit or insert. Only the fields changed are written.
+                  // (duplicate key, an empty field of the primary index, a row removed
+                  // meanwhile), leaves the record as it was, in edit or insert. Only the fields
+                  // changed are written.
   void cancel();
   // onBeforeDelete may cancel; an empty view is an EngineError; in insert state it cancels the
   // new record. The cursor moves to the next row, or to the prior one after the last.

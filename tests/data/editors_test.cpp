@@ -113,17 +113,31 @@ TEST_F(EditorsTest, TariffRowsEnteredOutOfOrderAreListedByTiempo) {
   EXPECT_EQ(shownRows(*again.DBGrid1->model()), (QStringList{"15|0,5", "30|1,2", "60|2"}));
 }
 
-TEST_F(EditorsTest, TariffRefusesASecondRowWithTheSameTiempo) {
-  TfTarifas form;
-  form.show();
-  DBGrid& grid = *form.DBGrid1;
-  newRow(grid, "30", "1");
-  newRow(grid, "30", "9");
-  QTest::keyClick(&grid, Qt::Key_Up);
-  expectOneErrorNaming("Tiempo");
-  EXPECT_EQ(form.TbPrecios.state(), TableState::Insert);
-  EXPECT_EQ(grid.currentIndex().row(), 1);
-  EXPECT_EQ(stored("precios", "SELECT Tiempo, Precio FROM precios"), "30|10000");
+TEST_F(EditorsTest, TariffRefusesABadTiempoAndKeepsTheRowUntilCorrected) {
+  struct Case {
+    const char* what;
+    const char* tiempo;
+  };
+  const Case cases[] = {{"a Tiempo that exists", "30"}, {"no Tiempo", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfTarifas form;
+    form.show();
+    DBGrid& grid = *form.DBGrid1;
+    newRow(grid, "30", "1");
+    newRow(grid, c.tiempo, "2,5");
+    QTest::keyClick(&grid, Qt::Key_Up);
+    expectOneErrorNaming("Tiempo");
+    EXPECT_EQ(form.TbPrecios.state(), TableState::Insert);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(stored("precios", "SELECT Tiempo, Precio FROM precios"), "30|10000");
+    typeInto(grid, 1, 0, "60");
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(form.TbPrecios.state(), TableState::Browse);
+    EXPECT_EQ(stored("precios", "SELECT Tiempo, Precio FROM precios ORDER BY Tiempo"),
+              "30|10000\n60|25000");
+    RawFile(pathOf("datos/precios.db")).exec("DELETE FROM precios");
+  }
 }
 
 TEST_F(EditorsTest, TariffRefusesTextInThePrice) {

@@ -168,27 +168,60 @@ TEST_F(TableStateTest, UpdateDataRunsFirstAndAThrowKeepsTheRecordInEdit) {
   EXPECT_EQ(table->recordCount(), 1);
 }
 
-TEST_F(TableStateTest, DuplicateKeyIsRefusedAndTheRecordStaysInInsert) {
-  auto table = openTable(preciosSchema());
-  table->insert();
-  table->fieldByName("Tiempo").setAsInteger(30);
-  table->post();
-  table->insert();
-  table->fieldByName("Tiempo").setAsInteger(30);
-  table->fieldByName("Precio").setAsMoney(10000);
-  try {
+TEST_F(TableStateTest, ARefusedKeyOfThePrimaryIndexKeepsTheRecordAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(Table&)> change;
+    TableState state;
+    const char* inMessage;
+  };
+  const Case cases[] = {
+      {"a Tiempo that exists",
+       [](Table& t) {
+         t.insert();
+         t.fieldByName("Tiempo").setAsInteger(30);
+         t.fieldByName("Precio").setAsMoney(25000);
+       },
+       TableState::Insert, "Primary"},
+      {"new row without Tiempo",
+       [](Table& t) {
+         t.insert();
+         t.fieldByName("Precio").setAsMoney(25000);
+       },
+       TableState::Insert, "vacío"},
+      {"Tiempo cleared in edit",
+       [](Table& t) {
+         t.fieldByName("Tiempo").clear();
+         t.fieldByName("Precio").setAsMoney(25000);
+       },
+       TableState::Edit, "vacío"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto table = openTable(preciosSchema());
+    table->insert();
+    table->fieldByName("Tiempo").setAsInteger(30);
     table->post();
-    FAIL() << "duplicate accepted";
-  } catch (const EngineError& e) {
-    EXPECT_EQ(e.field(), "Tiempo");
-    EXPECT_TRUE(e.message().contains("precios")) << e.message().toStdString();
-    EXPECT_TRUE(e.message().contains("Primary")) << e.message().toStdString();
+    c.change(*table);
+    try {
+      table->post();
+      ADD_FAILURE() << "the key was accepted";
+    } catch (const EngineError& e) {
+      EXPECT_EQ(e.field(), "Tiempo");
+      EXPECT_TRUE(e.message().contains("precios")) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.inMessage)))
+          << e.message().toStdString();
+    }
+    EXPECT_EQ(table->state(), c.state);
+    EXPECT_EQ(table->fieldByName("Precio").asMoney(), 25000);
+    EXPECT_EQ(RawFile(pathOf("datos/precios.db")).rows("SELECT Tiempo, Precio FROM precios"),
+              "30|NULL");
+    table->fieldByName("Tiempo").setAsInteger(60);
+    table->post();
+    EXPECT_EQ(table->state(), TableState::Browse);
+    table->close();
+    RawFile(pathOf("datos/precios.db")).exec("DELETE FROM precios");
   }
-  EXPECT_EQ(table->state(), TableState::Insert);
-  EXPECT_EQ(table->fieldByName("Precio").asMoney(), 10000);
-  table->fieldByName("Tiempo").setAsInteger(60);
-  table->post();
-  EXPECT_EQ(table->recordCount(), 2);
 }
 
 TEST_F(TableStateTest, DataChangeEventsNameTheFieldOrNothingForARecord) {
