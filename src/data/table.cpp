@@ -611,6 +611,24 @@ class Table::Impl {
     return {true, values};
   }
 
+  // A detail row takes its master's key: without a stored current master row with a key (none,
+  // or one in insert not written yet) it would belong to no master and no view would show it.
+  void requireMasterRow() const {
+    if (linkCount == 0) return;
+    Table* masterTable = master ? master->table() : nullptr;
+    bool stored = masterTable && masterTable->isActive() && !masterTable->isEmpty() &&
+                  masterTable->state() != TableState::Insert;
+    if (stored) {
+      const QVariantList values = masterKey().second;
+      stored =
+          std::none_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
+    }
+    if (!stored)
+      fail(QStringLiteral("No se puede añadir un registro a la tabla %1: la tabla %2 no tiene un "
+                          "registro grabado al que pertenezca.")
+               .arg(tableName, masterTable ? masterTable->tableName() : QStringLiteral("maestra")));
+  }
+
   void connectMaster() {
     for (const auto& connection : masterConnections) QObject::disconnect(connection);
     masterConnections.clear();
@@ -1179,6 +1197,7 @@ void Table::edit() {
 void Table::insert() {
   Impl& d = *m_impl;
   d.requireActive();
+  d.requireMasterRow();
   d.leaveRecord();
   d.buffer = QVector<QVariant>(d.columnCount());
   d.changed.fill(false, d.columnCount());

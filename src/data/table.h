@@ -138,9 +138,11 @@ class Table final : public QObject {
   // change) while in edit or insert first lets bound controls write (updatingData), then posts a
   // changed record and drops an unchanged one.
 
-  void edit();    // re-reads the row first; a row another program removed is an EngineError
-  void insert();  // new row; link fields are filled from the master, then onNewRecord runs;
-                  // what the hook sets is the record's start, so leaving it untouched drops it
+  void edit();  // re-reads the row first; a row another program removed is an EngineError
+  // New row; link fields are filled from the master, then onNewRecord runs; what the hook sets
+  // is the record's start, so leaving it untouched drops it. A detail whose master has no stored
+  // current record (an empty master, one in insert, a closed one) refuses it with an EngineError.
+  void insert();
   void append();  // the same as insert for this layer
   void post();    // outside edit or insert an EngineError; after an insert the cursor is on the
                   // new row, whose auto-increment field holds its number. Data sources get

@@ -155,6 +155,25 @@ TEST_F(DBGridTest, KeysReachRowsPastThoseShownSoFar) {
   EXPECT_EQ(grid().model()->rowCount(), 3000);
 }
 
+TEST_F(DBGridTest, AVehicleTypedWithoutSubscribersIsRefusedWithABox) {
+  auto subscribers = openTable(abonadosSchema());
+  DataSource master(subscribers.get());
+  auto vehicles = vehiclesOf(master);
+  DataSource source(vehicles.get());
+  DBGrid grid;
+  grid.setDataSource(&source);
+  grid.setColumns({{"matricula", "matricula", Qt::AlignLeft, 80}});
+  grid.show();
+  for (Qt::Key key : {Qt::Key_Insert, Qt::Key_1}) {
+    SCOPED_TRACE(key);
+    QTest::keyClick(&grid, key);
+    expectOneErrorNaming("abonados");
+    EXPECT_EQ(vehicles->state(), TableState::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+  }
+  EXPECT_EQ(RawFile(pathOf("datos/vehiculos.db")).rows("SELECT count(*) FROM vehiculos"), "0");
+}
+
 TEST_F(DBGridTest, TypingIntoAnEmptyGridStartsTheFirstRow) {
   auto table = tariff({});
   showGrid(table.get());

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <memory>
 
+#include "data/datasource.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "support/desk_test.h"
@@ -25,6 +26,14 @@ class TableTest : public DeskTest {
     auto table = tableOf(schema);
     table->open();
     return table;
+  }
+  // The vehicles of the subscriber current in `subscribers`, open, as the subscriber file has them.
+  std::unique_ptr<Table> vehiclesOf(DataSource& subscribers) {
+    auto vehicles = tableOf(vehiculosSchema());
+    vehicles->setIndexName(QStringLiteral("iAbonados"));
+    vehicles->setMasterSource(&subscribers, QStringLiteral("ida"));
+    vehicles->open();
+    return vehicles;
   }
 };
 

@@ -224,6 +224,48 @@ TEST_F(TableStateTest, ARefusedKeyOfThePrimaryIndexKeepsTheRecordAsItWas) {
   }
 }
 
+TEST_F(TableStateTest, ADetailRowNeedsAStoredMasterRow) {
+  auto master = openTable(abonadosSchema());
+  DataSource masterSource(master.get());
+  auto detail = vehiclesOf(masterSource);
+  struct Case {
+    const char* what;
+    std::function<void()> master;
+    std::function<void()> add;
+  };
+  const auto insertRow = [&] { detail->insert(); };
+  const auto typeIntoEmptyView = [&] { detail->fieldByName("matricula").setAsString("1234ABC"); };
+  const Case cases[] = {
+      {"no subscribers, insert", [] {}, insertRow},
+      {"no subscribers, typing", [] {}, typeIntoEmptyView},
+      {"subscriber not written yet", [&] { master->insert(); }, insertRow},
+      {"subscriber file closed", [&] { master->close(); }, insertRow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.master();
+    try {
+      c.add();
+      ADD_FAILURE() << "a vehicle without its subscriber was started";
+    } catch (const EngineError& e) {
+      EXPECT_TRUE(e.message().contains("vehiculos")) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains("abonados")) << e.message().toStdString();
+    }
+    EXPECT_EQ(detail->state(), TableState::Browse);
+    if (!master->isActive()) master->open();
+    master->cancel();
+  }
+  // With a written subscriber the vehicle is started, with the subscriber's number.
+  master->insert();
+  master->fieldByName("nombre").setAsString("Ana");
+  master->post();
+  detail->insert();
+  detail->fieldByName("matricula").setAsString("1234ABC");
+  detail->post();
+  EXPECT_EQ(RawFile(pathOf("datos/vehiculos.db")).rows("SELECT ida, matricula FROM vehiculos"),
+            "1|1234ABC");
+}
+
 TEST_F(TableStateTest, DataChangeEventsNameTheFieldOrNothingForARecord) {
   auto table = openTable(tabonadosSchema());
   DataSource source(table.get());
