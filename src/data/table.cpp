@@ -44,7 +44,9 @@ struct Arm {
   QSqlQuery* count = nullptr;
 };
 
-// Rows read ahead by a walk, for as long as nothing is written to the file.
+// Rows read ahead by a walk, for as long as nothing is written to the file: few at first, so
+// that a step back and forth reads little, and more each time the walk goes on, up to the most.
+constexpr int kFirstReadAhead = 4;
 constexpr int kReadAhead = 32;
 
 bool isIntegerStorage(FieldType type) {
@@ -130,7 +132,8 @@ class Table::Impl {
   QVector<Row> ahead;  // the rows after the current one in the last walk's direction
   int aheadPos = 0;
   bool aheadBackward = false;
-  bool aheadToTheEnd = false;  // the block reached the end of the view
+  bool aheadToTheEnd = false;       // the block reached the end of the view
+  int aheadSize = kFirstReadAhead;  // rows the walk reads next
   qint64 seenVersion = -1;
   int countCache = -1;
   int recNoCache = -1;
@@ -776,7 +779,7 @@ class Table::Impl {
     requireActive();
     leaveRecord();
     checkVersion();
-    QVector<Row> rows = rowsFromEnd(backward, 0, kReadAhead);
+    QVector<Row> rows = rowsFromEnd(backward, 0, kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
@@ -785,7 +788,8 @@ class Table::Impl {
       atEof = false;
       recNoCache = !backward ? 0 : countCache >= 0 ? countCache - 1 : -1;
       currentIsLast = backward;
-      const bool toTheEnd = rows.size() < kReadAhead;
+      aheadSize = kFirstReadAhead;
+      const bool toTheEnd = rows.size() < kFirstReadAhead;
       keepAhead(std::move(rows), 1, backward, toTheEnd);
     }
     recordMoved();
@@ -808,8 +812,11 @@ class Table::Impl {
       pos = aheadPos;
       toTheEnd = aheadToTheEnd;
     } else {
-      rows = rowsFrom(keyOf(current), backward, false, 0, kReadAhead);
-      toTheEnd = rows.size() < kReadAhead;
+      // The walk goes on where its rows ran out; anything else starts a new one.
+      const bool goingOn = aheadBackward == backward && !ahead.isEmpty();
+      aheadSize = goingOn ? qMin(aheadSize * 2, kReadAhead) : kFirstReadAhead;
+      rows = rowsFrom(keyOf(current), backward, false, 0, aheadSize);
+      toTheEnd = rows.size() < aheadSize;
     }
     if (pos >= rows.size()) {
       pastEnd = true;
