@@ -1,6 +1,6 @@
 // The subscriber file at scale: one key release of the incremental search over 100,000
-// subscribers beside the same search in hand-written SQL, and opening the window at 100 and at
-// 100,000 subscribers.
+// subscribers beside the same search in hand-written SQL, a cursor move and opening the window at
+// 100 and at 100,000 subscribers.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -148,6 +148,23 @@ void BM_SearchFloorSql(benchmark::State& state) {
   setSearchLabel(state);
 }
 BENCHMARK(BM_SearchFloorSql)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A step to the next subscriber and back, in the shown window, from the middle of the file: the
+// same at 100 and at 100,000 subscribers when a move costs nothing that grows with the file.
+void BM_NextAndBack(benchmark::State& state) {
+  const int subscribers = static_cast<int>(state.range(0));
+  installation(subscribers);
+  TForm1 form(nullptr);
+  form.show();
+  QApplication::processEvents();
+  form.TbAbonados->moveToRecNo(subscribers / 2);
+  for (auto _ : state) {
+    form.TbAbonados->next();
+    form.TbAbonados->prior();
+  }
+  if (form.TbAbonados->recNo() != subscribers / 2) state.SkipWithError("the cursor moved away");
+}
+BENCHMARK(BM_NextAndBack)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // Building, showing and closing the window, as every press of the menu button does.
 void BM_OpenWindow(benchmark::State& state) {
