@@ -166,6 +166,25 @@ class OracleFixture : public TableTest {
   static void expectVisits(Table& table, const QVector<int>& expected, QRandomGenerator& random) {
     SCOPED_TRACE(testing::Message() << expected.size() << " rows expected");
     auto id = [&] { return table.fieldByName("id").asInteger(); };
+    // Before the view is counted: counts up to a limit, from its start and past a known position,
+    // and rows and moves past its end.
+    const int n = int(expected.size());
+    const int idColumn = int(table.fieldNames().indexOf("id"));
+    for (const int at : {-1, n / 3}) {
+      for (const int limit : {1, n / 2, n, n + 5}) {
+        table.refresh();  // forgets the count and the position
+        if (at >= 0) table.moveToRecNo(at);
+        EXPECT_EQ(table.recordCountUpTo(limit), qMin(n, limit))
+            << "up to " << limit << " from " << at;
+      }
+    }
+    table.refresh();
+    QVector<int> tail;
+    for (const auto& row : table.rowsAt(qMax(0, n - 2), 10)) tail << row[idColumn].toInt();
+    EXPECT_EQ(tail, expected.mid(qMax(0, n - 2)));
+    table.refresh();
+    table.moveToRecNo(n + 3);
+    if (n > 0) EXPECT_EQ(id(), expected.last()) << "moveToRecNo past the end";
     QVector<int> forward;
     for (table.first(); !table.eof(); table.next()) {
       EXPECT_EQ(table.recNo(), forward.size());
@@ -182,7 +201,6 @@ class OracleFixture : public TableTest {
     EXPECT_EQ(table.recordCount(), expected.size());
     EXPECT_EQ(table.isEmpty(), expected.isEmpty());
     if (expected.isEmpty()) return;
-    const int idColumn = int(table.fieldNames().indexOf("id"));
     for (int probe = 0; probe < 6; ++probe) {
       const int from = int(random.bounded(int(expected.size())));
       const int count = int(random.bounded(1, 40));
