@@ -8,29 +8,15 @@
 
 #include "data/engine_error.h"
 #include "data/filter.h"
-
-namespace {
-
-std::optional<FilterColumn> column(const QString& name) {
-  static const FilterColumn columns[] = {{"\"idc\"", "idc", FieldType::Integer},
-                                         {"\"pagado\"", "pagado", FieldType::Boolean},
-                                         {"\"fechaP\"", "fechaP", FieldType::Date},
-                                         {"\"horaE\"", "horaE", FieldType::Time},
-                                         {"\"importe\"", "importe", FieldType::Currency},
-                                         {"\"nombre\"", "nombre", FieldType::Text, 20}};
-  for (const FilterColumn& c : columns)
-    if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c;
-  return std::nullopt;
-}
-
-}  // namespace
+#include "filter_columns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   SqlCondition condition;
   try {
-    condition = filterCondition(parseFilter(text, "TbFacturas"), text, "TbFacturas", column);
+    condition =
+        filterCondition(parseFilter(text, "TbFacturas"), text, "TbFacturas", invoiceFilterColumn);
   } catch (const EngineError& e) {
     // A refusal quotes the filter it refused.
     if (!e.message().contains(text)) std::abort();

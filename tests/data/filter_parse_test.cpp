@@ -2,6 +2,7 @@
 
 #include "data/engine_error.h"
 #include "data/filter.h"
+#include "filter_columns.h"
 #include "support/desk_test.h"
 
 // The filter language: what parses, into which condition and bound values, and what is refused
@@ -9,20 +10,8 @@
 
 namespace {
 
-std::optional<FilterColumn> column(const QString& name) {
-  static const FilterColumn columns[] = {{"\"idc\"", "idc", FieldType::Integer},
-                                         {"\"pagado\"", "pagado", FieldType::Boolean},
-                                         {"\"fechaP\"", "fechaP", FieldType::Date},
-                                         {"\"horaE\"", "horaE", FieldType::Time},
-                                         {"\"importe\"", "importe", FieldType::Currency},
-                                         {"\"nombre\"", "nombre", FieldType::Text, 20}};
-  for (const FilterColumn& c : columns)
-    if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c;
-  return std::nullopt;
-}
-
 SqlCondition condition(const QString& text) {
-  return filterCondition(parseFilter(text, "TbFacturas"), text, "TbFacturas", column);
+  return filterCondition(parseFilter(text, "TbFacturas"), text, "TbFacturas", invoiceFilterColumn);
 }
 
 struct ParseCase {
