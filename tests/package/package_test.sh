@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the packages from the build folder, checks their metadata and contents, runs lintian,
+# then unpacks them into a temporary root and starts the desk there through its launcher until
+# the main menu shows; the window probe closes the menu, which ends the desk.
+#   package_test.sh BUILD_DIR PROBE_PLUGIN_PATH
+set -euo pipefail
+build=$1
+probe=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$tmp/packages" >/dev/null
+desk=$(echo "$tmp"/packages/zul_*.deb)
+tools=$(echo "$tmp"/packages/zul-tools_*.deb)
+[ -f "$desk" ] && [ -f "$tools" ] || fail "packages not built: $(ls "$tmp/packages")"
+
+# Metadata: the computed library dependencies beside the declared ones, ZUL.INI a conffile.
+depends=$(dpkg-deb --field "$desk" Depends)
+for needed in libqt6widgets6 libqt6sql6-sqlite libjpeg62-turbo libsqlite3-0 adduser; do
+  [[ $depends == *"$needed"* ]] || fail "zul does not depend on $needed: $depends"
+done
+[[ $(dpkg-deb --field "$tools" Depends) == *libstdc++6* ]] || fail "zul-tools has no computed dependencies"
+[ "$(dpkg-deb --info "$desk" conffiles)" = /etc/zul/ZUL.INI ] || fail "ZUL.INI is not the conffile"
+dpkg-deb --info "$desk" postinst | grep -q 'addgroup --system' || fail "postinst creates no group"
+
+# Contents: the layout of docs/installing.md; tools only in zul-tools; datos/ never in a package.
+contents=$(dpkg-deb --contents "$desk" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; print substr($0, 6) }')
+for entry in ./usr/bin/zul ./usr/lib/zul/zul ./usr/lib/zul/zul-passwd ./usr/lib/zul/ZULDEF.INI \
+  "./usr/lib/zul/ZUL.INI -> /etc/zul/ZUL.INI" ./etc/zul/ZUL.INI \
+  "./var/lib/zul/portada.jpg -> /usr/share/zul/portada.jpg" "./var/lib/zul/snd -> /usr/share/zul/snd" \
+  ./usr/share/zul/snd/inserta_card_leer.wav ./usr/share/applications/zul.desktop \
+  ./usr/share/icons/hicolor/32x32/apps/zul.png ./usr/share/icons/hicolor/scalable/apps/zul.svg \
+  ./usr/share/doc/zul/copyright; do
+  grep -qxF -- "$entry" <<<"$contents" || fail "zul lacks $entry"
+done
+! grep -q 'datos\|cardwriter-sim' <<<"$contents" || fail "zul holds datos or a tool"
+dpkg-deb --contents "$tools" | grep -q ' ./usr/bin/cardwriter-sim$' || fail "zul-tools lacks cardwriter-sim"
+
+lintian --fail-on error "$desk" "$tools" || fail "lintian reports errors"
+
+# The packages unpacked into a root of their own; the absolute links are made to point inside
+# it, as they point into / once installed, and datos/ is made as postinst makes it.
+root=$tmp/root
+dpkg-deb -x "$desk" "$root"
+dpkg-deb -x "$tools" "$root"
+find "$root" -type l -lname '/*' | while read -r link; do
+  ln -sfn "$root$(readlink "$link")" "$link"
+done
+mkdir -m 2775 "$root/var/lib/zul/datos"
+
+hash=$(echo 'clave de prueba' | "$root/usr/lib/zul/zul-passwd")
+[ -n "$hash" ] && [[ $hash != *clave* ]] || fail "zul-passwd printed: $hash"
+"$root/usr/bin/cardwriter-sim" --help >/dev/null || fail "cardwriter-sim does not run"
+
+# The desk from its launcher, on the offscreen platform, watched by the probe. It only starts
+# when the launcher went into the working directory: portada.jpg is looked for there.
+status=0
+output=$(cd "$tmp" && env -u DISPLAY QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$probe" \
+  QT_STYLE_OVERRIDE=zulprobe ZUL_PROBE_CLOSE=TMainForm timeout 20 "$root/usr/bin/zul") || status=$?
+echo "$output"
+[ "$status" -eq 0 ] || fail "the desk ended with status $status"
+shown=$(grep '^shown ' <<<"$output" | cut -d' ' -f2- | paste -sd '|')
+[[ $shown == "TAcercaDe "*"|TMainForm ZUL - v1.0" ]] || fail "windows shown: $shown"
+echo "packages, lintian and the unpacked desk: ok"
