@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds the packages from the build folder, checks their metadata and contents, runs lintian,
 # then unpacks them into a temporary root and starts the desk there through its launcher until
-# the main menu shows; the window probe closes the menu, which ends the desk.
-#   package_test.sh BUILD_DIR PROBE_PLUGIN_PATH
+# the main menu shows (the window probe closes the menu, which ends the desk), and runs the
+# removal script on that root.
+#   package_test.sh CPACK BUILD_DIR PROBE_PLUGIN_PATH
 set -euo pipefail
-build=$1
-probe=$2
+cpack=$1
+build=$2
+probe=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$tmp/packages" >/dev/null
+"$cpack" --config "$build/CPackConfig.cmake" -B "$tmp/packages" >/dev/null
 desk=$(echo "$tmp"/packages/zul_*.deb)
 tools=$(echo "$tmp"/packages/zul-tools_*.deb)
 [ -f "$desk" ] && [ -f "$tools" ] || fail "packages not built: $(ls "$tmp/packages")"
@@ -62,4 +64,12 @@ echo "$output"
 [ "$status" -eq 0 ] || fail "the desk ended with status $status"
 shown=$(grep '^shown ' <<<"$output" | cut -d' ' -f2- | paste -sd '|')
 [[ $shown == "TAcercaDe "*"|TMainForm ZUL - v1.0" ]] || fail "windows shown: $shown"
-echo "packages, lintian and the unpacked desk: ok"
+# Removal keeps the tables; purge lists and deletes them.
+dpkg-deb -e "$desk" "$tmp/control"
+touch "$root/var/lib/zul/datos/abonados.db"
+removed=$(DPKG_ROOT=$root "$tmp/control/postrm" remove)
+[[ $removed == *"se conservan las tablas"* ]] && [ -f "$root/var/lib/zul/datos/abonados.db" ] ||
+  fail "remove: $removed"
+purged=$(DPKG_ROOT=$root "$tmp/control/postrm" purge)
+grep -qx '  abonados.db' <<<"$purged" && [ ! -e "$root/var/lib/zul" ] || fail "purge: $purged"
+echo "packages, lintian, the unpacked desk and its removal: ok"
