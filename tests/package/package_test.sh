@@ -22,7 +22,9 @@ depends=$(dpkg-deb --field "$desk" Depends)
 for needed in libqt6widgets6 libqt6sql6-sqlite libjpeg62-turbo libsqlite3-0 adduser; do
   [[ $depends == *"$needed"* ]] || fail "zul does not depend on $needed: $depends"
 done
-[[ $(dpkg-deb --field "$tools" Depends) == *libstdc++6* ]] || fail "zul-tools has no computed dependencies"
+tools_depends=$(dpkg-deb --field "$tools" Depends)
+[[ $tools_depends == *libstdc++6* && $tools_depends == *libqt6sql6-sqlite* ]] ||
+  fail "zul-tools depends on: $tools_depends"
 [ "$(dpkg-deb --info "$desk" conffiles)" = /etc/zul/ZUL.INI ] || fail "ZUL.INI is not the conffile"
 dpkg-deb --info "$desk" postinst | grep -q 'addgroup --system' || fail "postinst creates no group"
 
