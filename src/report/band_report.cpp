@@ -87,7 +87,7 @@ int BandReport::layOut(const std::function<void(const ReportPage&)>& onPage) con
   for (masterData->first(); !masterData->eof(); masterData->next()) {
     pager.place(detail, true);
     if (!detailData) continue;
-    detailData->first();
+    if (!detailData->bof()) detailData->first();  // a detail that followed its master is there
     if (detailData->isEmpty() && subDetailIfEmpty) pager.place(subDetail, false);
     for (; !detailData->eof(); detailData->next()) pager.place(subDetail, true);
   }

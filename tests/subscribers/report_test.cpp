@@ -101,6 +101,8 @@ struct EdgeCase {
   QStringList page;  // after the title and the headings
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
 class ReportEdgeCaseTest : public ReportTest, public testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(ReportEdgeCaseTest, PrintsOnePageOfItsBands) {

@@ -1,0 +1,191 @@
+// The subscriber list report at scale: laying out 100,000 subscribers with two vehicles each,
+// beside reading the same rows with hand-written SQL (the floor), with the peak memory of each.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "data/schema.h"
+#include "data/table.h"
+#include "subscribers/zulg_qrLabonados.h"
+
+namespace {
+
+constexpr int kSubscribers = 100000;
+constexpr int kVehiclesEach = 2;
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db, sql);
+  return statement;
+}
+
+void bindText(sqlite3_stmt* statement, int column, const QByteArray& text) {
+  sqlite3_bind_text(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// A working directory whose datos/ holds the subscribers and their vehicles, the vehicles with a
+// card and without one in turn.
+class Installation final {
+ public:
+  Installation() {
+    if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("datos")))
+      throw std::runtime_error("no temporary folder");
+    QDir::setCurrent(m_dir.path());
+    for (const TableSchema* schema : {&abonadosSchema(), &vehiculosSchema()}) {
+      Table table(QStringLiteral("datos/%1.db").arg(schema->name));
+      applyCreationRule(table, *schema);
+    }
+    fillSubscribers();
+    fillVehicles();
+  }
+  QByteArray path(const char* file) const { return QDir(m_dir.path()).filePath(file).toUtf8(); }
+
+ private:
+  template <class Bind>
+  void fill(const char* file, const char* sql, int rows, Bind bind) const {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path(file).constData(), &db), db, "open");
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt* insert = prepare(db, sql);
+    for (int i = 1; i <= rows; ++i) {
+      bind(insert, i);
+      check(sqlite3_step(insert), db, "insert");
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+  }
+
+  void fillSubscribers() const {
+    fill("datos/abonados.db",
+         "INSERT INTO abonados (dni, nombre, apellidos, telefono1, telefono2, estado, fperiodo) "
+         "VALUES (?, ?, ?, ?, ?, 0, 0)",
+         kSubscribers, [](sqlite3_stmt* insert, int i) {
+           bindText(insert, 1, QByteArray::number(10000000 + i) + 'Z');
+           bindText(insert, 2, "Nombre" + QByteArray::number(i % 997));
+           bindText(insert, 3, "Apellido" + QByteArray::number(i) + " Segundo");
+           bindText(insert, 4, QByteArray::number(600000000 + i));
+           bindText(insert, 5, QByteArray::number(910000000 + i));
+         });
+  }
+
+  void fillVehicles() const {
+    fill("datos/vehiculos.db",
+         "INSERT INTO vehiculos (ida, idCard, matricula, color, modelo, idplaza) "
+         "VALUES (?, ?, ?, 'gris', 'Seat Ibiza', ?)",
+         kSubscribers * kVehiclesEach, [](sqlite3_stmt* insert, int i) {
+           sqlite3_bind_int(insert, 1, (i + 1) / kVehiclesEach);
+           if (i % 2)
+             sqlite3_bind_null(insert, 2);
+           else
+             sqlite3_bind_int(insert, 2, i * 64);
+           bindText(insert, 3, QByteArray::number(1000 + i % 9000) + "BCD");
+           bindText(insert, 4, "P" + QByteArray::number(i % 500));
+         });
+  }
+
+  QTemporaryDir m_dir;
+};
+
+const Installation& installation() {
+  static const Installation made;
+  return made;
+}
+
+// Peak resident memory since the last reset (Linux: clear_refs 5 resets VmHWM).
+void resetPeakMemory() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+double peakMemoryMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  }
+  return 0;
+}
+
+// The layout of the whole report, as the preview and the printer get it page by page.
+void BM_LayOutReport(benchmark::State& state) {
+  installation();
+  resetPeakMemory();
+  int pages = 0;
+  for (auto _ : state) {
+    TqrLAbonados report(nullptr);
+    pages = report.report().layOut([](const ReportPage& page) { benchmark::DoNotOptimize(&page); });
+  }
+  state.counters["pages"] = pages;
+  state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(BM_LayOutReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: every subscriber in ida order and their vehicles in idCard order, read as the texts
+// the report prints, one prepared statement for the vehicles of each subscriber.
+void BM_ReadRowsFloorSql(benchmark::State& state) {
+  const Installation& inst = installation();
+  resetPeakMemory();
+  sqlite3* subscribersDb = nullptr;
+  sqlite3* vehiclesDb = nullptr;
+  check(sqlite3_open_v2(inst.path("datos/abonados.db").constData(), &subscribersDb,
+                        SQLITE_OPEN_READONLY, nullptr),
+        subscribersDb, "open");
+  check(sqlite3_open_v2(inst.path("datos/vehiculos.db").constData(), &vehiclesDb,
+                        SQLITE_OPEN_READONLY, nullptr),
+        vehiclesDb, "open");
+  sqlite3_stmt* subscribers =
+      prepare(subscribersDb,
+              "SELECT ida, dni, nombre, apellidos, telefono1, telefono2 FROM abonados "
+              "ORDER BY ida");
+  sqlite3_stmt* vehicles =
+      prepare(vehiclesDb,
+              "SELECT idCard, matricula, color, modelo, idplaza FROM vehiculos "
+              "WHERE ida = ? ORDER BY idCard, idc");
+  const auto readTexts = [](sqlite3_stmt* row, int columns) {
+    QStringList texts;
+    for (int c = 0; c < columns; ++c)
+      texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c)));
+    benchmark::DoNotOptimize(texts);
+  };
+  for (auto _ : state) {
+    while (sqlite3_step(subscribers) == SQLITE_ROW) {
+      readTexts(subscribers, 6);
+      sqlite3_bind_int(vehicles, 1, sqlite3_column_int(subscribers, 0));
+      while (sqlite3_step(vehicles) == SQLITE_ROW) readTexts(vehicles, 5);
+      sqlite3_reset(vehicles);
+    }
+    sqlite3_reset(subscribers);
+  }
+  sqlite3_finalize(subscribers);
+  sqlite3_finalize(vehicles);
+  sqlite3_close(subscribersDb);
+  sqlite3_close(vehiclesDb);
+  state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(BM_ReadRowsFloorSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
