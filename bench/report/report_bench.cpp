@@ -13,23 +13,13 @@
 
 #include "data/schema.h"
 #include "data/table.h"
+#include "support/sqlite_floor.h"
 #include "subscribers/zulg_qrLabonados.h"
 
 namespace {
 
 constexpr int kSubscribers = 100000;
 constexpr int kVehiclesEach = 2;
-
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db, sql);
-  return statement;
-}
 
 void bindText(sqlite3_stmt* statement, int column, const QByteArray& text) {
   sqlite3_bind_text(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
