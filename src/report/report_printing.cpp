@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 #include "platform/dialogs.h"
@@ -107,6 +108,9 @@ void previewReport(const BandReport& report, QWidget* owner) {
   setUpPrinter(printer, report);
   QPrintPreviewDialog preview(&printer, owner);
   preview.setWindowTitle(QStringLiteral("Vista previa: %1").arg(report.documentName));
+  // Large enough to read a whole page at once.
+  if (const QScreen* screen = preview.screen())
+    preview.resize(screen->availableGeometry().size() * 0.85);
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [&report](QPrinter* target) { printReport(report, *target); });
   if (auto* tools = preview.findChild<QToolBar*>()) {
