@@ -35,15 +35,19 @@ class ReportTest : public SubscriberFileTest {
   }
 
   // Every page of the report, each band as "kind@top texts", texts joined by '|'.
+  // The report is laid out twice, as the preview does when it paints again: both alike.
   QList<QStringList> pages() {
     TqrLAbonados report(&form());
-    QList<QStringList> result;
-    report.report().layOut([&](const ReportPage& page) {
-      QStringList bands;
-      for (const PlacedBand& band : page.bands) bands << describe(report.report(), band);
-      result << bands;
-    });
-    return result;
+    QList<QStringList> laidOut[2];
+    for (QList<QStringList>& pages : laidOut) {
+      report.report().layOut([&](const ReportPage& page) {
+        QStringList bands;
+        for (const PlacedBand& band : page.bands) bands << describe(report.report(), band);
+        pages << bands;
+      });
+    }
+    EXPECT_EQ(laidOut[1], laidOut[0]) << "a second layout of the same report";
+    return laidOut[0];
   }
 
   static QString kindOf(const BandReport& report, const ReportBand* band) {
