@@ -1,10 +1,13 @@
 // The subscriber list report at scale: laying out 100,000 subscribers with two vehicles each,
-// beside reading the same rows with hand-written SQL (the floor), with the peak memory of each.
+// beside reading the same rows with hand-written SQL (the floor), with the peak memory of each;
+// then the whole list painted into a PDF file, and recorded by the preview widget.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
@@ -12,8 +15,9 @@
 
 #include "data/schema.h"
 #include "data/table.h"
-#include "support/sqlite_floor.h"
+#include "report/report_printing.h"
 #include "subscribers/zulg_qrLabonados.h"
+#include "support/sqlite_floor.h"
 
 namespace {
 
@@ -94,26 +98,30 @@ const Installation& installation() {
   return made;
 }
 
-// Peak resident memory since the last reset (Linux: clear_refs 5 resets VmHWM).
-void resetPeakMemory() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
-
-double peakMemoryMiB() {
+// Resident memory (VmRSS) or its peak since the last reset (VmHWM), from /proc/self/status.
+double memoryMiB(const char* key) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    if (line.startsWith(key)) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
   }
   return 0;
 }
 
+// Starts a case's peak (Linux: clear_refs 5 sets VmHWM to the present VmRSS) and notes where the
+// case starts from, since memory freed by an earlier case may stay with the process.
+void resetPeakMemory(benchmark::State& state) {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+  state.counters["start_MiB"] = memoryMiB("VmRSS:");
+}
+
+double peakMemoryMiB() { return memoryMiB("VmHWM:"); }
+
 // The layout of the whole report, as the preview and the printer get it page by page.
 void BM_LayOutReport(benchmark::State& state) {
   installation();
-  resetPeakMemory();
+  resetPeakMemory(state);
   int pages = 0;
   for (auto _ : state) {
     TqrLAbonados report(nullptr);
@@ -128,7 +136,7 @@ BENCHMARK(BM_LayOutReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 // the report prints, one prepared statement for the vehicles of each subscriber.
 void BM_ReadRowsFloorSql(benchmark::State& state) {
   const Installation& inst = installation();
-  resetPeakMemory();
+  resetPeakMemory(state);
   sqlite3* subscribersDb = nullptr;
   sqlite3* vehiclesDb = nullptr;
   check(sqlite3_open_v2(inst.path("datos/abonados.db").constData(), &subscribersDb,
@@ -167,5 +175,41 @@ void BM_ReadRowsFloorSql(benchmark::State& state) {
   state.counters["peak_MiB"] = peakMemoryMiB();
 }
 BENCHMARK(BM_ReadRowsFloorSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole report painted page by page into a PDF file: memory stays that of one page.
+void BM_ExportPdf(benchmark::State& state) {
+  installation();
+  resetPeakMemory(state);
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    TqrLAbonados report(nullptr);
+    if (!exportPdf(report.report(), QStringLiteral("listado.pdf"))) state.SkipWithError("no PDF");
+    bytes = QFile(QStringLiteral("listado.pdf")).size();
+  }
+  state.counters["pdf_MiB"] = double(bytes) / (1024 * 1024);
+  state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The preview widget records every page as a picture (Qt's print preview keeps them all): the
+// memory a preview of the whole list takes.
+void BM_PreviewAllPages(benchmark::State& state) {
+  installation();
+  resetPeakMemory(state);
+  int pages = 0;
+  for (auto _ : state) {
+    TqrLAbonados report(nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, report.report());
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&](QPrinter* target) { printReport(report.report(), *target); });
+    preview.updatePreview();
+    pages = preview.pageCount();
+  }
+  state.counters["pages"] = pages;
+  state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(BM_PreviewAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
