@@ -752,7 +752,7 @@ class Table::Impl {
   // Re-reads the view from its first row.
   void reload() {
     invalidate();
-    const QVector<Row> rows = rowsFromEnd(false, 0, 1);
+    QVector<Row> rows = rowsFromEnd(false, 0, kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
@@ -760,10 +760,19 @@ class Table::Impl {
       atBof = true;
       atEof = false;
       recNoCache = 0;
+      // A detail that follows its master is usually walked next: its few rows are read at once.
+      keepWalkStart(std::move(rows), false);
     }
     const Notice notice(*this);
     rowsReread();
     recordMoved();
+  }
+
+  // The rows read from an end of the view, past the first: a new walk's rows ahead.
+  void keepWalkStart(QVector<Row> rows, bool backward) {
+    aheadSize = kFirstReadAhead;
+    const bool toTheEnd = rows.size() < kFirstReadAhead;
+    keepAhead(std::move(rows), 1, backward, toTheEnd);
   }
 
   // Keeps the rows of a walk that follow the current one.
@@ -788,9 +797,7 @@ class Table::Impl {
       atEof = false;
       recNoCache = !backward ? 0 : countCache >= 0 ? countCache - 1 : -1;
       currentIsLast = backward;
-      aheadSize = kFirstReadAhead;
-      const bool toTheEnd = rows.size() < kFirstReadAhead;
-      keepAhead(std::move(rows), 1, backward, toTheEnd);
+      keepWalkStart(std::move(rows), backward);
     }
     recordMoved();
   }

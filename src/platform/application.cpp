@@ -13,6 +13,8 @@ DeskApplication::DeskApplication(int& argc, char** argv) : QApplication(argc, ar
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("Arial Black"),
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+  // Liberation Sans has Arial's metrics, so printed texts keep the widths they were placed for.
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 }
 
 bool DeskApplication::notify(QObject* receiver, QEvent* event) {

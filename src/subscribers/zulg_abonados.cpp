@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/regional.h"
 #include "ui_zulg_abonados.h"
+#include "zulg_qrLabonados.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ void TForm1::connectEvents() {
   connect(m_ui->RenovarAbono, &QPushButton::clicked, this, &TForm1::RenovarAbonoClick);
   connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
   connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+  connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
 }
 
 void TForm1::openTables() {
@@ -463,6 +465,13 @@ void TForm1::BitBtn2Click() {
     return;
   if (locateById(*TbAbonados, "ida", intField(*TbBusqMatriculas, "ida")))
     showPageSilently(m_ui->PageControl1, m_ui->TabSheet2);
+}
+
+// --- Subscriber list report ------------------------------------------------------------------
+
+void TForm1::BitBtn3Click() {
+  TqrLAbonados report(this);
+  report.Preview();
 }
 
 // --- Window events ---------------------------------------------------------------------------

@@ -86,6 +86,9 @@ class TForm1 final : public QDialog {
   bool TbVehiculosBeforeDelete(Table& table);
   void BitBtn2Click();
 
+  // The subscriber list report in its preview window.
+  void BitBtn3Click();
+
  protected:
   void done(int result) override;
   void keyPressEvent(QKeyEvent* event) override;
