@@ -2,6 +2,7 @@
 #include "platform/installed_slot.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,6 +10,15 @@
 namespace {
 
 QString applicationTitle() { return QCoreApplication::applicationName(); }
+
+// Room for the whole title in the window manager's title bar, beside its buttons; the bar's
+// face is not ours to know, so the bold application face stands in for it.
+int titleBarWidth(const QString& title) {
+  constexpr int kTitleBarButtons = 96;
+  QFont face = QApplication::font();
+  face.setBold(true);
+  return QFontMetrics(face).horizontalAdvance(title) + kTitleBarButtons;
+}
 
 class WidgetResponder final : public Responder {
  public:
@@ -24,12 +34,14 @@ class WidgetResponder final : public Responder {
 
   std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
                                bool masked) override {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt,
-                              masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(initial);
+    box.setMinimumWidth(titleBarWidth(title));
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
   }
 
   void error(const QString& text) override {
