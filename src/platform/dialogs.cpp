@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +40,8 @@ class WidgetResponder final : public Responder {
     box.setLabelText(prompt);
     box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     box.setTextValue(initial);
-    box.setMinimumWidth(titleBarWidth(title));
+    // The box's layout sets its minimum size, so the width is given as a size.
+    box.resize(std::max(box.sizeHint().width(), titleBarWidth(title)), box.sizeHint().height());
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
   }
