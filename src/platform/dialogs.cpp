@@ -12,13 +12,13 @@ namespace {
 
 QString applicationTitle() { return QCoreApplication::applicationName(); }
 
-// Room for the whole title in the window manager's title bar, beside its buttons; the bar's
-// face is not ours to know, so the bold application face stands in for it.
+// Room for the whole title in the window manager's title bar, beside its icon, buttons and
+// padding; the bar's face is not ours to know, so the bold application face stands in for it.
 int titleBarWidth(const QString& title) {
-  constexpr int kTitleBarButtons = 96;
+  constexpr int kBesideTheTitle = 160;
   QFont face = QApplication::font();
   face.setBold(true);
-  return QFontMetrics(face).horizontalAdvance(title) + kTitleBarButtons;
+  return QFontMetrics(face).horizontalAdvance(title) + kBesideTheTitle;
 }
 
 class WidgetResponder final : public Responder {
