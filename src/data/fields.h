@@ -28,7 +28,10 @@ struct IndexDef {
   IndexOptions options;
 };
 
-// The text a field shows for a value as Field::value() gives it (grids use it too): regional short
-// date, long time and decimal mark; currency as a plain decimal without trailing zeros; booleans as
-// "True" and "False"; an empty field as empty text.
+// The text a field reads as (Field::asString) for a value as Field::value() gives it: regional
+// short date, long time and decimal mark; currency as a plain decimal without trailing zeros;
+// booleans as "True" and "False"; an empty field as empty text.
+QString fieldText(FieldType type, const QVariant& value);
+// The text grids and bound controls show for it: as fieldText, but money with at least two
+// decimals ("25,50") and booleans as "Sí" and "No". Both read back as the same value.
 QString fieldDisplayText(FieldType type, const QVariant& value);

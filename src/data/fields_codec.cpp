@@ -237,7 +237,7 @@ QVariant toValue(FieldType type, const QVariant& stored) {
 }
 
 QString toText(const FieldSpec& field, const QVariant& stored) {
-  return fieldDisplayText(field.type, toValue(field.type, stored));
+  return fieldText(field.type, toValue(field.type, stored));
 }
 
 Money toMoney(const FieldSpec& field, const QVariant& stored) {
@@ -387,7 +387,7 @@ QVariant fromBoolean(const FieldSpec& field, bool value) {
     case FieldType::Integer:
       return qint64(value);
     case FieldType::Text:
-      return checkedText(field, fieldDisplayText(FieldType::Boolean, value));
+      return checkedText(field, fieldText(FieldType::Boolean, value));
     default:
       refuseKind(field, QStringLiteral("un valor lógico"));
   }
@@ -436,6 +436,17 @@ QVariant fromVariant(const FieldSpec& field, const QVariant& value) {
 }  // namespace fieldcodec
 
 QString fieldDisplayText(FieldType type, const QVariant& value) {
+  if (value.isNull()) return {};
+  if (type == FieldType::Boolean)
+    return value.toBool() ? QStringLiteral("Sí") : QStringLiteral("No");
+  if (type != FieldType::Currency) return fieldText(type, value);
+  QString text = fieldcodec::moneyText(value.toLongLong(), decimalSeparator());
+  const qsizetype mark = text.indexOf(decimalSeparator());
+  if (mark < 0) return text + decimalSeparator() + QStringLiteral("00");
+  return text.leftJustified(mark + 3, u'0');
+}
+
+QString fieldText(FieldType type, const QVariant& value) {
   if (value.isNull()) return {};
   switch (type) {
     case FieldType::AutoInc:

@@ -504,11 +504,13 @@ void SqliteConnection::fail(const QSqlError& error) const {
             if (column.column >= 0) names << m_schema.columns.value(column.column).name;
           if (names == fields) indexName = index.name;
         }
+        // The primary index is named "Primary" in every table: the clerk reads it as the key.
+        const bool primary = indexName.isEmpty() ||
+                             indexName.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
         throw EngineError(
-            QStringLiteral("Valor duplicado en la tabla %1: ya hay un registro con el mismo %2%3.")
+            QStringLiteral("Clave duplicada en la tabla %1: ya hay un registro con el mismo %2%3.")
                 .arg(m_table, fields.join(QStringLiteral(", ")),
-                     indexName.isEmpty() ? QString()
-                                         : QStringLiteral(" (índice %1)").arg(indexName)),
+                     primary ? QString() : QStringLiteral(" (índice %1)").arg(indexName)),
             m_table, field);
       }
       throw EngineError(QStringLiteral("La tabla %1 rechaza el cambio (%2).").arg(m_table, detail),

@@ -1,20 +1,14 @@
 #include "platform/application.h"
 
-#include <QFont>
 #include <exception>
 
 #include "platform/dialogs.h"
+#include "platform/faces.h"
 
 DeskApplication::DeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("ZUL"));
   setQuitOnLastWindowClosed(false);
-  // The forms name the classic Windows faces; these are their nearest free counterparts.
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-  QFont::insertSubstitutions(QStringLiteral("Arial Black"),
-                             {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-  // Liberation Sans has Arial's metrics, so printed texts keep the widths they were placed for.
-  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+  installFaceSubstitutes();
 }
 
 bool DeskApplication::notify(QObject* receiver, QEvent* event) {

@@ -2,13 +2,24 @@
 #include "platform/installed_slot.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace {
 
 QString applicationTitle() { return QCoreApplication::applicationName(); }
+
+// Room for the whole title in the window manager's title bar, beside its icon, buttons and
+// padding; the bar's face is not ours to know, so the bold application face stands in for it.
+int titleBarWidth(const QString& title) {
+  constexpr int kBesideTheTitle = 160;
+  QFont face = QApplication::font();
+  face.setBold(true);
+  return QFontMetrics(face).horizontalAdvance(title) + kBesideTheTitle;
+}
 
 class WidgetResponder final : public Responder {
  public:
@@ -24,12 +35,15 @@ class WidgetResponder final : public Responder {
 
   std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
                                bool masked) override {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt,
-                              masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(initial);
+    // The box's layout sets its minimum size, so the width is given as a size.
+    box.resize(std::max(box.sizeHint().width(), titleBarWidth(title)), box.sizeHint().height());
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
   }
 
   void error(const QString& text) override {

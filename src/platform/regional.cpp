@@ -45,7 +45,13 @@ QChar thousandsSeparator() {
   return group.isEmpty() ? QChar(u',') : group.front();
 }
 
-QString shortDateFormat() { return regionalLocale().dateFormat(QLocale::ShortFormat); }
+QString shortDateFormat() {
+  // A two-digit year hides its century and reads back in the 1900s: the year is shown whole, as
+  // the desk's regional settings always gave it.
+  QString format = regionalLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return format;
+}
 
 QString longTimeFormat() {
   return withoutTimeZone(regionalLocale().timeFormat(QLocale::LongFormat));

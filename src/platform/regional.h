@@ -10,5 +10,5 @@ QLocale regionalLocale();
 
 QChar decimalSeparator();
 QChar thousandsSeparator();
-QString shortDateFormat();  // dd/MM/yyyy style, as the locale gives it
+QString shortDateFormat();  // dd/MM/yyyy style, as the locale gives it, the year always whole
 QString longTimeFormat();

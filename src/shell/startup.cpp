@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 #include "platform/application.h"
+#include "platform/translations.h"
 #include "shell/portada.h"
 #include "shell/window_lifecycle.h"
 #include "shell/zulg_menu.h"
@@ -11,6 +13,7 @@
 int runDesk() {
   try {
     initShellResources();
+    installToolkitTranslations(QLocale::system());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
     TAcercaDe splash;
     TMainForm menu;

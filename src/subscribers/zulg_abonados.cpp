@@ -294,6 +294,8 @@ void TForm1::refreshSelector(QComboBox* selector, int position) {
   if (item < 0 && itemPosition(selector) < 0) return;
   if (selector->currentIndex() != item || selector->currentText() != selector->itemText(item))
     selector->setCurrentIndex(item);
+  // An item longer than the box shows its beginning, as a box not being typed in does.
+  if (QLineEdit* text = selector->lineEdit(); text && !text->hasFocus()) text->home(false);
 }
 
 void TForm1::DsAbonadosUpdateData() {

@@ -14,6 +14,7 @@
 #include "data/schema.h"
 #include "simulator_process.h"
 #include "support/desk_test.h"
+#include "support/fit.h"
 
 namespace {
 
@@ -195,16 +196,7 @@ TEST_F(CardCtrlTest, EveryCaptionAndValueFitsItsPlace) {
   TCardCtrl writer;
   writer.LocateOrCreateCard(-1, kMaxCardNumber / 64);  // the longest card number and owner
   writer.show();
-  QStringList shown;
-  for (const QLabel* label : writer.findChildren<QLabel*>()) {
-    if (label->wordWrap() || label->text().isEmpty()) continue;
-    shown << label->text();
-    EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
-  }
-  for (const QCheckBox* box : writer.findChildren<QCheckBox*>()) {
-    shown << box->text();
-    EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
-  }
+  const QStringList shown = expectEveryTextFits(writer);
   for (const char* text : {"ID Tarjeta:", "Versión:", "Franja horaria:", "99999936", "1562499",
                            "Tarjeta VIP", "acceso"})
     EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;

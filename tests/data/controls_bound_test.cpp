@@ -63,9 +63,9 @@ TEST_F(BoundControlsTest, EditReadsAndWritesValuesInTheRegionalFormats) {
     const char* shownAfter;
   };
   const Case cases[] = {
-      {true, "12,5", "125000", "12,5"},  {true, "-0,0001", "-1", "-0,0001"},
-      {false, "12.5", "125000", "12.5"}, {true, "", "NULL", ""},
-      {false, "3", "30000", "3"},
+      {true, "12,5", "125000", "12,50"},  {true, "-0,0001", "-1", "-0,0001"},
+      {false, "12.5", "125000", "12.50"}, {true, "", "NULL", ""},
+      {false, "3", "30000", "3.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -192,7 +192,7 @@ TEST_F(BoundControlsTest, FieldTextShowsRegionalFormats) {
     const QString expected =
         QString(c.field) == "fechaE"    ? locale.toString(QDate(2005, 5, 1), shortDateFormat())
         : QString(c.field) == "horaE"   ? locale.toString(QTime(18, 5, 9), longTimeFormat())
-        : QString(c.field) == "importe" ? QString("1234") + decimalSeparator() + "5"
+        : QString(c.field) == "importe" ? QString("1234") + decimalSeparator() + "50"
         : QString(c.field) == "idc"     ? QString("-1")
                                         : QString();
     DBText text;

@@ -46,47 +46,49 @@ TEST_F(TableModelTest, KeepsItemModelRulesThroughEveryChangeOfTheTable) {
     QStringList shown;
   };
   const Step steps[] = {
-      {"opened, in Tiempo order", [] {}, {"10|0,5", "20|1", "30|1,5"}},
-      {"new row at the end", [&] { table->insert(); }, {"10|0,5", "20|1", "30|1,5", "|"}},
+      {"opened, in Tiempo order", [] {}, {"10|0,50", "20|1,00", "30|1,50"}},
+      {"new row at the end", [&] { table->insert(); }, {"10|0,50", "20|1,00", "30|1,50", "|"}},
       {"new row typed",
        [&] { table->fieldByName("Tiempo").setAsInteger(15); },
-       {"10|0,5", "20|1", "30|1,5", "15|"}},
-      {"new row written in its place", [&] { table->post(); }, {"10|0,5", "15|", "20|1", "30|1,5"}},
+       {"10|0,50", "20|1,00", "30|1,50", "15|"}},
+      {"new row written in its place",
+       [&] { table->post(); },
+       {"10|0,50", "15|", "20|1,00", "30|1,50"}},
       {"edit shows pending values",
        [&] {
          table->moveToRecNo(3);
          table->fieldByName("Precio").setAsString("2,25");
        },
-       {"10|0,5", "15|", "20|1", "30|2,25"}},
-      {"cancel restores", [&] { table->cancel(); }, {"10|0,5", "15|", "20|1", "30|1,5"}},
+       {"10|0,50", "15|", "20|1,00", "30|2,25"}},
+      {"cancel restores", [&] { table->cancel(); }, {"10|0,50", "15|", "20|1,00", "30|1,50"}},
       {"cancelled new row leaves",
        [&] {
          table->insert();
          table->cancel();
        },
-       {"10|0,5", "15|", "20|1", "30|1,5"}},
+       {"10|0,50", "15|", "20|1,00", "30|1,50"}},
       {"delete",
        [&] {
          table->moveToRecNo(1);
          table->deleteRecord();
        },
-       {"10|0,5", "20|1", "30|1,5"}},
+       {"10|0,50", "20|1,00", "30|1,50"}},
       {"key edited moves the row",
        [&] {
          table->moveToRecNo(0);
          table->fieldByName("Tiempo").setAsInteger(40);
          table->post();
        },
-       {"20|1", "30|1,5", "40|0,5"}},
+       {"20|1,00", "30|1,50", "40|0,50"}},
       {"filtered",
        [&] {
          table->setFilter("[Tiempo] >= '30'");
          table->setFiltered(true);
        },
-       {"30|1,5", "40|0,5"}},
-      {"unfiltered", [&] { table->setFiltered(false); }, {"20|1", "30|1,5", "40|0,5"}},
+       {"30|1,50", "40|0,50"}},
+      {"unfiltered", [&] { table->setFiltered(false); }, {"20|1,00", "30|1,50", "40|0,50"}},
       {"closed", [&] { table->close(); }, {}},
-      {"reopened", [&] { table->open(); }, {"20|1", "30|1,5", "40|0,5"}},
+      {"reopened", [&] { table->open(); }, {"20|1,00", "30|1,50", "40|0,50"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -143,18 +145,18 @@ TEST_F(TableModelTest, AMoveAfterAnotherProgramWroteShowsTheRowsAsStored) {
   const Case cases[] = {
       {"a value changed",
        "UPDATE precios SET Precio = 90000 WHERE Tiempo = 10",
-       {"10|9", "20|1", "30|1,5"}},
+       {"10|9,00", "20|1,00", "30|1,50"}},
       {"a row added",
        "INSERT INTO precios (Tiempo, Precio) VALUES (15, 20000)",
-       {"10|0,5", "15|2", "20|1", "30|1,5"}},
-      {"a row removed", "DELETE FROM precios WHERE Tiempo = 20", {"10|0,5", "30|1,5"}},
+       {"10|0,50", "15|2,00", "20|1,00", "30|1,50"}},
+      {"a row removed", "DELETE FROM precios WHERE Tiempo = 20", {"10|0,50", "30|1,50"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto table = tariff({{10, 5000}, {20, 10000}, {30, 15000}});
     TableModel model(table.get());
     model.setColumns({"Tiempo", "Precio"});
-    ASSERT_EQ(shownRows(model), QStringList({"10|0,5", "20|1", "30|1,5"}));
+    ASSERT_EQ(shownRows(model), QStringList({"10|0,50", "20|1,00", "30|1,50"}));
     RawFile(pathOf("datos/precios.db")).exec(c.sql);
     table->next();  // a bare cursor move, no refresh
     EXPECT_EQ(shownRows(model), c.shown);
@@ -208,9 +210,9 @@ TEST_F(TableModelTest, CellEditWritesTheFieldAndARefusedTextKeepsTheRecordInEdit
     bool refusalPending;  // some cell still holds a refused text
   };
   const Case cases[] = {
-      {1, "7,5", true, "7,5", false},
-      {1, "abc", false, "7,5", true},
-      {1, "8", true, "8", false},
+      {1, "7,5", true, "7,50", false},
+      {1, "abc", false, "7,50", true},
+      {1, "8", true, "8,00", false},
       {0, "12x", false, "20", true},
       {1, "", true, "", true},
       {0, "25", true, "25", false},
@@ -242,7 +244,7 @@ TEST_F(TableModelTest, EditorClosedWithoutAChangeLeavesTheRecordInBrowse) {
   auto table = tariff({{10, 5000}});
   TableModel model(table.get());
   model.setColumns({"Tiempo", "Precio"});
-  EXPECT_TRUE(model.setData(model.index(0, 1), QString("0,5")));
+  EXPECT_TRUE(model.setData(model.index(0, 1), QString("0,50")));
   EXPECT_EQ(table->state(), TableState::Browse);
 }
 

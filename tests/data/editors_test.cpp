@@ -74,7 +74,7 @@ TEST_F(EditorsTest, TypesEnteredAreKeptAfterClosingAndReopening) {
   TForm2 again;
   EXPECT_EQ(again.TbTAbonados.recordCount(), 2);
   EXPECT_EQ(again.DBEdit1->text(), "Normal");
-  EXPECT_EQ(again.DBEdit2->text(), "30,5");
+  EXPECT_EQ(again.DBEdit2->text(), "30,50");
   EXPECT_TRUE(again.DBCheckBox1->isChecked());
   QWidget* second = again.DBCtrlGrid1->panelAt(1);
   EXPECT_EQ(second->findChild<QLineEdit*>("DBEdit1")->text(), "Moroso");
@@ -105,20 +105,24 @@ TEST_F(EditorsTest, TariffRowsEnteredOutOfOrderAreListedByTiempo) {
     newRow(grid, "15", "0,5");
     newRow(grid, "30", "1,2");
     QTest::keyClick(&grid, Qt::Key_Up);
-    EXPECT_EQ(shownRows(*grid.model()), (QStringList{"15|0,5", "30|1,2", "60|2"}));
+    EXPECT_EQ(shownRows(*grid.model()), (QStringList{"15|0,50", "30|1,20", "60|2,00"}));
   }
   EXPECT_EQ(stored("precios", "SELECT Tiempo, Precio FROM precios ORDER BY Tiempo"),
             "15|5000\n30|12000\n60|20000");
   TfTarifas again;
-  EXPECT_EQ(shownRows(*again.DBGrid1->model()), (QStringList{"15|0,5", "30|1,2", "60|2"}));
+  EXPECT_EQ(shownRows(*again.DBGrid1->model()), (QStringList{"15|0,50", "30|1,20", "60|2,00"}));
 }
 
 TEST_F(EditorsTest, TariffRefusesABadTiempoAndKeepsTheRowUntilCorrected) {
   struct Case {
     const char* what;
     const char* tiempo;
+    const char* refusal;  // the words the error box shows
   };
-  const Case cases[] = {{"a Tiempo that exists", "30"}, {"no Tiempo", ""}};
+  const Case cases[] = {
+      {"a Tiempo that exists", "30",
+       "Clave duplicada en la tabla precios: ya hay un registro con el mismo Tiempo."},
+      {"no Tiempo", "", "Tiempo"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TfTarifas form;
@@ -127,7 +131,7 @@ TEST_F(EditorsTest, TariffRefusesABadTiempoAndKeepsTheRowUntilCorrected) {
     newRow(grid, "30", "1");
     newRow(grid, c.tiempo, "2,5");
     QTest::keyClick(&grid, Qt::Key_Up);
-    expectOneErrorNaming("Tiempo");
+    expectOneErrorNaming(c.refusal);
     EXPECT_EQ(form.TbPrecios.state(), TableState::Insert);
     EXPECT_EQ(grid.currentIndex().row(), 1);
     EXPECT_EQ(stored("precios", "SELECT Tiempo, Precio FROM precios"), "30|10000");

@@ -185,3 +185,41 @@ TEST_F(FieldsTest, FieldNamesMatchInAnyCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Grids and bound controls show money with two decimals and booleans in Spanish; the field's own
+// text (asString) keeps the plain forms, and both read back as the value.
+TEST_F(FieldsTest, ShownTextHasTwoDecimalsAndSpanishBooleans) {
+  const struct {
+    const char* field;
+    QVariant value;
+    bool decimalComma;
+    const char* shown;
+    const char* text;
+  } cases[] = {
+      {"importe", qlonglong(255000), true, "25,50", "25,5"},
+      {"importe", qlonglong(8000), true, "0,80", "0,8"},
+      {"importe", qlonglong(300000), false, "30.00", "30"},
+      {"importe", qlonglong(-1), true, "-0,0001", "-0,0001"},
+      {"importe", qlonglong(123456), false, "12.3456", "12.3456"},
+      {"pagado", true, true, "Sí", "True"},
+      {"pagado", false, true, "No", "False"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << " " << c.shown);
+    if (c.decimalComma)
+      useDecimalComma();
+    else
+      useDecimalPoint();
+    Field f = field(c.field);
+    f.setValue(c.value);
+    const QString shown = fieldDisplayText(f.type(), f.value());
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    EXPECT_EQ(f.asString(), QString::fromUtf8(c.text));
+    f.setAsString(shown);
+    EXPECT_EQ(f.value(), c.value) << "the shown text reads back";
+  }
+}
+
+}  // namespace

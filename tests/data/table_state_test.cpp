@@ -182,7 +182,7 @@ TEST_F(TableStateTest, ARefusedKeyOfThePrimaryIndexKeepsTheRecordAsItWas) {
          t.fieldByName("Tiempo").setAsInteger(30);
          t.fieldByName("Precio").setAsMoney(25000);
        },
-       TableState::Insert, "Primary"},
+       TableState::Insert, "Clave duplicada"},
       {"new row without Tiempo",
        [](Table& t) {
          t.insert();

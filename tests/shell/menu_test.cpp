@@ -8,6 +8,7 @@
 #include "shell/window_lifecycle.h"
 #include "shell/zulg_menu.h"
 #include "support/desk_test.h"
+#include "support/fit.h"
 
 namespace {
 
@@ -110,6 +111,18 @@ TEST_P(MenuToggleTest, ConfiguracionSwitchesOnTheOuterHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuToggleTest, testing::ValuesIn(kToggles),
                          [](const auto& info) { return testName(info.param.name); });
+
+TEST_F(MenuTest, EveryButtonTextFitsCompactAndExtended) {
+  menu->show();
+  const QStringList compact = expectEveryTextFits(*menu);
+  EXPECT_TRUE(compact.contains("Gestión Abonados"));
+  EXPECT_FALSE(compact.contains("Tipos de Abonados")) << "the lower panel is out of view";
+  QTest::mouseClick(button("BitBtn5"), Qt::LeftButton);
+  const QStringList extended = expectEveryTextFits(*menu);
+  for (const char* text : {"Configuración", "Facturación", "Estadísticas", "Tickets",
+                           "Tipos de Abonados", "Tarifas no abonados", "Estados"})
+    EXPECT_TRUE(extended.contains(QString::fromUtf8(text))) << text;
+}
 
 TEST_F(MenuTest, UserResizeThenConfiguracionGoesBackToCompact) {
   menu->show();

@@ -10,6 +10,7 @@
 #include "shell/startup.h"
 #include "shell/zulg_menu.h"
 #include "support/desk_test.h"
+#include "support/fit.h"
 
 namespace {
 
@@ -62,6 +63,14 @@ TEST_F(SplashTest, BuiltWithItsPictureAndAFiveSecondTimer) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixmap().size(), QSize(359, 373));
   EXPECT_EQ(image->geometry(), QRect(0, 0, 359, 373));
+}
+
+TEST_F(SplashTest, EveryTextFitsItsLabel) {
+  TAcercaDe splash;
+  splash.show();
+  const QStringList checked = expectEveryTextFits(splash);
+  EXPECT_TRUE(checked.contains("Desarrollado por:"));
+  EXPECT_GE(checked.size(), 8) << "maker, distributor and their addresses";
 }
 
 TEST_F(SplashTest, TimerHidesTheSplashForGoodAndRunsTheMenuUntilItCloses) {

@@ -58,6 +58,14 @@ void DeskTest::useDecimalComma() { setRegionalLocale(decimalCommaLocale()); }
 
 void DeskTest::useDecimalPoint() { setRegionalLocale(decimalPointLocale()); }
 
+void DeskTest::inBothNumberFormats(const std::function<void(bool comma)>& body) {
+  for (const bool comma : {true, false}) {
+    SCOPED_TRACE(comma ? "decimal comma" : "decimal point");
+    setRegionalLocale(comma ? decimalCommaLocale() : decimalPointLocale());
+    body(comma);
+  }
+}
+
 void whenModalShown(std::function<void(QWidget*)> action, const QWidget* besides, int timeoutMs) {
   auto* poll = new QTimer(qApp);
   auto elapsed = std::make_shared<QElapsedTimer>();

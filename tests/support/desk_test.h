@@ -57,6 +57,8 @@ class DeskTest : public testing::Test {
   SoundRecorder& sounds() { return *m_sounds; }
   void useDecimalComma();
   void useDecimalPoint();
+  // Runs body with the decimal comma, then with the point, each under a trace naming it.
+  void inBothNumberFormats(const std::function<void(bool comma)>& body);
 
  private:
   QString m_previousDir;

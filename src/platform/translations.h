@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QLocale>
+
+// Installs the toolkit's own translations (button texts such as "Cancelar", the edit boxes'
+// context menu) for the language of locale, from the system's Qt translations folder. Gives
+// false when none is installed for it; the toolkit then speaks English.
+bool installToolkitTranslations(const QLocale& locale);

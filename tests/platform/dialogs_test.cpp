@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QPushButton>
+
+#include "platform/dialogs.h"
+#include "platform/translations.h"
+#include "support/desk_test.h"
+
+// The real boxes, as the desk shows them (the scripted responder is taken out).
+
+namespace {
+
+class RealDialogsTest : public testing::Test {
+ protected:
+  void SetUp() override { installResponder(nullptr); }
+  void TearDown() override { installTestStandIns(); }
+};
+
+TEST_F(RealDialogsTest, InputBoxesAreWideEnoughForTheirTitles) {
+  for (const char* title : {"Abono de la factura: 12345", "Password administrativo"}) {
+    SCOPED_TRACE(title);
+    int width = 0;
+    int titleWidth = 0;
+    whenModalShown([&](QWidget* window) {
+      width = window->width();
+      titleWidth = window->fontMetrics().horizontalAdvance(window->windowTitle());
+      static_cast<QDialog*>(window)->reject();
+    });
+    EXPECT_EQ(inputBox(QString::fromUtf8(title), "Importe:", "30,5"), std::nullopt);
+    EXPECT_GT(titleWidth, 0);
+    EXPECT_GE(width, titleWidth + 80) << "the title and the title bar's buttons";
+  }
+}
+
+TEST_F(RealDialogsTest, ToolkitTextsAreSpanishWithTheSpanishTranslations) {
+  ASSERT_TRUE(installToolkitTranslations(QLocale(QLocale::Spanish, QLocale::Spain)))
+      << "Qt's Spanish translations (qt6-translations-l10n) are installed";
+  QStringList buttons;
+  whenModalShown([&](QWidget* window) {
+    for (const QPushButton* button : window->findChildren<QPushButton*>())
+      buttons << button->text().remove(u'&');
+    static_cast<QDialog*>(window)->reject();
+  });
+  inputBox("Abono de la factura: 1", "Importe:");
+  EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join(", ").toStdString();
+  EXPECT_FALSE(buttons.contains("Cancel"));
+}
+
+}  // namespace

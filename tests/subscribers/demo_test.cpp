@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+#include <QTableView>
+
+#include "data/table.h"
+#include "demodata.h"
+#include "platform/clock.h"
+#include "shell/zul_ini.h"
+#include "subscribers/zulg_abonados.h"
+#include "support/desk_test.h"
+#include "support/fit.h"
+
+// The subscriber file on the demo installation, as the demo's first click opens it.
+
+namespace {
+
+class DemoSubscriberFileTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    DeskTest::SetUp();
+    writeZulIni(
+        "[ZUL_g]\r\nImporteMensual=30,00\r\nImporteBimestral=57,50\r\n"
+        "ImporteTrimestral=84,00\r\nImporteAnual=320,00\r\n");
+    createDemoData(today(), ZulIni().periodAmounts());
+  }
+};
+
+TEST_F(DemoSubscriberFileTest, OpensAtOnceOnTheSampleSubscribers) {
+  TForm1 form(nullptr);
+  EXPECT_GE(form.TbAbonados->recordCount(), 5);
+  EXPECT_GE(form.TbTAbonados->recordCount(), 3);
+  EXPECT_FALSE(form.TbVehiculos->isEmpty()) << "the first subscriber has a vehicle";
+  EXPECT_FALSE(form.TbFacturas->isEmpty()) << "and invoices";
+  EXPECT_EQ(answers().texts(), QStringList());
+}
+
+TEST_F(DemoSubscriberFileTest, SamplesHoldPaidAndUnpaidInvoicesAndCardsThatFollowTheStatus) {
+  TForm1 form(nullptr);
+  int paid = 0, unpaid = 0, cardsWithAccess = 0, cardsWithout = 0;
+  for (form.TbAbonados->first(); !form.TbAbonados->eof(); form.TbAbonados->next()) {
+    for (form.TbFacturas->first(); !form.TbFacturas->eof(); form.TbFacturas->next())
+      ++(form.TbFacturas->fieldByName("pagado").asBoolean() ? paid : unpaid);
+    for (form.TbVehiculos->first(); !form.TbVehiculos->eof(); form.TbVehiculos->next()) {
+      ASSERT_TRUE(form.TbCards->locate("id", form.TbVehiculos->fieldByName("idCard").asInteger()));
+      const bool access = form.TbCards->fieldByName("acceso").asBoolean();
+      ++(access ? cardsWithAccess : cardsWithout);
+      EXPECT_EQ(form.TbCards->fieldByName("idowner").asInteger(),
+                form.TbVehiculos->fieldByName("idc").asInteger());
+      if (form.TbAbonados->fieldByName("estado").asInteger() != 0) EXPECT_FALSE(access);
+    }
+  }
+  EXPECT_GT(paid, 0);
+  EXPECT_GT(unpaid, 0);
+  EXPECT_GT(cardsWithAccess, 0);
+  EXPECT_GT(cardsWithout, 0);
+}
+
+TEST_F(DemoSubscriberFileTest, NeverFillsOverExistingData) {
+  EXPECT_FALSE(demoDataMayFill());
+  EXPECT_THROW(createDemoData(today(), {}), EngineError);
+  TForm1 form(nullptr);
+  EXPECT_EQ(form.TbAbonados->recordCount(), 7) << "the first fill only";
+}
+
+// Every page, with every sample subscriber's record, in both number formats. The period
+// selector's 140 pixels hold only "Anual" of its items whole in 16-pixel Arial.
+TEST_F(DemoSubscriberFileTest, EveryCaptionAndValueOfEveryPageFits) {
+  inBothNumberFormats([&](bool comma) {
+    TForm1 form(nullptr);
+    form.show();
+    auto* pages = form.findChild<QTabWidget*>("PageControl1");
+    auto* record = form.findChild<QTabWidget*>("PageControl2");
+    ASSERT_TRUE(pages && record);
+    const QStringList tooNarrow{"ComboBox2"};
+    QStringList checked = expectEveryTextFits(form, tooNarrow);
+    pages->setCurrentIndex(1);
+    for (form.TbAbonados->first(); !form.TbAbonados->eof(); form.TbAbonados->next()) {
+      SCOPED_TRACE(form.TbAbonados->fieldByName("apellidos").asString().toStdString());
+      for (int page = 0; page < record->count(); ++page) {
+        record->setCurrentIndex(page);
+        checked << expectEveryTextFits(form, tooNarrow);
+      }
+    }
+    for (const char* text :
+         {"Buscar ficha por:", "Localizador", "Ficha", "General", "Vehiculos", "Facturas",
+          "Dirección:", "Tipo Abonado:", "abonado es VIP", "12345678Z", "Sí", "No"})
+      EXPECT_TRUE(checked.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(checked.contains(comma ? "30,00" : "30.00"));
+  });
+}
+
+}  // namespace

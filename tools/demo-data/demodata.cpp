@@ -1,0 +1,338 @@
+#include "demodata.h"
+
+#include <QDir>
+#include <QList>
+#include <QVariant>
+
+#include <utility>
+
+#include "cardwriter/cardcode.h"
+#include "data/schema.h"
+#include "data/table.h"
+#include "subscribers/cardaccess.h"
+#include "subscribers/periods.h"
+
+namespace {
+
+using FieldValues = std::initializer_list<std::pair<const char*, QVariant>>;
+
+const TableSchema* const kDeskTables[] = {&abonadosSchema(), &vehiculosSchema(), &cardsSchema(),
+                                          &facturasSchema(), &tabonadosSchema(), &preciosSchema()};
+
+QString fileOf(const TableSchema& schema) { return QStringLiteral("datos/%1.db").arg(schema.name); }
+
+// One of the desk's tables, created by its own rule, taking rows as the windows write them.
+class DemoTable final {
+ public:
+  explicit DemoTable(const TableSchema& schema) : m_table(fileOf(schema)) {
+    m_table.onBeforeOpen = [&schema](Table& table) { applyCreationRule(table, schema); };
+    m_table.open();
+  }
+
+  // Adds a row and returns its auto-increment number (0 for a table without one).
+  int add(FieldValues values) {
+    m_table.append();
+    write(values);
+    return m_table.field(0).type() == FieldType::AutoInc ? m_table.field(0).asInteger() : 0;
+  }
+
+  // Changes the row just added.
+  void change(FieldValues values) {
+    m_table.edit();
+    write(values);
+  }
+
+ private:
+  void write(FieldValues values) {
+    for (const auto& [name, value] : values)
+      m_table.fieldByName(QLatin1String(name)).setValue(value);
+    m_table.post();
+  }
+
+  Table m_table;
+};
+
+struct SampleType {
+  const char* desc;
+  double cuota;
+  bool acceso;
+  const char* msg;
+};
+
+const SampleType kTypes[] = {
+    {"Mensual", 30.00, true, "Bienvenido"},
+    {"Nocturno", 20.00, true, "Acceso de 20 a 8 h"},
+    {"Empresa", 25.50, true, "Abono de empresa"},
+    {"Sin acceso", 0.00, false, "Acceso no permitido"},
+};
+
+// Tiempo below 9000: a stay of up to that many minutes; 9000 + n: a stay of n days.
+const std::pair<int, double> kTariff[] = {
+    {15, 0.80},    {30, 1.50},    {60, 2.50},    {120, 4.50},   {240, 8.00},
+    {1440, 15.00}, {9001, 15.00}, {9002, 28.00}, {9003, 40.00}, {9007, 80.00},
+};
+
+struct SampleVehicle {
+  const char* matricula;
+  const char* color;
+  const char* modelo;
+  const char* idplaza;
+};
+
+struct SampleSubscriber {
+  const char* dni;
+  const char* nombre;
+  const char* apellidos;
+  const char* direccion;
+  const char* localidad;
+  const char* provincia;
+  int cp;
+  const char* telefono1;
+  const char* telefono2;
+  int type;  // position in kTypes
+  int estado;
+  bool vip;
+  int fperiodo;
+  int monthsAgo;  // registration: the first day of the month this many months back
+  int unpaid;     // the last invoices still unpaid
+  QList<SampleVehicle> vehicles;
+};
+
+const SampleSubscriber kSubscribers[] = {
+    {"12345678Z",
+     "María",
+     "García López",
+     "C/ Mayor, 12, 3º B",
+     "Valladolid",
+     "Valladolid",
+     47001,
+     "983 123 456",
+     "600 111 222",
+     0,
+     kAlta,
+     false,
+     0,
+     14,
+     0,
+     {{"1234 BCD", "Rojo", "Seat Ibiza", "A-01"}}},
+    {"23456789D",
+     "José Ángel",
+     "Núñez Pérez",
+     "Av. de Castilla, 45",
+     "Laguna de Duero",
+     "Valladolid",
+     47140,
+     "983 234 567",
+     "",
+     2,
+     kAlta,
+     true,
+     2,
+     10,
+     0,
+     {{"5678 FGH", "Gris", "Renault Mégane", "A-02"},
+      {"9012 JKL", "Blanco", "Ford Transit", "B-07"}}},
+    {"34567890V",
+     "Lucía",
+     "Martín Gómez",
+     "Pza. de España, 3",
+     "Valladolid",
+     "Valladolid",
+     47002,
+     "983 345 678",
+     "611 222 333",
+     1,
+     kAlta,
+     false,
+     1,
+     7,
+     1,
+     {{"3456 MNP", "Azul", "Peugeot 208", "C-11"}}},
+    {"45678901G",
+     "Íñigo",
+     "Sáez Ibáñez",
+     "C/ Santiago, 8, 1º",
+     "Arroyo",
+     "Valladolid",
+     47195,
+     "983 456 789",
+     "",
+     0,
+     kBajaImpagado,
+     false,
+     0,
+     5,
+     2,
+     {{"7890 RST", "Negro", "Volkswagen Golf", "C-12"}}},
+    {"56789012B",
+     "Carmen",
+     "Rodríguez Díaz",
+     "Paseo de Zorrilla, 101",
+     "Valladolid",
+     "Valladolid",
+     47007,
+     "983 567 890",
+     "622 333 444",
+     2,
+     kAlta,
+     false,
+     3,
+     20,
+     0,
+     {{"1357 VWX", "Verde", "Toyota Corolla", "D-03"}}},
+    {"67890123K",
+     "Antonio",
+     "Fernández Ruiz",
+     "C/ Muro, 2",
+     "Simancas",
+     "Valladolid",
+     47130,
+     "983 678 901",
+     "",
+     3,
+     kSancionado,
+     false,
+     0,
+     3,
+     0,
+     {{"2468 YZB", "Plata", "Kia Ceed", "D-04"}}},
+    {"X1234567L",
+     "Ana",
+     "Pereira Souza",
+     "C/ Lope de Vega, 6",
+     "Valladolid",
+     "Valladolid",
+     47001,
+     "983 789 012",
+     "633 444 555",
+     0,
+     kAlta,
+     false,
+     0,
+     0,
+     1,
+     {{"8642 CDF", "Amarillo", "Fiat 500", "E-09"}}},
+};
+
+QList<int> addTypes(DemoTable& types) {
+  QList<int> ids;
+  for (const SampleType& type : kTypes)
+    ids << types.add({{"desc", QString::fromUtf8(type.desc)},
+                      {"cuota", type.cuota},
+                      {"acceso", type.acceso},
+                      {"msg", QString::fromUtf8(type.msg)}});
+  return ids;
+}
+
+void addTariff() {
+  DemoTable prices(preciosSchema());
+  for (const auto& [tiempo, precio] : kTariff) prices.add({{"Tiempo", tiempo}, {"Precio", precio}});
+}
+
+struct Period {
+  QDate start, end;
+};
+
+// Consecutive periods from the registration until the one that holds today.
+QList<Period> periodsUntil(const QDate& registration, int fperiodo, const QDate& today) {
+  QList<Period> periods;
+  for (QDate start = registration; start <= today; start = periods.last().end)
+    periods.append({start, PeriodEnd(start, fperiodo)});
+  return periods;
+}
+
+class SubscriberWriter final {
+ public:
+  SubscriberWriter(const QDate& today, const std::array<Money, 4>& amounts, QList<int> typeIds)
+      : m_today(today), m_amounts(amounts), m_typeIds(std::move(typeIds)) {}
+
+  void add(const SampleSubscriber& sample) {
+    const QDate registration =
+        QDate(m_today.year(), m_today.month(), 1).addMonths(-sample.monthsAgo);
+    const int tipoa = m_typeIds.at(sample.type);
+    const int ida = m_subscribers.add({{"dni", QString::fromUtf8(sample.dni)},
+                                       {"nombre", QString::fromUtf8(sample.nombre)},
+                                       {"apellidos", QString::fromUtf8(sample.apellidos)},
+                                       {"direccion", QString::fromUtf8(sample.direccion)},
+                                       {"localidad", QString::fromUtf8(sample.localidad)},
+                                       {"provincia", QString::fromUtf8(sample.provincia)},
+                                       {"cp", sample.cp},
+                                       {"telefono1", QString::fromUtf8(sample.telefono1)},
+                                       {"telefono2", QString::fromUtf8(sample.telefono2)},
+                                       {"tipoa", tipoa},
+                                       {"estado", sample.estado},
+                                       {"vip", sample.vip},
+                                       {"dentro", false},
+                                       {"falta", registration},
+                                       {"fperiodo", sample.fperiodo}});
+    const QDate paidUntil = addInvoices(ida, sample, registration);
+    const SampleType& type = kTypes[sample.type];
+    const CardAccess access =
+        cardAccessFor(sample.estado, TypeAccess{type.acceso, QString::fromUtf8(type.msg)});
+    for (const SampleVehicle& vehicle : sample.vehicles) {
+      const int idc = m_vehicles.add({{"ida", ida},
+                                      {"matricula", QString::fromUtf8(vehicle.matricula)},
+                                      {"color", QString::fromUtf8(vehicle.color)},
+                                      {"modelo", QString::fromUtf8(vehicle.modelo)},
+                                      {"idplaza", QString::fromUtf8(vehicle.idplaza)}});
+      const int card =
+          m_cards.add({{"idowner", idc},
+                       {"idh", tipoa},
+                       {"idCard", newCardNumber(idc)},
+                       {"vCard", 0},
+                       {"fechaM", paidUntil.isValid() ? QVariant(paidUntil) : QVariant()},
+                       {"acceso", access.acceso},
+                       {"vip", sample.vip},
+                       {"msg", access.msg}});
+      m_vehicles.change({{"idCard", card}});
+    }
+  }
+
+ private:
+  // The subscriber's invoices, the last `unpaid` of them still open; gives the end of the last
+  // paid period (none when nothing is paid).
+  QDate addInvoices(int ida, const SampleSubscriber& sample, const QDate& registration) {
+    const QList<Period> periods = periodsUntil(registration, sample.fperiodo, m_today);
+    QDate paidUntil;
+    for (qsizetype i = 0; i < periods.size(); ++i) {
+      const bool paid = i < periods.size() - sample.unpaid;
+      const QDate paidOn = std::min(periods[i].start.addDays(2), m_today);
+      m_invoices.add(
+          {{"idc", ida},
+           {"fechaE", periods[i].start},
+           {"fechaS", periods[i].end},
+           {"importe", QVariant::fromValue<qlonglong>(PeriodAmount(m_amounts, sample.fperiodo))},
+           {"pagado", paid},
+           {"fechaP", paid ? QVariant(paidOn) : QVariant()}});
+      if (paid) paidUntil = periods[i].end;
+    }
+    return paidUntil;
+  }
+
+  QDate m_today;
+  std::array<Money, 4> m_amounts;
+  QList<int> m_typeIds;
+  DemoTable m_subscribers{abonadosSchema()};
+  DemoTable m_vehicles{vehiculosSchema()};
+  DemoTable m_cards{cardsSchema()};
+  DemoTable m_invoices{facturasSchema()};
+};
+
+}  // namespace
+
+bool demoDataMayFill() {
+  for (const TableSchema* schema : kDeskTables)
+    if (Table(fileOf(*schema)).fileExists()) return false;
+  return true;
+}
+
+void createDemoData(const QDate& today, const std::array<Money, 4>& periodAmounts) {
+  if (!demoDataMayFill())
+    throw EngineError(QStringLiteral("datos/ ya tiene tablas: la demostración no se añade."));
+  QDir().mkpath(QStringLiteral("datos"));
+  DemoTable types(tabonadosSchema());
+  SubscriberWriter subscribers(today, periodAmounts, addTypes(types));
+  for (const SampleSubscriber& sample : kSubscribers) subscribers.add(sample);
+  addTariff();
+  // The access log joins here once the ticket desk creates it.
+}
