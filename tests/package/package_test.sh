@@ -26,7 +26,7 @@ tools_depends=$(dpkg-deb --field "$tools" Depends)
 [[ $tools_depends == *libstdc++6* && $tools_depends == *libqt6sql6-sqlite* ]] ||
   fail "zul-tools depends on: $tools_depends"
 [ "$(dpkg-deb --info "$desk" conffiles)" = /etc/zul/ZUL.INI ] || fail "ZUL.INI is not the conffile"
-dpkg-deb --info "$desk" postinst | grep -q 'addgroup --system' || fail "postinst creates no group"
+grep -q 'addgroup --system' <<<"$(dpkg-deb --info "$desk" postinst)" || fail "postinst creates no group"
 
 # Contents: the layout of docs/installing.md; tools only in zul-tools; datos/ never in a package.
 contents=$(dpkg-deb --contents "$desk" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; print substr($0, 6) }')
@@ -39,7 +39,9 @@ for entry in ./usr/bin/zul ./usr/lib/zul/zul ./usr/lib/zul/zul-passwd ./usr/lib/
   grep -qxF -- "$entry" <<<"$contents" || fail "zul lacks $entry"
 done
 ! grep -q 'datos\|cardwriter-sim' <<<"$contents" || fail "zul holds datos or a tool"
-dpkg-deb --contents "$tools" | grep -q ' ./usr/bin/cardwriter-sim$' || fail "zul-tools lacks cardwriter-sim"
+# The listing is read whole first: grep -q would stop reading early and break dpkg-deb's pipe.
+tools_contents=$(dpkg-deb --contents "$tools")
+grep -q ' ./usr/bin/cardwriter-sim$' <<<"$tools_contents" || fail "zul-tools lacks cardwriter-sim"
 
 lintian --fail-on error "$desk" "$tools" || fail "lintian reports errors"
 
