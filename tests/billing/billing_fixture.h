@@ -1,0 +1,31 @@
+#pragma once
+
+// The billing windows on real tables in the test's datos/, which the subscriber file has
+// created; rows are seeded and read back with the subscriber file tests' helpers.
+
+#include "data/schema.h"
+#include "subscribers/subscriber_fixture.h"
+
+class BillingTest : public SubscriberFileTest {
+ protected:
+  void SetUp() override {
+    SubscriberFileTest::SetUp();
+    for (const TableSchema* schema : {&abonadosSchema(), &facturasSchema()}) {
+      Table table(QStringLiteral("datos/%1.db").arg(schema->name));
+      applyCreationRule(table, *schema);
+    }
+  }
+
+  // An invoice row paid on fechaP (none: unpaid); idc -1 is a ticket-desk sale.
+  static int addPaidRow(int idc, Money importe, const QDate& fechaP) {
+    const int id = addInvoice(idc, fechaP, fechaP, importe, fechaP.isValid());
+    if (fechaP.isValid()) {
+      Table invoices(QStringLiteral("datos/TbFacturas.db"));
+      invoices.open();
+      invoices.locate(QStringLiteral("id"), id);
+      invoices.fieldByName(QStringLiteral("fechaP")).setAsDateTime(dateToDateTime(fechaP));
+      invoices.post();
+    }
+    return id;
+  }
+};
