@@ -18,7 +18,8 @@ class BillingTest : public SubscriberFileTest {
 
   // An invoice row paid on fechaP (none: unpaid); idc -1 is a ticket-desk sale.
   static int addPaidRow(int idc, Money importe, const QDate& fechaP) {
-    const int id = addInvoice(idc, fechaP, fechaP, importe, fechaP.isValid());
+    const QDate period = fechaP.isValid() ? fechaP : QDate(2025, 3, 1);
+    const int id = addInvoice(idc, period, period, importe, fechaP.isValid());
     if (fechaP.isValid()) {
       Table invoices(QStringLiteral("datos/TbFacturas.db"));
       invoices.open();
