@@ -30,3 +30,25 @@ class BillingTest : public SubscriberFileTest {
     return id;
   }
 };
+
+// One billing window, built by the test.
+template <class Window>
+class BillingWindowTest : public BillingTest {
+ protected:
+  void TearDown() override {
+    m_window.reset();
+    BillingTest::TearDown();
+  }
+  Window& openWindow() {
+    m_window = std::make_unique<Window>(nullptr);
+    return *m_window;
+  }
+  template <class W>
+  W* part(const char* name) {
+    W* widget = m_window->template findChild<W*>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  std::unique_ptr<Window> m_window;
+};

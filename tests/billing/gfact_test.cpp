@@ -14,25 +14,11 @@ namespace {
 
 const QString kBadMonth = QStringLiteral("El Mes y/o Año seleccionados no son correctos");
 
-class EmissionTest : public BillingTest {
+class EmissionTest : public BillingWindowTest<TgFact> {
  protected:
   void SetUp() override {
-    BillingTest::SetUp();
+    BillingWindowTest::SetUp();
     writePeriodAmounts();
-  }
-  void TearDown() override {
-    m_window.reset();
-    BillingTest::TearDown();
-  }
-  TgFact& openWindow() {
-    m_window = std::make_unique<TgFact>(nullptr);
-    return *m_window;
-  }
-  template <class W>
-  W* part(const char* name) {
-    W* widget = m_window->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
   }
   // Picks month (1-12) and year in the lists; 0 leaves a list without selection.
   void pick(int month, int year) {
@@ -49,8 +35,6 @@ class EmissionTest : public BillingTest {
     return StoredRow(QStringLiteral("datos/abonados.db"), QStringLiteral("ida"), ida)
         .integer(QStringLiteral("estado"));
   }
-
-  std::unique_ptr<TgFact> m_window;
 };
 
 TEST_F(EmissionTest, OpensWithTheCriteriaAndBothListsUnselected) {

@@ -12,22 +12,8 @@
 
 namespace {
 
-class BillingInfoTest : public BillingTest {
+class BillingInfoTest : public BillingWindowTest<TiFact> {
  protected:
-  void TearDown() override {
-    m_window.reset();
-    BillingTest::TearDown();
-  }
-  TiFact& openWindow() {
-    m_window = std::make_unique<TiFact>(nullptr);
-    return *m_window;
-  }
-  template <class W>
-  W* part(const char* name) {
-    W* widget = m_window->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
   void calculate(const QDate& from, const QDate& to) {
     part<QDateEdit>("fdesde")->setDate(from);
     part<QDateEdit>("fhasta")->setDate(to);
@@ -48,8 +34,6 @@ class BillingInfoTest : public BillingTest {
     }
     return lines;
   }
-
-  std::unique_ptr<TiFact> m_window;
 };
 
 TEST_F(BillingInfoTest, OpensOnTheUnpaidListWithTheirNamesAndTotalsStillToCalculate) {
