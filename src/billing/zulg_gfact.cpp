@@ -19,14 +19,6 @@ const char* const kBadMonthMsg = "El Mes y/o Año seleccionados no son correctos
 // The longest the window goes unpainted during a run.
 constexpr int kRepaintMs = 100;
 
-int intField(Table& table, const char* name) {
-  return table.fieldByName(QLatin1String(name)).asInteger();
-}
-
-void setDateField(Table& table, const char* name, const QDate& date) {
-  table.fieldByName(QLatin1String(name)).setAsDateTime(dateToDateTime(date));
-}
-
 }  // namespace
 
 TgFact::TgFact(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TgFact>()) {
@@ -72,16 +64,31 @@ void TgFact::showProgress() {
   m_ui->ProgressBar1->setMaximum(TbAbonados.recordCount());
 }
 
+// The fields the run reads and writes, looked up once for the whole run.
+struct TgFact::RunFields {
+  Field ida, estado, fperiodo;                 // of the subscriber
+  Field pagado, idc, fechaE, fechaS, importe;  // of the invoice
+};
+
 void TgFact::emitInvoices(const QDate& monthStart) {
   m_running = true;
   const auto ended = qScopeGuard([this] { m_running = false; });
+  m_done = 0;
   m_shownPercent = 0;
   m_sinceRepaint.start();
+  RunFields fields{TbAbonados.fieldByName(QStringLiteral("ida")),
+                   TbAbonados.fieldByName(QStringLiteral("estado")),
+                   TbAbonados.fieldByName(QStringLiteral("fperiodo")),
+                   TbFacturas.fieldByName(QStringLiteral("pagado")),
+                   TbFacturas.fieldByName(QStringLiteral("idc")),
+                   TbFacturas.fieldByName(QStringLiteral("fechaE")),
+                   TbFacturas.fieldByName(QStringLiteral("fechaS")),
+                   TbFacturas.fieldByName(QStringLiteral("importe"))};
   int inGroup = 0;
   startGroups();
   try {
     for (TbAbonados.first(); !TbAbonados.eof(); TbAbonados.next()) {
-      if (intField(TbAbonados, "estado") == kAlta) billSubscriber(monthStart);
+      if (fields.estado.asInteger() == kAlta) billSubscriber(fields, monthStart);
       advanceProgress();
       if (++inGroup == kSubscribersPerCommit) {
         commitGroups();
@@ -95,44 +102,47 @@ void TgFact::emitInvoices(const QDate& monthStart) {
     throw;
   }
   commitGroups();
+  m_ui->ProgressBar1->setValue(m_done);
+  TbFacturas.setFiltered(false);
 }
 
-void TgFact::billSubscriber(const QDate& monthStart) {
-  TbFacturas.setFilter(QStringLiteral("[idc] = '") + QString::number(intField(TbAbonados, "ida")) +
+void TgFact::billSubscriber(RunFields& fields, const QDate& monthStart) {
+  // Off after one subscriber and on for the next shows the same rows: the filter stays on and
+  // only its text changes.
+  TbFacturas.setFilter(QStringLiteral("[idc] = '") + QString::number(fields.ida.asInteger()) +
                        QStringLiteral("'"));
   TbFacturas.setFiltered(true);
   // The current invoice is now the subscriber's latest; an unpaid one anywhere suspends.
   if (TbFacturas.locate(QStringLiteral("pagado"), false)) {
     TbAbonados.edit();
-    TbAbonados.fieldByName(QStringLiteral("estado")).setAsInteger(kBajaImpagado);
+    fields.estado.setAsInteger(kBajaImpagado);
     TbAbonados.post();
     return;
   }
-  if (isInvoiceDue(TbFacturas.fieldByName(QStringLiteral("fechaS")).asDateTime(), monthStart))
-    appendInvoice(monthStart);
-  TbFacturas.setFiltered(false);
+  if (isInvoiceDue(fields.fechaS.asDateTime(), monthStart)) appendInvoice(fields, monthStart);
 }
 
-void TgFact::appendInvoice(const QDate& monthStart) {
-  const MonthlyInvoice invoice = monthlyInvoice(
-      intField(TbAbonados, "ida"), intField(TbAbonados, "fperiodo"), monthStart, PeriodAmounts);
+void TgFact::appendInvoice(RunFields& fields, const QDate& monthStart) {
+  const MonthlyInvoice invoice = monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(),
+                                                monthStart, PeriodAmounts);
   TbFacturas.insert();
-  TbFacturas.fieldByName(QStringLiteral("idc")).setAsInteger(invoice.idc);
-  TbFacturas.fieldByName(QStringLiteral("pagado")).setAsBoolean(invoice.pagado);
-  setDateField(TbFacturas, "fechaE", invoice.fechaE);
-  setDateField(TbFacturas, "fechaS", invoice.fechaS);
-  TbFacturas.fieldByName(QStringLiteral("importe")).setAsMoney(invoice.importe);
+  fields.idc.setAsInteger(invoice.idc);
+  fields.pagado.setAsBoolean(invoice.pagado);
+  fields.fechaE.setAsDateTime(dateToDateTime(invoice.fechaE));
+  fields.fechaS.setAsDateTime(dateToDateTime(invoice.fechaS));
+  fields.importe.setAsMoney(invoice.importe);
   TbFacturas.post();
 }
 
 void TgFact::advanceProgress() {
+  ++m_done;
+  // Shown and painted at each new percent, and at least every kRepaintMs on a slow file.
   QProgressBar* bar = m_ui->ProgressBar1;
-  bar->setValue(bar->value() + 1);
-  // Painted at each new percent, and at least every kRepaintMs on a slow file.
-  const int percent = bar->maximum() > 0 ? int(qint64(bar->value()) * 100 / bar->maximum()) : 100;
+  const int percent = bar->maximum() > 0 ? int(qint64(m_done) * 100 / bar->maximum()) : 100;
   if (percent == m_shownPercent && m_sinceRepaint.elapsed() < kRepaintMs) return;
   m_shownPercent = percent;
   m_sinceRepaint.restart();
+  bar->setValue(m_done);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

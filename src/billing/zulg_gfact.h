@@ -40,15 +40,17 @@ class TgFact final : public QDialog {
  private:
   void fillLists();
   void showProgress();
+  struct RunFields;
   void emitInvoices(const QDate& monthStart);
-  void billSubscriber(const QDate& monthStart);
-  void appendInvoice(const QDate& monthStart);
+  void billSubscriber(RunFields& fields, const QDate& monthStart);
+  void appendInvoice(RunFields& fields, const QDate& monthStart);
   void advanceProgress();
   void startGroups();
   void commitGroups();
 
   std::unique_ptr<Ui::TgFact> m_ui;
   bool m_running = false;
+  int m_done = 0;  // subscribers walked by the run
   int m_shownPercent = 0;
   QElapsedTimer m_sinceRepaint;
 };
