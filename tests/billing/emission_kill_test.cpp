@@ -1,6 +1,9 @@
-// The emission killed at random moments of its run, again and again, then run to its end: every
-// invoice row is whole, the files pass SQLite's own check, and the last run treats what the
-// killed ones left as any run treats what it finds.
+// The emission killed at random moments of its run, twice, then run to its end, round after
+// round from the same files: every invoice row is whole, the files pass SQLite's own check, and
+// the last run treats what the killed ones left as any run treats what it finds. The suite runs
+// two rounds; ZUL_EMISSION_KILL_ROUNDS=200 runs the long version by hand.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -81,6 +84,44 @@ class EmissionKillTest : public BillingTest {
               QStringLiteral("0"));
   }
 
+  void keepSeed() const {
+    QDir().mkdir(pathOf(QStringLiteral("seed")));
+    for (const char* file : {"abonados.db", "TbFacturas.db"})
+      ASSERT_TRUE(QFile::copy(pathOf(QStringLiteral("datos/%1").arg(QLatin1String(file))),
+                              pathOf(QStringLiteral("seed/%1").arg(QLatin1String(file)))));
+  }
+  void restoreSeed() const {
+    for (const char* file : {"abonados.db", "TbFacturas.db"}) {
+      const QString path = pathOf(QStringLiteral("datos/%1").arg(QLatin1String(file)));
+      for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+      ASSERT_TRUE(QFile::copy(pathOf(QStringLiteral("seed/%1").arg(QLatin1String(file))), path));
+    }
+  }
+
+  // A run to its end after the killed ones: whoever holds a March invoice was invoiced by a
+  // killed run, has not paid it and is suspended now; everyone else in "Alta" and due got
+  // exactly one; those with an unpaid invoice from before are suspended and got none.
+  void checkLastRunGoesOn() {
+    const QString invoicedBefore = query(
+        "SELECT group_concat(ida) FROM (SELECT a.ida FROM s.abonados a JOIN TbFacturas f ON "
+        "f.idc = a.ida AND f.fechaE = '2025-03-01' ORDER BY a.ida)");
+    runEmission(-1);
+    checkFiles();
+    EXPECT_EQ(query("SELECT group_concat(ida) FROM (SELECT a.ida FROM s.abonados a JOIN "
+                    "TbFacturas f ON f.idc = a.ida AND f.fechaE = '2025-03-01' WHERE a.estado = 2 "
+                    "ORDER BY a.ida)"),
+              invoicedBefore);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM s.abonados a WHERE a.estado = 0 AND NOT EXISTS (SELECT "
+                    "1 FROM TbFacturas f WHERE f.idc = a.ida AND f.fechaE = '2025-03-01')"),
+              QStringLiteral("0"));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM s.abonados a WHERE a.ida % 10 = 5 AND (a.estado <> 2 OR "
+                    "EXISTS (SELECT 1 FROM TbFacturas f WHERE f.idc = a.ida AND f.fechaE = "
+                    "'2025-03-01'))"),
+              QStringLiteral("0"));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM TbFacturas WHERE fechaE = '2025-03-01'"),
+              QString::number(kSubscribers - kSubscribers / 20 - kSubscribers / 10));
+  }
+
   QString query(const char* sql) {
     RawFile invoices(pathOf(QStringLiteral("datos/TbFacturas.db")));
     const QString attach =
@@ -95,34 +136,20 @@ TEST_F(EmissionKillTest, KilledRunsLeaveWholeRowsAndTheNextRunGoesOnFromThem) {
       "[ZUL_g]\r\nImporteMensual=30\r\nImporteBimestral=40\r\nImporteTrimestral=50\r\n"
       "ImporteAnual=60\r\n");
   seed();
+  keepSeed();
   const int rounds = qEnvironmentVariableIntValue("ZUL_EMISSION_KILL_ROUNDS");
   int killed = 0;
-  for (int round = 0; round < (rounds > 0 ? rounds : 4); ++round) {
-    killed += runEmission(QRandomGenerator::global()->bounded(0, 400)) ? 1 : 0;
-    checkFiles();
+  for (int round = 0; round < (rounds > 0 ? rounds : 2); ++round) {
+    SCOPED_TRACE(round);
+    restoreSeed();
+    // Two runs killed one after the other, each at a random moment of its first 300 ms.
+    for (int kill = 0; kill < 2; ++kill) {
+      killed += runEmission(QRandomGenerator::global()->bounded(0, 300)) ? 1 : 0;
+      checkFiles();
+    }
+    checkLastRunGoesOn();
   }
   RecordProperty("killed", killed);
-  // Who holds a March invoice now was invoiced by a killed run: it is still unpaid.
-  const QString invoicedBefore = query(
-      "SELECT group_concat(ida) FROM (SELECT a.ida FROM s.abonados a JOIN TbFacturas f ON f.idc = "
-      "a.ida AND f.fechaE = '2025-03-01' ORDER BY a.ida)");
-  runEmission(-1);
-  checkFiles();
-  EXPECT_EQ(query("SELECT group_concat(ida) FROM (SELECT a.ida FROM s.abonados a JOIN TbFacturas "
-                  "f ON f.idc = a.ida AND f.fechaE = '2025-03-01' WHERE a.estado = 2 ORDER BY "
-                  "a.ida)"),
-            invoicedBefore);
-  // Everyone else in "Alta" and due got exactly one March invoice; those with an unpaid one are
-  // suspended and got none.
-  EXPECT_EQ(query("SELECT COUNT(*) FROM s.abonados a WHERE a.estado = 0 AND NOT EXISTS (SELECT 1 "
-                  "FROM TbFacturas f WHERE f.idc = a.ida AND f.fechaE = '2025-03-01')"),
-            QStringLiteral("0"));
-  EXPECT_EQ(query("SELECT COUNT(*) FROM s.abonados a WHERE a.ida % 10 = 5 AND a.ida % 20 <> 0 "
-                  "AND (a.estado <> 2 OR EXISTS (SELECT 1 FROM TbFacturas f WHERE f.idc = a.ida "
-                  "AND f.fechaE = '2025-03-01'))"),
-            QStringLiteral("0"));
-  EXPECT_EQ(query("SELECT COUNT(*) FROM TbFacturas WHERE fechaE = '2025-03-01'"),
-            QString::number(kSubscribers - kSubscribers / 20 - kSubscribers / 10));
 }
 
 }  // namespace
