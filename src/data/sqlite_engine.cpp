@@ -377,6 +377,14 @@ void SqliteConnection::execute(const QString& sql, const QVariantList& values) {
   query.finish();
 }
 
+void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void SqliteConnection::commit() {
+  sqlite3* handle = rawHandle(m_db);
+  if (handle && sqlite3_get_autocommit(handle) != 0) return;
+  execute(QStringLiteral("COMMIT"));
+}
+
 qint64 SqliteConnection::dataVersion() {
   QSqlQuery& query = statement(QStringLiteral("PRAGMA data_version"));
   run(query);

@@ -75,6 +75,11 @@ class SqliteConnection final {
   bool fetch(QSqlQuery& query);
   // Runs a statement that returns nothing.
   void execute(const QString& sql, const QVariantList& values = {});
+  // A transaction that takes the write lock at once, so the busy timeout applies to its start.
+  void begin();
+  // Commits the open transaction; nothing when the engine has already rolled it back (after a
+  // failed write), so that the failure that did it is the one reported.
+  void commit();
 
   FileSchema readSchema();
   // Changes when another connection, of this process or another, commits to the file.

@@ -141,6 +141,8 @@ class Table::Impl {
   std::map<int, Key> anchors;
   quint64 rowsVersion = 0;  // grows with every drop of the caches
   int noticeDepth = 0;      // notices being sent
+  bool grouping = false;    // between startTransaction() and commit()
+  bool groupBegun = false;  // the group's transaction is open in the file
   bool versionReadInNotice = false;
 
   // --- basics --------------------------------------------------------------------------------
@@ -269,6 +271,12 @@ class Table::Impl {
       invalidate();
       seenVersion = version;
     }
+  }
+  // Before each write: a group's transaction begins with its first write.
+  void beginWrite() {
+    if (!grouping || groupBegun) return;
+    db->begin();
+    groupBegun = true;
   }
   // After this cursor's own write: its connection's data version does not move for it.
   void wrote() {
@@ -850,6 +858,7 @@ class Table::Impl {
     for (const auto& connection : masterConnections) QObject::disconnect(connection);
     masterConnections.clear();
     db.reset();
+    grouping = groupBegun = false;
     state = TableState::Inactive;
     setNoRow();
     buffer.clear();
@@ -1185,6 +1194,46 @@ void Table::refresh() {
   d.recordMoved();
 }
 
+Money Table::sum(const QString& fieldName) const {
+  Impl& d = *m_impl;
+  d.requireActive();
+  const int index = d.column(fieldName);
+  const FileColumn& c = d.schema.columns[index];
+  if (!isIntegerStorage(c.type) || c.type == FieldType::Boolean)
+    d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
+                          "número.")
+               .arg(c.name, d.tableName),
+           c.name);
+  const SqlCondition& view = d.viewCondition();
+  // Stored values are read as Field reads them: a number, the fraction dropped.
+  QString sql = QStringLiteral("SELECT SUM(CAST(%1 AS INTEGER)) FROM %2")
+                    .arg(SqliteEngine::quote(c.name), d.quotedTable);
+  if (!view.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + view.sql;
+  QSqlQuery& query = d.db->statement(sql);
+  d.db->run(query, view.values);
+  const Money total = d.db->fetch(query) ? query.value(0).toLongLong() : 0;
+  query.finish();
+  return total;
+}
+
+void Table::startTransaction() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  d.grouping = true;
+}
+
+void Table::commit() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (!d.grouping)
+    d.fail(
+        QStringLiteral("La tabla %1 no tiene cambios agrupados que confirmar.").arg(d.tableName));
+  if (d.groupBegun) d.db->commit();
+  d.grouping = d.groupBegun = false;
+}
+
+bool Table::inTransaction() const { return m_impl->grouping; }
+
 void Table::edit() {
   Impl& d = *m_impl;
   d.requireActive();
@@ -1264,6 +1313,7 @@ void Table::post() {
                                   .arg(d.quotedTable, columns.join(QStringLiteral(", ")),
                                        marks.join(QStringLiteral(", ")));
     QSqlQuery& query = d.db->statement(sql);
+    d.beginWrite();
     d.db->run(query, values);
     rowId = query.lastInsertId().toLongLong();
     query.finish();
@@ -1283,6 +1333,7 @@ void Table::post() {
     QSqlQuery& query = d.db->statement(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
             .arg(d.quotedTable, sets.join(QStringLiteral(", ")), SqliteEngine::rowId()));
+    d.beginWrite();
     d.db->run(query, values << d.current.rowId);
     const int affected = query.numRowsAffected();
     query.finish();
@@ -1332,6 +1383,7 @@ void Table::deleteRecord() {
   if (onBeforeDelete && !onBeforeDelete(*this)) return;
   QSqlQuery& query = d.db->statement(
       QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.quotedTable, SqliteEngine::rowId()));
+  d.beginWrite();
   d.db->run(query, {d.current.rowId});
   query.finish();
   const int recNo = d.recNoCache;

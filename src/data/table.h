@@ -133,6 +133,15 @@ class Table final : public QObject {
   // counting the whole table.
   int recordCountUpTo(int limit) const;
   void refresh();  // re-read the current row and the view's size (another process may write)
+  // The exact sum of a currency or integer field over the view's rows; empty fields count 0.
+  Money sum(const QString& fieldName) const;
+
+  // Groups this cursor's writes: those from here to commit() reach the file together, as one
+  // transaction that begins with the first of them, so a group without writes takes no lock.
+  // Another program sees none of them before the commit, and closing the table first drops them.
+  void startTransaction();
+  void commit();  // outside a group an EngineError
+  bool inTransaction() const;
 
   // Moving (first, next, prior, last, locate, moveToRecNo, refresh, insert, a filter or master
   // change) while in edit or insert first lets bound controls write (updatingData), then posts a

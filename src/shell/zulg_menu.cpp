@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "billing/zulg_gfact.h"
+#include "billing/zulg_ifact.h"
 #include "data/zulg_tabonados.h"
 #include "data/zulg_tarifas.h"
 #include "platform/dialogs.h"
@@ -33,6 +35,8 @@ void TMainForm::connectButtons() {
   connect(m_ui->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
   // Business windows, one line each as they are built:
   connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+  connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
+  connect(m_ui->BitBtn9, &QPushButton::clicked, this, &TMainForm::BitBtn9Click);
 }
 
 // Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.
@@ -53,6 +57,10 @@ void TMainForm::BitBtn5Click() {
 void TMainForm::BitBtn8Click() {}
 
 void TMainForm::BitBtn2Click() { openBusinessWindow<TForm1>(this); }
+
+void TMainForm::BitBtn3Click() { openBusinessWindow<TiFact>(this); }
+
+void TMainForm::BitBtn9Click() { openBusinessWindow<TgFact>(this); }
 
 void TMainForm::showModal() {
   QEventLoop loop;

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QScreen>
 #include <algorithm>
 
 #include "amounttext.h"
@@ -19,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/regional.h"
+#include "platform/window_frame.h"
 #include "ui_zulg_abonados.h"
 #include "zulg_qrLabonados.h"
 
@@ -74,11 +74,7 @@ TForm1::TForm1(QWidget* owner)
       m_ui(std::make_unique<Ui::TForm1>()) {
   Q_INIT_RESOURCE(subscribers);
   m_ui->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(size());
-  if (const QScreen* display = screen())
-    move(display->availableGeometry().center() - rect().center());
+  useFixedDialogFrame(this);
   bindControls();
 
   m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet1);

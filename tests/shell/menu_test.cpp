@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "data/schema.h"
+#include "data/table.h"
 #include "shell/window_lifecycle.h"
 #include "shell/zulg_menu.h"
 #include "support/desk_test.h"
@@ -216,5 +218,35 @@ TEST_F(MenuTest, WindowThatFailsToBuildShowsTheErrorAndTheMenuStays) {
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), menu.get());
 }
+
+struct Opening {
+  const char* button;
+  const char* window;
+};
+
+class MenuOpensTest : public MenuTest, public testing::WithParamInterface<Opening> {};
+
+TEST_P(MenuOpensTest, TheButtonOpensItsWindow) {
+  for (const TableSchema* schema : {&abonadosSchema(), &facturasSchema()}) {
+    Table table(QStringLiteral("datos/%1.db").arg(schema->name));
+    applyCreationRule(table, *schema);
+  }
+  menu->show();
+  QString opened;
+  whenModalShown(
+      [&](QWidget* modal) {
+        opened = QLatin1String(modal->metaObject()->className());
+        modal->close();
+      },
+      menu.get());
+  QTest::mouseClick(button(GetParam().button), Qt::LeftButton);
+  EXPECT_EQ(opened, QLatin1String(GetParam().window));
+  EXPECT_TRUE(menu->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MenuOpensTest,
+                         testing::Values(Opening{"BitBtn3", "TiFact"},
+                                         Opening{"BitBtn9", "TgFact"}),
+                         [](const auto& info) { return std::string(info.param.window); });
 
 }  // namespace

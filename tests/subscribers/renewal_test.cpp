@@ -8,38 +8,11 @@ namespace {
 const QString kRefusal = QStringLiteral(
     "Imposible renovar periodo de Abono. Aun tiene facturas pendientes, (expiradas).");
 
-struct Invoice {
-  QDate fechaE;
-  QDate fechaS;
-  Money importe;
-  bool pagado;
-
-  bool operator==(const Invoice&) const = default;
-};
-
-void PrintTo(const Invoice& i, std::ostream* os) {
-  *os << i.fechaE.toString(Qt::ISODate).toStdString() << ".."
-      << i.fechaS.toString(Qt::ISODate).toStdString() << " " << i.importe
-      << (i.pagado ? " paid" : " unpaid");
-}
-
 class RenewalFixture : public SubscriberFileTest {
  protected:
   void SetUp() override {
     SubscriberFileTest::SetUp();
-    writeZulIni(
-        "[ZUL_g]\r\nImporteMensual=30,50\r\nImporteBimestral=55\r\nImporteTrimestral=85,75\r\n"
-        "ImporteAnual=300\r\n");
-  }
-  QList<Invoice> storedInvoices(int ida) {
-    QList<Invoice> result;
-    for (int id : ids("datos/TbFacturas.db")) {
-      StoredRow row("datos/TbFacturas.db", "id", id);
-      if (row.integer(QStringLiteral("idc")) != ida) continue;
-      result.append({row.date(QStringLiteral("fechaE")), row.date(QStringLiteral("fechaS")),
-                     row.money(QStringLiteral("importe")), row.boolean(QStringLiteral("pagado"))});
-    }
-    return result;
+    writePeriodAmounts();
   }
 };
 
@@ -66,9 +39,9 @@ TEST_P(RenewalTest, RenewsStretchesOrRefuses) {
 
   control<QPushButton>("RenovarAbono")->click();
 
-  EXPECT_EQ(storedInvoices(ida), c.after);
+  EXPECT_EQ(invoicesOf(ida), c.after);
   EXPECT_EQ(answers().messages(), c.refused ? QStringList{kRefusal} : QStringList{});
-  EXPECT_EQ(storedInvoices(other).size(), 1);
+  EXPECT_EQ(invoicesOf(other).size(), 1);
 }
 
 const QDate k20Mar2005(2005, 3, 20);
@@ -165,7 +138,7 @@ TEST_F(RenewalFixture, RenewalNeedsAStoredSubscriber) {
   ASSERT_EQ(ids("datos/abonados.db").size(), 1);
   const int ida = ids("datos/abonados.db")[0];
   EXPECT_EQ(StoredRow("datos/abonados.db", "ida", ida).text(QStringLiteral("nombre")), "Nueva");
-  EXPECT_EQ(storedInvoices(ida).size(), 1);
+  EXPECT_EQ(invoicesOf(ida).size(), 1);
   EXPECT_EQ(count("datos/TbFacturas.db"), 1);
 }
 

@@ -64,6 +64,12 @@ int insertRow(const QString& file, const Row& values) {
 
 }  // namespace
 
+void PrintTo(const Invoice& i, std::ostream* os) {
+  *os << i.fechaE.toString(Qt::ISODate).toStdString() << ".."
+      << i.fechaS.toString(Qt::ISODate).toStdString() << " " << i.importe
+      << (i.pagado ? " paid" : " unpaid");
+}
+
 StoredRow::StoredRow(const QString& file, const QString& keyField, int key) : m_table(file) {
   m_table.open();
   m_found = m_table.locate(keyField, key);
@@ -89,6 +95,12 @@ void SubscriberFileTest::SetUp() {
 void SubscriberFileTest::TearDown() {
   m_form.reset();
   DeskTest::TearDown();
+}
+
+void SubscriberFileTest::writePeriodAmounts() const {
+  writeZulIni(
+      "[ZUL_g]\r\nImporteMensual=30,50\r\nImporteBimestral=55\r\nImporteTrimestral=85,75\r\n"
+      "ImporteAnual=300\r\n");
 }
 
 TForm1& SubscriberFileTest::openForm() {
@@ -148,6 +160,17 @@ int SubscriberFileTest::addInvoice(int idc, const QDate& fechaE, const QDate& fe
                     {"fechaS", fechaS},
                     {"importe", QVariant::fromValue(importe)},
                     {"pagado", pagado}});
+}
+
+QList<Invoice> SubscriberFileTest::invoicesOf(int ida) {
+  QList<Invoice> result;
+  for (int id : ids(QStringLiteral("datos/TbFacturas.db"))) {
+    StoredRow row(QStringLiteral("datos/TbFacturas.db"), QStringLiteral("id"), id);
+    if (row.integer(QStringLiteral("idc")) != ida) continue;
+    result.append({row.date(QStringLiteral("fechaE")), row.date(QStringLiteral("fechaS")),
+                   row.money(QStringLiteral("importe")), row.boolean(QStringLiteral("pagado"))});
+  }
+  return result;
 }
 
 void SubscriberFileTest::deleteRow(const QString& file, const QString& keyField, int key) {

@@ -17,6 +17,17 @@
 // Field values of one row, by field name: int, QString, bool, QDate or Money (qint64).
 using Row = QList<std::pair<QString, QVariant>>;
 
+// A stored invoice's period, amount and payment.
+struct Invoice {
+  QDate fechaE;
+  QDate fechaS;
+  Money importe;
+  bool pagado;
+
+  bool operator==(const Invoice&) const = default;
+};
+void PrintTo(const Invoice& invoice, std::ostream* os);
+
 // One stored row, looked up by its key in a fresh cursor.
 class StoredRow final {
  public:
@@ -40,6 +51,8 @@ class SubscriberFileTest : public DeskTest {
   void SetUp() override;  // the types table exists, as the types editor leaves it
   void TearDown() override;
 
+  // ZUL.INI with the four period amounts: 30,50, 55, 85,75 and 300.
+  void writePeriodAmounts() const;
   TForm1& openForm();  // a freshly built window, replacing the previous one
   TForm1& form() { return *m_form; }
   template <class W>
@@ -61,6 +74,8 @@ class SubscriberFileTest : public DeskTest {
   static int addVehicleWithCard(int ida);
   static int addInvoice(int idc, const QDate& fechaE, const QDate& fechaS, Money importe,
                         bool pagado);
+  // The invoices of subscriber ida, in id order.
+  static QList<Invoice> invoicesOf(int ida);
   static void deleteRow(const QString& file, const QString& keyField, int key);
   static int count(const QString& file);
   // The ids (first field) of the rows of file, in primary order.

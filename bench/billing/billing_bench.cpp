@@ -1,0 +1,290 @@
+// Billing at scale, each case beside its floor of hand-written SQLite on the same files in the
+// same run: the monthly emission over 10,000 and 100,000 subscribers (half with paid history,
+// some unpaid), "Calcular" over 1,000,000 invoice rows, and the billing information opening its
+// unpaid grid at 1,000 and at 1,000,000 invoice rows.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "billing/zulg_gfact.h"
+#include "billing/zulg_ifact.h"
+#include "data/schema.h"
+#include "data/table.h"
+#include "support/sqlite_floor.h"
+
+namespace {
+
+class Db final {
+ public:
+  explicit Db(const QString& path) {
+    check(sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db,
+          "open");
+    sqlite3_busy_timeout(m_db, 8000);
+  }
+  ~Db() {
+    for (auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+  }
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  void exec(const char* sql) {
+    check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql);
+  }
+  sqlite3_stmt* statement(const char* sql) {
+    sqlite3_stmt*& statement = m_statements[sql];
+    if (!statement) check(sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr), m_db, sql);
+    sqlite3_reset(statement);
+    return statement;
+  }
+  bool step(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    check(rc, m_db, "step");
+    return rc == SQLITE_ROW;
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+  std::map<std::string, sqlite3_stmt*> m_statements;
+};
+
+const QStringList kFiles{QStringLiteral("datos/abonados.db"),
+                         QStringLiteral("datos/TbFacturas.db")};
+
+// A working directory with the subscribers and invoices tables, filled by hand-written SQL.
+class Installation final {
+ public:
+  // subscribers: every twentieth in "Baja", half with a paid invoice ending on 1 March 2025,
+  // every tenth with an unpaid one. sales: further invoice rows, a fifth of them ticket sales,
+  // paid over 2024 and 2025 except every tenth.
+  Installation(int subscribers, int sales) {
+    if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("datos")))
+      throw std::runtime_error("no temporary folder");
+    enter();
+    for (const TableSchema* schema : {&abonadosSchema(), &facturasSchema()}) {
+      Table table(QStringLiteral("datos/%1.db").arg(schema->name));
+      applyCreationRule(table, *schema);
+    }
+    fill(subscribers, sales);
+    for (const QString& file : kFiles) {
+      QFile::remove(file + QStringLiteral(".template"));
+      QFile::copy(file, file + QStringLiteral(".template"));
+    }
+  }
+  void enter() const { QDir::setCurrent(m_dir.path()); }
+  // The files as they were made, before any run wrote to them.
+  void restore() const {
+    enter();
+    for (const QString& file : kFiles) {
+      for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+      QFile::copy(file + QStringLiteral(".template"), file);
+    }
+  }
+
+ private:
+  static void fill(int subscribers, int sales) {
+    Db abonados(QStringLiteral("datos/abonados.db"));
+    abonados.exec("BEGIN");
+    sqlite3_stmt* addSubscriber = abonados.statement(
+        "INSERT INTO abonados (ida, nombre, apellidos, estado, fperiodo) "
+        "VALUES (?, 'Nombre' || ?1, 'Apellido' || ?1, ?, ?)");
+    for (int i = 1; i <= subscribers; ++i) {
+      sqlite3_reset(addSubscriber);
+      sqlite3_bind_int(addSubscriber, 1, i);
+      sqlite3_bind_int(addSubscriber, 2, i % 20 == 0 ? 3 : 0);
+      sqlite3_bind_int(addSubscriber, 3, i % 4);
+      abonados.step(addSubscriber);
+    }
+    abonados.exec("COMMIT");
+    Db invoices(QStringLiteral("datos/TbFacturas.db"));
+    invoices.exec("BEGIN");
+    sqlite3_stmt* addInvoice = invoices.statement(
+        "INSERT INTO TbFacturas (idc, fechaE, fechaS, importe, pagado, fechaP) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    auto add = [&](int idc, const char* from, const char* to, int importe, const char* paidOn) {
+      sqlite3_reset(addInvoice);
+      sqlite3_bind_int(addInvoice, 1, idc);
+      sqlite3_bind_text(addInvoice, 2, from, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(addInvoice, 3, to, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(addInvoice, 4, importe);
+      sqlite3_bind_int(addInvoice, 5, paidOn ? 1 : 0);
+      if (paidOn)
+        sqlite3_bind_text(addInvoice, 6, paidOn, -1, SQLITE_TRANSIENT);
+      else
+        sqlite3_bind_null(addInvoice, 6);
+      invoices.step(addInvoice);
+    };
+    for (int i = 1; i <= subscribers; ++i) {
+      if (i % 2 == 0) add(i, "2025-02-01", "2025-03-01", 300000, "2025-02-03");
+      if (i % 10 == 5) add(i, "2025-02-01", "2025-03-01", 300000, nullptr);
+    }
+    for (int i = 0; i < sales; ++i) {
+      const int idc = i % 5 == 0 ? -1 : 1 + i % qMax(1, subscribers);
+      const std::string day =
+          QDate(2024, 1, 1).addDays(i % 730).toString(Qt::ISODate).toStdString();
+      add(idc, day.c_str(), day.c_str(), 10000 + i % 997, i % 10 == 3 ? nullptr : day.c_str());
+    }
+    invoices.exec("COMMIT");
+  }
+
+  QTemporaryDir m_dir;
+};
+
+Installation& installation(int subscribers, int sales) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Installation>> made;
+  auto& slot = made[{subscribers, sales}];
+  if (!slot) slot = std::make_unique<Installation>(subscribers, sales);
+  slot->enter();
+  return *slot;
+}
+
+// --- The emission -------------------------------------------------------------------------------
+
+void BM_Emission(benchmark::State& state) {
+  const Installation& inst = installation(static_cast<int>(state.range(0)), 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    inst.restore();
+    TgFact window(nullptr);
+    window.show();
+    window.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
+    window.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(2025 - 2002);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    window.BitBtn1Click();
+  }
+}
+BENCHMARK(BM_Emission)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: the same reads and writes, committing once per 1,000 subscribers.
+void BM_EmissionFloorSql(benchmark::State& state) {
+  const Installation& inst = installation(static_cast<int>(state.range(0)), 0);
+  const qint64 amounts[] = {300000, 400000, 500000, 600000};
+  const char* const ends[] = {"2025-04-01", "2025-05-01", "2025-06-01", "2026-04-01"};
+  for (auto _ : state) {
+    state.PauseTiming();
+    inst.restore();
+    state.ResumeTiming();
+    Db abonados(QStringLiteral("datos/abonados.db"));
+    Db invoices(QStringLiteral("datos/TbFacturas.db"));
+    for (int after = 0;;) {
+      abonados.exec("BEGIN IMMEDIATE");
+      invoices.exec("BEGIN IMMEDIATE");
+      sqlite3_stmt* chunk = abonados.statement(
+          "SELECT ida, estado, fperiodo FROM abonados WHERE ida > ? ORDER BY ida LIMIT 1000");
+      sqlite3_bind_int(chunk, 1, after);
+      std::vector<std::array<int, 3>> rows;
+      while (abonados.step(chunk))
+        rows.push_back({sqlite3_column_int(chunk, 0), sqlite3_column_int(chunk, 1),
+                        sqlite3_column_int(chunk, 2)});
+      for (const auto& [ida, estado, fperiodo] : rows) {
+        after = ida;
+        if (estado != 0) continue;
+        sqlite3_stmt* unpaid =
+            invoices.statement("SELECT 1 FROM TbFacturas WHERE idc = ? AND pagado = 0 LIMIT 1");
+        sqlite3_bind_int(unpaid, 1, ida);
+        if (invoices.step(unpaid)) {
+          sqlite3_stmt* suspend =
+              abonados.statement("UPDATE abonados SET estado = 2 WHERE ida = ?");
+          sqlite3_bind_int(suspend, 1, ida);
+          abonados.step(suspend);
+          continue;
+        }
+        sqlite3_stmt* latest = invoices.statement(
+            "SELECT fechaS FROM TbFacturas WHERE idc = ? ORDER BY fechaS DESC LIMIT 1");
+        sqlite3_bind_int(latest, 1, ida);
+        const bool due =
+            !invoices.step(latest) ||
+            std::string(reinterpret_cast<const char*>(sqlite3_column_text(latest, 0))) <=
+                "2025-03-01";
+        if (!due) continue;
+        sqlite3_stmt* add = invoices.statement(
+            "INSERT INTO TbFacturas (idc, pagado, fechaE, fechaS, importe) VALUES (?, 0, "
+            "'2025-03-01', ?, ?)");
+        sqlite3_bind_int(add, 1, ida);
+        sqlite3_bind_text(add, 2, ends[fperiodo & 3], -1, SQLITE_STATIC);
+        sqlite3_bind_int64(add, 3, amounts[fperiodo & 3]);
+        invoices.step(add);
+      }
+      abonados.exec("COMMIT");
+      invoices.exec("COMMIT");
+      if (rows.size() < 1000) break;
+    }
+  }
+}
+BENCHMARK(BM_EmissionFloorSql)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// --- The billing information ---------------------------------------------------------------------
+
+constexpr int kManyRows = 1000000;
+
+// "Calcular" over the whole of 2025.
+void BM_Totals(benchmark::State& state) {
+  installation(100000, kManyRows);
+  TiFact window(nullptr);
+  window.findChild<QDateEdit*>(QStringLiteral("fdesde"))->setDate(QDate(2025, 1, 1));
+  window.findChild<QDateEdit*>(QStringLiteral("fhasta"))->setDate(QDate(2025, 12, 31));
+  for (auto _ : state) window.BitBtn1Click();
+}
+BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
+
+// The floor: one SQL SUM of each kind over the same range.
+void BM_TotalsFloorSql(benchmark::State& state) {
+  installation(100000, kManyRows);
+  Db invoices(QStringLiteral("datos/TbFacturas.db"));
+  for (auto _ : state) {
+    sqlite3_stmt* sums = invoices.statement(
+        "SELECT SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 THEN "
+        "importe ELSE 0 END) FROM TbFacturas WHERE fechaP >= '2025-01-01' AND fechaP <= "
+        "'2025-12-31'");
+    invoices.step(sums);
+    benchmark::DoNotOptimize(sqlite3_column_int64(sums, 0) + sqlite3_column_int64(sums, 1));
+  }
+}
+BENCHMARK(BM_TotalsFloorSql)->Unit(benchmark::kMillisecond);
+
+// Building and showing the window with its unpaid grid, as a press of "Facturación" does.
+void BM_OpenUnpaidGrid(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  installation(rows == kManyRows ? 100000 : 100, rows);
+  for (auto _ : state) {
+    TiFact window(nullptr);
+    window.show();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_OpenUnpaidGrid)->Arg(1000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
+
+// The floor: the first screenful of unpaid invoices with their two names.
+void BM_OpenUnpaidGridFloorSql(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  installation(rows == kManyRows ? 100000 : 100, rows);
+  Db invoices(QStringLiteral("datos/TbFacturas.db"));
+  invoices.exec("ATTACH 'datos/abonados.db' AS s");
+  for (auto _ : state) {
+    sqlite3_stmt* page = invoices.statement(
+        "SELECT f.id, f.idc, f.importe, f.fechaE, f.fechaS, f.horaE, f.horaS, f.pagado, "
+        "a.nombre, a.apellidos FROM TbFacturas f LEFT JOIN s.abonados a ON a.ida = f.idc WHERE "
+        "f.pagado = 0 ORDER BY f.id LIMIT 30");
+    int read = 0;
+    while (invoices.step(page)) ++read;
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_OpenUnpaidGridFloorSql)->Arg(1000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace

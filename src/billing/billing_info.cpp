@@ -1,0 +1,49 @@
+#include "billing/billing_info.h"
+
+namespace {
+
+QString filterDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString csvField(const QString& text, QChar separator) {
+  const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') ||
+                      text.contains(u'\r');
+  if (!quoted) return text;
+  QString escaped = text;
+  escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return u'"' + escaped + u'"';
+}
+
+}  // namespace
+
+QString paymentFilter(const QDate& from, const QDate& to) {
+  return QStringLiteral("[fechaP] >= '") + filterDate(from) +
+         QStringLiteral("' AND [fechaP] <= '") + filterDate(to) + QStringLiteral("'");
+}
+
+QString occasionalPaymentFilter(const QDate& from, const QDate& to) {
+  return paymentFilter(from, to) + QStringLiteral(" AND [idc] = '%1'").arg(kOccasionalIdc);
+}
+
+QChar csvSeparator(QChar decimalSeparator) {
+  return decimalSeparator == u',' ? QChar(u';') : QChar(u',');
+}
+
+QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {
+  const QChar separator = csvSeparator(decimalSeparator);
+  QList<QStringList> records{
+      {QStringLiteral("Periodo:"), sheet.from, sheet.to},
+      {QStringLiteral("Facturación por Abonados:"), sheet.subscribersTotal},
+      {QStringLiteral("Facturación por Ocacionales:"), sheet.occasionalTotal},
+      {},
+      {QStringLiteral("Impagados")},
+      sheet.unpaidTitles,
+  };
+  records << sheet.unpaidRows;
+  QString text;
+  for (const QStringList& record : records) {
+    QStringList fields;
+    for (const QString& field : record) fields << csvField(field, separator);
+    text += fields.join(separator) + QStringLiteral("\r\n");
+  }
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}

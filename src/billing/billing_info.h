@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "data/values.h"
+
+// The rules of the billing information, without window or table.
+
+// The idc of a ticket-desk sale; every other row of TbFacturas is a subscriber's.
+inline constexpr int kOccasionalIdc = -1;
+
+// The rows paid from `from` to `to`, both included, as the invoice table's filter text.
+QString paymentFilter(const QDate& from, const QDate& to);
+// The same rows, occasional sales only.
+QString occasionalPaymentFilter(const QDate& from, const QDate& to);
+
+// What the billing information saves for the accountant, every value as the window shows it.
+struct BillingSheet {
+  QString from;
+  QString to;
+  QString subscribersTotal;
+  QString occasionalTotal;
+  QStringList unpaidTitles;
+  QList<QStringList> unpaidRows;
+};
+
+// The field separator of a CSV file read by a spreadsheet set to the computer's number format:
+// ';' where the decimal separator is a comma, ',' otherwise.
+QChar csvSeparator(QChar decimalSeparator);
+// The sheet as a CSV file in UTF-8 (with the byte order mark spreadsheets look for), CRLF line
+// ends, a field quoted when it holds the separator, a quote or a line break.
+QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator);

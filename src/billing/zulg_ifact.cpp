@@ -1,0 +1,118 @@
+#include "billing/zulg_ifact.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include "data/dbgrid.h"
+#include "platform/dialogs.h"
+#include "platform/regional.h"
+#include "platform/window_frame.h"
+#include "subscribers/amounttext.h"
+#include "ui_zulg_ifact.h"
+
+namespace {
+
+// The unpaid grid's columns, which the CSV repeats.
+const QList<DBGridColumn> kUnpaidColumns = {
+    {QStringLiteral("id"), QStringLiteral("id"), Qt::AlignHCenter, 60, true},
+    {QStringLiteral("fechaE"), QStringLiteral("Desde..."), Qt::AlignLeft, 90, true},
+    {QStringLiteral("fechaS"), QStringLiteral("...Hasta"), Qt::AlignRight, 90, true},
+    {QStringLiteral("importe"), QStringLiteral("importe"), Qt::AlignHCenter, 80, true},
+    {QStringLiteral("NombreC"), QStringLiteral("Nombre"), Qt::AlignLeft, 110, true},
+    {QStringLiteral("ApellidoC"), QStringLiteral("Apellidos"), Qt::AlignLeft, 140, true},
+};
+constexpr int kNameSize = 20;
+constexpr int kRowsPerRead = 500;
+
+QString amountText(Money amount) { return plainAmountText(amount, decimalSeparator()); }
+
+}  // namespace
+
+TiFact::TiFact(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TiFact>()) {
+  m_ui->setupUi(this);
+  useFixedDialogFrame(this);
+  for (QDateEdit* picker : {m_ui->fdesde, m_ui->fhasta})
+    picker->setDisplayFormat(shortDateFormat());
+  m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet2);
+  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TiFact::BitBtn1Click);
+  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TiFact::BitBtn2Click);
+
+  declarePendientes();
+  TbPendientes.open();
+  m_ui->DBGrid1->setDataSource(&DsPendientes);
+  m_ui->DBGrid1->setColumns(kUnpaidColumns);
+  m_ui->DBGrid1->setGridReadOnly(true);
+  m_ui->DBGrid1->setRowSelect(true);
+}
+
+TiFact::~TiFact() = default;
+
+void TiFact::declarePendientes() {
+  TbPendientes.setFilter(QStringLiteral("[pagado]=false"));
+  TbPendientes.setFiltered(true);
+  TbPendientes.addLookupField(QStringLiteral("NombreC"), kNameSize, &TbAbonados,
+                              QStringLiteral("idc"), QStringLiteral("ida"),
+                              QStringLiteral("nombre"));
+  TbPendientes.addLookupField(QStringLiteral("ApellidoC"), kNameSize, &TbAbonados,
+                              QStringLiteral("idc"), QStringLiteral("ida"),
+                              QStringLiteral("apellidos"));
+}
+
+void TiFact::BitBtn1Click() {
+  TbFacturas.open();
+  const auto closed = qScopeGuard([this] { TbFacturas.close(); });
+  const QDate from = m_ui->fdesde->date();
+  const QDate to = m_ui->fhasta->date();
+  TbFacturas.setFilter(paymentFilter(from, to));
+  TbFacturas.setFiltered(true);
+  const Money paid = TbFacturas.sum(QStringLiteral("importe"));
+  TbFacturas.setFilter(occasionalPaymentFilter(from, to));
+  const Money occasional = TbFacturas.sum(QStringLiteral("importe"));
+  m_ui->lTotalA->setText(amountText(paid - occasional));
+  m_ui->lTotalNA->setText(amountText(occasional));
+}
+
+void TiFact::BitBtn2Click() {
+  QFileDialog dialog(this, QStringLiteral("Guardar facturación"), QString(),
+                     QStringLiteral("Archivos CSV (*.csv)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.selectFile(QStringLiteral("facturacion.csv"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveCsv(dialog.selectedFiles().first());
+}
+
+void TiFact::SaveCsv(const QString& path) {
+  BitBtn1Click();
+  const QByteArray csv = billingCsv(sheet(), decimalSeparator());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+    showMessage(QStringLiteral("No se puede guardar el archivo %1").arg(path));
+}
+
+BillingSheet TiFact::sheet() {
+  BillingSheet result{fieldDisplayText(FieldType::Date, m_ui->fdesde->date()),
+                      fieldDisplayText(FieldType::Date, m_ui->fhasta->date()),
+                      m_ui->lTotalA->text(),
+                      m_ui->lTotalNA->text(),
+                      {},
+                      {}};
+  QList<int> fields;
+  const QStringList names = TbPendientes.fieldNames();
+  for (const DBGridColumn& column : kUnpaidColumns) {
+    result.unpaidTitles << column.title;
+    for (int i = 0; i < names.size(); ++i)
+      if (names[i].compare(column.field, Qt::CaseInsensitive) == 0) fields << i;
+  }
+  for (int from = 0;; from += kRowsPerRead) {
+    const auto rows = TbPendientes.rowsAt(from, kRowsPerRead);
+    for (const QVector<QVariant>& row : rows) {
+      QStringList cells;
+      for (int i : fields) cells << fieldDisplayText(TbPendientes.field(i).type(), row[i]);
+      result.unpaidRows << cells;
+    }
+    if (rows.size() < kRowsPerRead) break;
+  }
+  return result;
+}
