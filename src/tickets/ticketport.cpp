@@ -57,14 +57,19 @@ PrinterJob::PrinterJob(const PrinterSettings& settings)
 
 bool PrinterJob::OpenPrinterPort(const QString& name) {
   m_deadline = PrinterPort::Deadline::clock::now() + kTicketWriteBound;
-  if (name != QLatin1String(kLptName)) return false;
-  return PrinterHandle.open(m_device);
+  m_givenUp = name != QLatin1String(kLptName) || !PrinterHandle.open(m_device);
+  return !m_givenUp;
 }
 
 bool PrinterJob::SendPrinterLine(const QString& text) {
   if (text.isEmpty()) return true;
+  if (PrinterPort::Deadline::clock::now() >= m_deadline) m_givenUp = true;
+  if (m_givenUp) return false;
   const QByteArray line = PrinterLineBytes(text, m_codePage);
-  return PrinterHandle.write(line, m_deadline) == line.size();
+  // Past a line the printer did not take whole, the rest of the ticket is dropped: what was
+  // printed stays the start of the ticket.
+  m_givenUp = PrinterHandle.write(line, m_deadline) != line.size();
+  return !m_givenUp;
 }
 
 void PrinterJob::ClosePrinterPort() { PrinterHandle.close(); }

@@ -25,7 +25,8 @@ class PrinterJob final {
 
   // "LPT1" is the settings' device; any other name is no device here.
   bool OpenPrinterPort(const QString& name);
-  // Whether every byte of the line was written.
+  // Whether every byte of the line was written. After a line that was not, or once the
+  // ticket's time is up, nothing more is written.
   bool SendPrinterLine(const QString& text);
   void ClosePrinterPort();
 
@@ -34,4 +35,5 @@ class PrinterJob final {
   CodePage m_codePage;
   PrinterPort PrinterHandle;
   PrinterPort::Deadline m_deadline;
+  bool m_givenUp = true;
 };
