@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "shell/window_lifecycle.h"
 #include "subscribers/zulg_abonados.h"
+#include "tickets/tickets.h"
 #include "ui_zulg_menu.h"
 
 TMainForm::TMainForm(QWidget* owner)
@@ -33,6 +34,7 @@ void TMainForm::connectButtons() {
   connect(m_ui->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
   // Business windows, one line each as they are built:
   connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+  connect(m_ui->BitBtn7, &QPushButton::clicked, this, &TMainForm::BitBtn7Click);
 }
 
 // Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.
@@ -53,6 +55,8 @@ void TMainForm::BitBtn5Click() {
 void TMainForm::BitBtn8Click() {}
 
 void TMainForm::BitBtn2Click() { openBusinessWindow<TForm1>(this); }
+
+void TMainForm::BitBtn7Click() { openBusinessWindow<TfTickets>(this); }
 
 void TMainForm::showModal() {
   QEventLoop loop;
