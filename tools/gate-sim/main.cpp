@@ -4,7 +4,8 @@
 //     not left yet: it records fechaS and horaS, the moment it saw it;
 //   - enters new vehicles at the rate chosen, each with its ticket (idCard = id × 2 + 1), as an
 //     entry terminal that issues tickets does.
-// Every movement is one line on standard output: "entrada ID IDCARD" or "salida ID".
+// Every movement is one line on standard output: "entrada ID IDCARD", or "salida ID DATE TIME"
+// with the exit as stored (2025-03-14 18:05:00.000).
 //
 //   gate-sim [--dir INSTALLATION] [--rate N] [--seconds S] [--check-ms MS]
 //     --rate N       vehicles entered per second (default 0: none, exits only)
@@ -63,7 +64,8 @@ void letOut(Table& log) {
     log.fieldByName(QStringLiteral("fechaS")).setAsDateTime(dateToDateTime(now.date()));
     log.fieldByName(QStringLiteral("horaS")).setAsDateTime(timeToDateTime(now.time()));
     log.post();
-    std::printf("salida %d\n", id);
+    std::printf("salida %d %s\n", id,
+                qPrintable(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
   }
 }
 
