@@ -217,6 +217,19 @@ int TfTickets::outerHeight() const { return frameGeometry().height(); }
 void TfTickets::setOuterHeight(int height) {
   m_requestedOuterHeight = height;
   resize(width(), height - (frameGeometry().height() - this->height()));
+  showLowerRow();  // a window not shown yet gets its resize event only when shown
+}
+
+void TfTickets::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  showLowerRow();
+}
+
+// Compact, the lower row stays out of view whatever frame the window manager gives.
+void TfTickets::showLowerRow() {
+  const bool expanded = outerHeight() != kCompactHeight;
+  const QList<QWidget*> lowerRow{BitBtn2, Label2, Label3, Label4, Label5, Label6, Label7};
+  for (QWidget* control : lowerRow) control->setVisible(expanded);
 }
 
 // The height asked for before the window had its frame is applied again once it has one, and

@@ -42,6 +42,7 @@ class TfTickets final : public QDialog, public Ui::TfTickets {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -55,6 +56,7 @@ class TfTickets final : public QDialog, public Ui::TfTickets {
   void showAmount(Money amount);
   Money amountOnDisplays() const;
   void resetDesk();
+  void showLowerRow();
 
   TicketPrinter m_printer;
   // The access record whose price the displays show: "Cobrar" charges the displays' amount

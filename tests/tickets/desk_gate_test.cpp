@@ -44,6 +44,13 @@ int stressSeconds() {
 
 class DeskGateTest : public TicketDeskTest {
  protected:
+  bool anyWaitingToLeave() {
+    Table log(QString::fromLatin1(kAccessLogFile));
+    log.setFilter(QStringLiteral("[PuedeSalir]=true"));
+    log.setFiltered(true);
+    log.open();
+    return log.locate("fechaS", QVariant());
+  }
   // The newest ticket that has its number (the gate side may be between its two writes).
   int newestTicket() {
     Table log(QString::fromLatin1(kAccessLogFile));
@@ -86,7 +93,10 @@ TEST_F(DeskGateTest, NothingIsLostRepeatedOrOverwrittenWhileTheGateSideWrites) {
       ++charges;
     }
   }
-  QThread::msleep(400);  // the gate side's last look for vehicles to let out
+  // With the desk idle, the gate side lets out the vehicles still waiting within seconds.
+  QElapsedTimer wait;
+  wait.start();
+  while (anyWaitingToLeave() && wait.elapsed() < 5000 + stressSeconds() * 1000) QThread::msleep(50);
   gate.terminate();
   ASSERT_TRUE(gate.waitForFinished(10000));
   EXPECT_EQ(gate.exitCode(), 0) << gate.readAllStandardError().toStdString();
@@ -97,7 +107,8 @@ TEST_F(DeskGateTest, NothingIsLostRepeatedOrOverwrittenWhileTheGateSideWrites) {
   EXPECT_EQ(answers().texts(), QStringList());
   const QList<StoredAccess> records = accessRecords();
   EXPECT_EQ(records.size(), issued + log.entered.size()) << "no record lost or added twice";
-  EXPECT_GT(log.entered.size(), stressSeconds() * 10);
+  EXPECT_GE(log.entered.size() + log.letOut.size(), stressSeconds() * 20)
+      << "the gate side kept up 20 movements a second";
   EXPECT_EQ(log.exitsRecordedTwice, 0);
   QSet<int> numbers;
   Table stored(QString::fromLatin1(kAccessLogFile));

@@ -69,6 +69,25 @@ TEST_F(DeskWindowTest, OpensCompactWithItsControlsInPlace) {
   }
   // Compact hides the lower row: it lies below the client area of the 290 window.
   EXPECT_GT(desk.BitBtn2->geometry().bottom(), desk.height());
+  EXPECT_TRUE(desk.BitBtn2->isHidden());
+  EXPECT_TRUE(desk.Label6->isHidden());
+}
+
+// The form places its controls by hand: a caption wider than its place would be cut off.
+TEST_F(DeskWindowTest, EveryCaptionFitsItsPlace) {
+  TfTickets desk;
+  desk.setOuterHeight(TfTickets::kExpandedHeight);
+  desk.show();
+  const QList<QWidget*> captioned{desk.Label1, desk.Label2, desk.RadioGroup1Item0,
+                                  desk.RadioGroup1Item1};
+  for (const QWidget* control : captioned) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_LE(control->sizeHint().width(), control->width());
+  }
+  for (const QToolButton* button : {desk.BitBtn1, desk.BitBtn2}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 4);
+  }
 }
 
 TEST_F(DeskWindowTest, ListsTheTerminalsOfZulIni) {
@@ -132,6 +151,7 @@ TEST_F(DeskWindowTest, ASearchShowsTheStayAndItsPrice) {
   EXPECT_EQ(desk.Label7->text(), "10:00:00");
   EXPECT_EQ(displays(desk), "12|0") << "90 minutes: the first day step";
   EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
+  EXPECT_FALSE(desk.BitBtn2->isHidden());
   EXPECT_EQ(answers().texts(), QStringList());
   EXPECT_FALSE(desk.TbTickets.isActive());
 }

@@ -27,6 +27,7 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+constexpr int kExitsPerLook = 20;
 
 void requestStop(int) { g_stop = 1; }
 
@@ -55,10 +56,11 @@ bool parse(int argc, char** argv, Options& options) {
   return argc % 2 == 1 && options.rate >= 0 && options.checkMs > 0;
 }
 
-// Records the exit of every vehicle free to leave that has not left.
-void letOut(Table& log) {
+// Records the exits of vehicles free to leave that have not left, up to `most` of them, so that
+// a stream of exits does not hold up the entries.
+void letOut(Table& log, int most) {
   const QDateTime now = QDateTime::currentDateTime();
-  while (log.locate(QStringLiteral("fechaS"), QVariant())) {
+  for (int i = 0; i < most && log.locate(QStringLiteral("fechaS"), QVariant()); ++i) {
     const int id = log.fieldByName(QStringLiteral("id")).asInteger();
     log.edit();
     log.fieldByName(QStringLiteral("fechaS")).setAsDateTime(dateToDateTime(now.date()));
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
     qint64 entered = 0;
     while (!g_stop && (options.seconds < 0 || clock.elapsed() < options.seconds * 1000)) {
       exits.refresh();
-      letOut(exits);
+      letOut(exits, kExitsPerLook);
       const auto due = static_cast<qint64>(options.rate * double(clock.elapsed()) / 1000.0);
       for (; entered < due && !g_stop; ++entered) enter(entries);
       QThread::msleep(static_cast<unsigned long>(
