@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
@@ -64,6 +65,8 @@ class DeskGateTest : public TicketDeskTest {
 TEST_F(DeskGateTest, NothingIsLostRepeatedOrOverwrittenWhileTheGateSideWrites) {
   addTariffStep(60, 1.00);
   QProcess gate;
+  // A file, not a pipe: a pipe nobody reads while the desk works would fill and stop the gate.
+  gate.setStandardOutputFile(pathOf("gate.log"));
   gate.start(QStringLiteral(ZUL_GATE_SIM),
              {"--dir", workDir(), "--rate", "20", "--check-ms", "50"});
   ASSERT_TRUE(gate.waitForStarted());
@@ -100,7 +103,9 @@ TEST_F(DeskGateTest, NothingIsLostRepeatedOrOverwrittenWhileTheGateSideWrites) {
   gate.terminate();
   ASSERT_TRUE(gate.waitForFinished(10000));
   EXPECT_EQ(gate.exitCode(), 0) << gate.readAllStandardError().toStdString();
-  const GateLog log = readGateLog(gate.readAllStandardOutput());
+  QFile output(pathOf("gate.log"));
+  ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+  const GateLog log = readGateLog(output.readAll());
 
   std::printf("%d s: desk %d tickets, %d charges; gate %lld entries, %lld exits\n", stressSeconds(),
               issued, charges, qlonglong(log.entered.size()), qlonglong(log.letOut.size()));
