@@ -16,6 +16,7 @@
 #include "data/schema.h"
 #include "data/table.h"
 #include "subscribers/zulg_abonados.h"
+#include "support/floor_sql.h"
 
 namespace {
 
@@ -27,16 +28,8 @@ const char* const kEarlyPrefix = "garc";  // row 10: "García Núñez"
 const char* const kLatePrefix = "zubi";   // row kLarge - 10: "Zubizarreta"
 const char* const kNoPrefix = "qwx";
 
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db, sql);
-  return statement;
-}
+using floorsql::check;
+using floorsql::prepare;
 
 // A working directory whose datos/ holds the window's tables and `subscribers` rows.
 class Installation final {
@@ -180,11 +173,4 @@ BENCHMARK(BM_OpenWindow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return floorsql::runWindowBenchmarks(argc, argv); }

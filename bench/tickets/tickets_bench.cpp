@@ -15,6 +15,7 @@
 #include "accesos_schema.h"
 #include "data/schema.h"
 #include "data/table.h"
+#include "support/floor_sql.h"
 #include "tickets/tickets.h"
 
 namespace {
@@ -23,16 +24,8 @@ constexpr int kSmall = 10000;
 constexpr int kLarge = 1000000;
 constexpr int kInvoices = 100000;
 
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db, sql);
-  return statement;
-}
+using floorsql::check;
+using floorsql::prepare;
 
 void exec(sqlite3* db, const char* sql) {
   check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
@@ -226,11 +219,4 @@ BENCHMARK(BM_ChargeFloorSql)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrose
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return floorsql::runWindowBenchmarks(argc, argv); }
