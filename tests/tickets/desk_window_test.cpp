@@ -222,6 +222,18 @@ TEST_F(DeskWindowTest, ChargingTheSearchedTicketLetsItOutRecordsTheSaleAndPrints
   EXPECT_EQ(answers().texts(), QStringList());
 }
 
+TEST_F(DeskWindowTest, AnAmountOfThreeDigitsIsShownAndChargedWhole) {
+  addTariffStep(60, 123.45);
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(9, 0));
+  searchAt(desk, number, QTime(9, 30));
+  EXPECT_EQ(displays(desk), "123|45");
+  EXPECT_EQ(desk.DigitNum1->digitCount(), 3);
+  EXPECT_EQ(desk.DigitNum2->intValue(), 45);
+  desk.BitBtn2Click();
+  EXPECT_EQ(sales().last().importe, moneyFromDouble(123.45));
+}
+
 TEST_F(DeskWindowTest, ATicketNotPricedOnTheDisplaysIsPricedWhenCharged) {
   addExampleTariff();
   const struct {
