@@ -11,23 +11,11 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/fdwait.h"
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// Waits for the descriptor to become ready for `events`, until `deadline`. Signals do not
-// shorten the wait.
-bool waitReady(int fd, short events, SteadyClock::time_point deadline) {
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    pollfd p{fd, events, 0};
-    const int n = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
-    if (n > 0) return (p.revents & events) != 0 || (p.revents & (POLLHUP | POLLERR)) != 0;
-    if (n == 0) return false;
-    if (errno != EINTR) return false;
-  }
-}
 
 // The fields configureCardWriterLine sets, compared after reading the settings back.
 constexpr tcflag_t kInputMask = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |

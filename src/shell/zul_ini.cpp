@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/codepage.h"
 #include "platform/location.h"
 #include "platform/profile.h"
 #include "platform/regional.h"
@@ -64,14 +65,6 @@ std::optional<double> regionalDecimal(QString text) {
   return value;
 }
 
-// ZUL.INI may be written in UTF-8 or in a Windows single-byte code page.
-QString textOf(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) return QString::fromLatin1(bytes);
-  return text;
-}
-
 }  // namespace
 
 // One reading of the file: the values of its keys by kind, each with its fallback.
@@ -85,7 +78,7 @@ class ZulIni::Profile final {
   std::optional<QString> text(const char* section, const char* key) const {
     const auto value = m_ini.value(section, key);
     if (!value) return std::nullopt;
-    return textOf(*value);
+    return iniText(*value);
   }
   QString text(const char* section, const char* key, const QString& fallback) const {
     return text(section, key).value_or(fallback);
@@ -149,6 +142,14 @@ NumberList parseNumberList(const QString& text) {
   return list;
 }
 
+// ZUL.INI may be written in UTF-8 or, on a Windows desk, in its ANSI code page.
+QString iniText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return CodePage::windows1252().decode(bytes);
+  return text;
+}
+
 ZulIni::ZulIni() : ZulIni(QDir(executableDirectory()).filePath(QLatin1String(kFileName))) {}
 
 ZulIni::ZulIni(const QString& path) : m_path(path) {}
@@ -193,6 +194,16 @@ QString ZulIni::entryTerminalsText() const {
 
 QString ZulIni::exitTerminalsText() const {
   return Profile(m_path).text(kTerminals, "IDsVumoS", QStringLiteral("2;"));
+}
+
+QString ZulIni::printerDevice() const {
+  const QString device = Profile(m_path).text(kTerminals, "DispositivoLPT1", {});
+  return device.isEmpty() ? QStringLiteral("/dev/lp0") : device;
+}
+
+QString ZulIni::printerCodePage() const {
+  const QString name = Profile(m_path).text(kTerminals, "PaginaCodigosLPT1", {});
+  return name.isEmpty() ? QStringLiteral("Windows-1252") : name;
 }
 
 QList<int> ZulIni::entryTerminals() const { return parseNumberList(entryTerminalsText()).values; }

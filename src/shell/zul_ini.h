@@ -38,6 +38,10 @@ struct NumberList {
 };
 NumberList parseNumberList(const QString& text);
 
+// A text value's bytes as characters: UTF-8, or Windows-1252 (the desk's ANSI code page) when
+// they are not valid UTF-8.
+QString iniText(const QByteArray& bytes);
+
 // ZUL.INI, found in the executable's directory whatever the working directory. A window builds
 // one when it is built and reads only its own keys; a missing file, section or key, or a value
 // that cannot be read as its kind, gives the fallback.
@@ -62,6 +66,8 @@ class ZulIni final {
   QList<int> exitTerminals() const;    // IDsVumoS, "2;"
   QString entryTerminalsText() const;  // the values as written, for a reader that reports
   QString exitTerminalsText() const;   // each entry it rejects
+  QString printerDevice() const;       // DispositivoLPT1, /dev/lp0; the device behind "LPT1"
+  QString printerCodePage() const;     // PaginaCodigosLPT1, "Windows-1252"; as written
   // ticketE / ticketS: cab1, cab2, ... up to the first missing key or the value "<<EOF>>";
   // bytes as they stand
   QList<QByteArray> ticketTemplate(const QString& section) const;

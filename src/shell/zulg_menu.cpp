@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "shell/window_lifecycle.h"
 #include "subscribers/zulg_abonados.h"
+#include "tickets/tickets.h"
 #include "ui_zulg_menu.h"
 
 TMainForm::TMainForm(QWidget* owner)
@@ -37,6 +38,7 @@ void TMainForm::connectButtons() {
   connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
   connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
   connect(m_ui->BitBtn9, &QPushButton::clicked, this, &TMainForm::BitBtn9Click);
+  connect(m_ui->BitBtn7, &QPushButton::clicked, this, &TMainForm::BitBtn7Click);
 }
 
 // Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.
@@ -61,6 +63,8 @@ void TMainForm::BitBtn2Click() { openBusinessWindow<TForm1>(this); }
 void TMainForm::BitBtn3Click() { openBusinessWindow<TiFact>(this); }
 
 void TMainForm::BitBtn9Click() { openBusinessWindow<TgFact>(this); }
+
+void TMainForm::BitBtn7Click() { openBusinessWindow<TfTickets>(this); }
 
 void TMainForm::showModal() {
   QEventLoop loop;

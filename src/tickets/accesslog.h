@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include "data/values.h"
+
+class Table;
+
+// The access log shared with the gate side, datos/accesos.db, opened in its own engine context.
+inline constexpr char kAccessLogFile[] = "datos/accesos.db";
+inline constexpr char kAccessLogContext[] = "AccesosZUL";
+
+// Keeps the access log open for one operation only, so that every operation reads it as the
+// gate side left it. A missing or unreadable file is the table layer's error at construction.
+class AccessLogOperation final {
+ public:
+  explicit AccessLogOperation(Table& log);
+  ~AccessLogOperation();
+  AccessLogOperation(const AccessLogOperation&) = delete;
+  AccessLogOperation& operator=(const AccessLogOperation&) = delete;
+
+ private:
+  Table& m_log;
+};
+
+// A ticket's access record as the desk reads it; empty dates and times read as 0.
+struct AccessRecord {
+  int id = 0;
+  int idCard = 0;
+  DateTime fechaE = 0, horaE = 0, fechaS = 0, horaS = 0;
+  bool hasExit = false;  // the gate side recorded the exit date
+  DateTime entry() const { return fechaE + horaE; }
+  DateTime exit() const { return fechaS + horaS; }
+};
+
+// The ticket number of an access record: its id × 2 + 1 (odd numbers mark ticket cards).
+inline int ticketNumber(int accessId) { return accessId * 2 + 1; }
+
+// A new record entered at the moment given and not free to leave, then given its ticket number;
+// the cursor stays on it.
+AccessRecord issueAccessRecord(Table& log, QDate day, QTime time);
+// The first record whose idCard is the number (an integer, or text the table layer compares
+// with the integer field: other text is its error).
+bool locateTicket(Table& log, const QVariant& number);
+AccessRecord currentAccessRecord(Table& log);
+// PuedeSalir = true on the current record; the fields the gate side writes are left as they are.
+void markFreeToLeave(Table& log);
+
+// The sale of a ticket appended to TbFacturas: idc -1, the entry of the record, the exit and
+// the payment at the moment given, paid.
+void appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime time,
+                      Money amount);

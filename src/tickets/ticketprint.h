@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "data/values.h"
+#include "shell/zul_ini.h"
+
+enum class TicketKind { Entry, Exit };
+
+inline constexpr char kEntryTicketSection[] = "ticketE";
+inline constexpr char kExitTicketSection[] = "ticketS";
+
+// The lines of a ticket template as text: cab1, cab2, ... of the section, up to the first
+// missing key or the value "<<EOF>>", each read as ZUL.INI's text values are.
+QStringList readTicketTemplate(const ZulIni& ini, const QString& section);
+
+// The printer "LPT1" as the installation has it: the device behind it and the code page its
+// text is sent in, as read from ZUL.INI (an unknown code page counts as the default).
+struct PrinterSettings {
+  QString device;
+  QString codePage;
+  static PrinterSettings fromIni(const ZulIni& ini);
+};
+
+// What the ticket desk reads when it is built and prints from: both templates and the printer.
+class TicketPrinter final {
+ public:
+  explicit TicketPrinter(const ZulIni& ini);
+  TicketPrinter(QStringList entryLines, QStringList exitLines, PrinterSettings printer);
+
+  const QStringList& EntryTicketLines() const { return m_entryLines; }
+  const QStringList& ExitTicketLines() const { return m_exitLines; }
+  const PrinterSettings& printer() const { return m_printer; }
+
+  // Opens "LPT1", writes the ticket of the kind's template and closes it. Reports nothing: a
+  // missing device, a failed write or a printer that stops taking bytes only cost the ticket.
+  void PrintTicket(qint64 number, TicketKind kind, Money amount, qint64 stayCode, DateTime entry,
+                   DateTime exit) const;
+
+ private:
+  QStringList m_entryLines;
+  QStringList m_exitLines;
+  PrinterSettings m_printer;
+};

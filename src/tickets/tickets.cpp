@@ -1,0 +1,241 @@
+#include "tickets/tickets.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include "cardwriter/crd_ctrl.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "tickets/deskformat.h"
+#include "tickets/pricing.h"
+#include "tickets/stay.h"
+#include "tickets/terminals.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+
+}  // namespace
+
+TfTickets::TfTickets(QWidget* owner) : QDialog(owner), m_printer(ZulIni()) {
+  setupUi(this);
+  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  DigitNum1->setMinimumDigits(1);
+  connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  Edit1->installEventFilter(this);
+  setOuterHeight(kCompactHeight);
+
+  TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  TbTickets.close();
+  TbVentas.open();
+  TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
+  TbPrecios.open();
+
+  const ZulIni ini;
+  ComboBox1->addItems(terminalItems(ParseAddressList(ini.entryTerminalsText()),
+                                    ParseAddressList(ini.exitTerminalsText())));
+  ComboBox1->setCurrentIndex(-1);
+  if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+TfTickets::~TfTickets() { FormDestroy(); }
+
+void TfTickets::FormDestroy() {
+  TbTickets.close();
+  TbVentas.close();
+  TbPrecios.close();
+}
+
+void TfTickets::BitBtn1Click() {
+  if (Edit1->text().isEmpty())
+    issueTicket();
+  else
+    searchTicket();
+}
+
+void TfTickets::issueTicket() {
+  const AccessLogOperation operation(TbTickets);
+  const AccessRecord record = issueAccessRecord(TbTickets, today(), timeOfDay());
+  if (RadioGroup1ItemIndex() != 0) {
+    m_printer.PrintTicket(record.idCard, TicketKind::Entry, 0, 0, record.entry(), 0);
+  } else {
+    bool written = false;
+    try {
+      written = WriteTicketCard(record.idCard);
+    } catch (...) {
+      TbTickets.deleteRecord();  // a writer window that could not be built wrote no card
+      throw;
+    }
+    if (written)
+      showMessage(QStringLiteral("Nº de Ticket: ") + QString::number(record.idCard));
+    else
+      TbTickets.deleteRecord();
+  }
+  setOuterHeight(kCompactHeight);
+}
+
+bool TfTickets::WriteTicketCard(int number) {
+  TCardCtrl writer(this);
+  writer.CodeToWrite = number;
+  writer.GrabaTarjeraClick();
+  const bool written = writer.WriteOk;
+  if (!written) showMessage(QStringLiteral("ERROR DE GRABACION"));
+  if (writer.PortOpen()) writer.ClosePort();
+  return written;
+}
+
+void TfTickets::searchTicket() {
+  const AccessLogOperation operation(TbTickets);
+  bool readable = false;
+  try {
+    readable = showTicket(Edit1->text());
+  } catch (const std::exception&) {
+  }
+  if (!readable) showMessage(QStringLiteral("El formato del Ticket, es incorrecto"));
+}
+
+bool TfTickets::showTicket(const QString& text) {
+  const std::optional<int> number = ticketNumberFromText(text);
+  if (!number) return false;
+  if (!locateTicket(TbTickets, *number)) return true;  // not issued: nothing to show
+  priceFoundTicket();
+  setOuterHeight(kExpandedHeight);
+  return true;
+}
+
+Money TfTickets::priceFoundTicket() {
+  const AccessRecord record = currentAccessRecord(TbTickets);
+  const QDate day = today();
+  const QTime time = timeOfDay();
+  const Stay stay =
+      StayBetween(dateToDateTime(day), timeToDateTime(time), record.fechaE, record.horaE);
+  const Money price = PriceForStay(TbPrecios, stay.minutes, stay.days);
+  showAmount(price);
+  m_pricedRecord = record.id;
+  const struct {
+    QLabel* label;
+    QString text;
+  } labels[] = {
+      {Label4, deskDateTimeText(timeToDateTime(time))},
+      {Label5, deskDateTimeText(dateToDateTime(day))},
+      {Label3, QString::number(stay.days) + QStringLiteral(" Dias y ") +
+                   QString::number(stay.minutes) + QStringLiteral(" minutos.")},
+      {Label6, deskDateTimeText(record.fechaE)},
+      {Label7, deskDateTimeText(record.horaE)},
+  };
+  for (const auto& l : labels) {
+    l.label->setText(l.text);
+    l.label->adjustSize();
+  }
+  return price;
+}
+
+void TfTickets::BitBtn2Click() {
+  if (Edit1->text().isEmpty()) return;
+  {
+    const AccessLogOperation operation(TbTickets);
+    if (locateTicket(TbTickets, Edit1->text()))
+      chargeFoundTicket();
+    else
+      showMessage(QStringLiteral("Ticket no encontrado"));
+  }
+  resetDesk();
+}
+
+// The displays are charged only when they show this record's price; any other ticket is priced
+// now, as a search would, and shown before it is charged.
+void TfTickets::chargeFoundTicket() {
+  AccessRecord record = currentAccessRecord(TbTickets);
+  const Money amount = m_pricedRecord == record.id ? amountOnDisplays() : priceFoundTicket();
+  const QDate day = today();
+  const QTime time = timeOfDay();
+  markFreeToLeave(TbTickets);
+  appendTicketSale(TbVentas, record, day, time, amount);
+  // Until the gate side records the exit, the exit ticket shows the moment of payment.
+  if (!record.hasExit) {
+    record.fechaS = dateToDateTime(day);
+    record.horaS = timeToDateTime(time);
+  }
+  const Stay stay = StayBetween(record.fechaS, record.horaS, record.fechaE, record.horaE);
+  m_printer.PrintTicket(record.id, TicketKind::Exit, amount, stay.code(), record.entry(),
+                        record.exit());
+}
+
+void TfTickets::resetDesk() {
+  Edit1->clear();
+  DigitNum1->SetCadena(0);
+  DigitNum2->SetCadena(0);
+  m_pricedRecord.reset();
+  setOuterHeight(kCompactHeight);
+}
+
+void TfTickets::showAmount(Money amount) {
+  const DisplayedAmount shown = displayedAmount(amount);
+  DigitNum1->SetCadena(shown.units);
+  DigitNum2->SetCadena(shown.hundredths);
+}
+
+Money TfTickets::amountOnDisplays() const {
+  return amountShown(DigitNum1->number(), DigitNum2->number());
+}
+
+void TfTickets::ComboBox1Change() {
+  const int index = ComboBox1->currentIndex();
+  if (index < 0) return;  // text typed into the box names no item
+  setClipboardText(terminalCommand(ComboBox1->itemText(index)));
+}
+
+void TfTickets::Edit1KeyPress(QChar key) {
+  if (key.unicode() == kEnter && !Edit1->text().isEmpty()) BitBtn1Click();
+}
+
+bool TfTickets::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (!text.isEmpty()) Edit1KeyPress(text.front());
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+int TfTickets::RadioGroup1ItemIndex() const {
+  if (RadioGroup1Item0->isChecked()) return 0;
+  return RadioGroup1Item1->isChecked() ? 1 : -1;
+}
+
+void TfTickets::setRadioGroup1ItemIndex(int index) {
+  (index == 0 ? RadioGroup1Item0 : RadioGroup1Item1)->setChecked(true);
+}
+
+int TfTickets::outerHeight() const { return frameGeometry().height(); }
+
+void TfTickets::setOuterHeight(int height) {
+  m_requestedOuterHeight = height;
+  resize(width(), height - (frameGeometry().height() - this->height()));
+  showLowerRow();  // a window not shown yet gets its resize event only when shown
+}
+
+void TfTickets::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  showLowerRow();
+}
+
+// Compact, the lower row stays out of view whatever frame the window manager gives.
+void TfTickets::showLowerRow() {
+  const bool expanded = outerHeight() != kCompactHeight;
+  const QList<QWidget*> lowerRow{BitBtn2, Label2, Label3, Label4, Label5, Label6, Label7};
+  for (QWidget* control : lowerRow) control->setVisible(expanded);
+}
+
+// The height asked for before the window had its frame is applied again once it has one, and
+// once more for a window manager that adds the frame only after mapping the window.
+void TfTickets::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  setOuterHeight(m_requestedOuterHeight);
+  QTimer::singleShot(100, this, [this] { setOuterHeight(m_requestedOuterHeight); });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+#include "data/table.h"
+#include "tickets/accesslog.h"
+#include "tickets/ticketprint.h"
+#include "ui_tickets.h"
+
+// The ticket desk for drivers who are not subscribers. With no number typed, "Expender / Buscar"
+// issues a ticket (printed, or written onto a card); with a number it finds the ticket and shows
+// its stay and price; "Cobrar" charges it. The access log is open only during each of these.
+// Heights are outer heights: 290 hides the lower labels and "Cobrar", 370 shows them.
+class TfTickets final : public QDialog, public Ui::TfTickets {
+  Q_OBJECT
+ public:
+  static constexpr int kCompactHeight = 290;
+  static constexpr int kExpandedHeight = 370;
+
+  // Opens TbFacturas and precios (an EngineError when one is missing: no window) and reads the
+  // terminals, the ticket templates and the printer from ZUL.INI.
+  explicit TfTickets(QWidget* owner = nullptr);
+  ~TfTickets() override;
+
+  void BitBtn1Click();  // issue when the number field is empty, otherwise search
+  void BitBtn2Click();  // "Cobrar"
+  void ComboBox1Change();
+  void Edit1KeyPress(QChar key);  // Enter searches as the button does; the key goes on
+  void FormDestroy();
+  bool WriteTicketCard(int number);
+
+  int RadioGroup1ItemIndex() const;  // 0 "Usar Tarjetas Magnéticas", 1 "Usar Tickets"
+  void setRadioGroup1ItemIndex(int index);
+  int outerHeight() const;
+  void setOuterHeight(int height);
+  const TicketPrinter& printer() const { return m_printer; }
+
+  Table TbTickets{QString::fromLatin1(kAccessLogFile)};
+  Table TbVentas{QStringLiteral("datos/TbFacturas.db")};
+  Table TbPrecios{QStringLiteral("datos/precios.db")};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void issueTicket();
+  void searchTicket();
+  // Finds the ticket typed and shows it; false when the text is no ticket number.
+  bool showTicket(const QString& text);
+  void chargeFoundTicket();
+  // Prices the found ticket's stay up to now, shows it on the displays and the labels.
+  Money priceFoundTicket();
+  void showAmount(Money amount);
+  Money amountOnDisplays() const;
+  void resetDesk();
+  void showLowerRow();
+
+  TicketPrinter m_printer;
+  // The access record whose price the displays show: "Cobrar" charges the displays' amount
+  // only for that record.
+  std::optional<int> m_pricedRecord;
+  int m_requestedOuterHeight = kCompactHeight;
+};

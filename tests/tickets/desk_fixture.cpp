@@ -1,0 +1,101 @@
+#include "desk_fixture.h"
+
+#include <QFile>
+#include <ostream>
+
+#include "accesos_schema.h"
+#include "data/schema.h"
+#include "data/table.h"
+#include "tickets/accesslog.h"
+
+namespace {
+
+void create(const QString& file, const TableSchema& schema) {
+  Table table(file);
+  table.onBeforeOpen = [&schema](Table& t) { applyCreationRule(t, schema); };
+  table.open();
+}
+
+QString textOf(Table& table, const char* field) {
+  return table.fieldByName(QLatin1String(field)).asString();
+}
+
+}  // namespace
+
+void PrintTo(const StoredSale& s, std::ostream* os) {
+  *os << "{idc " << s.idc << ", E " << s.fechaE.toStdString() << " " << s.horaE.toStdString()
+      << ", S " << s.fechaS.toStdString() << " " << s.horaS.toStdString() << ", importe "
+      << s.importe << ", pagado " << s.pagado << ", P " << s.fechaP.toStdString() << "}";
+}
+
+void TicketDeskTest::SetUp() {
+  DeskTest::SetUp();
+  create(QStringLiteral("datos/TbFacturas.db"), facturasSchema());
+  create(QStringLiteral("datos/precios.db"), preciosSchema());
+  create(QStringLiteral("datos/cards.db"), cardsSchema());
+  ASSERT_TRUE(createAccessLog());
+  writeDeskIni();
+}
+
+void TicketDeskTest::writeDeskIni(const QByteArray& more) {
+  writeFile(QStringLiteral("printer"), {});
+  writeZulIni("[ZUL_c]\r\nDispositivoLPT1=" + pathOf(QStringLiteral("printer")).toLocal8Bit() +
+              "\r\n" + more +
+              "\r\n[ticketE]\r\ncab1=ENTRADA [idt]\r\n[ticketS]\r\ncab1=SALIDA [idt] [mm]\r\n");
+}
+
+QByteArray TicketDeskTest::printed() const {
+  QFile file(pathOf(QStringLiteral("printer")));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TicketDeskTest::addTariffStep(int tiempo, double precio) {
+  Table prices(QStringLiteral("datos/precios.db"));
+  prices.open();
+  prices.insert();
+  prices.fieldByName("Tiempo").setAsInteger(tiempo);
+  prices.fieldByName("Precio").setAsMoney(moneyFromDouble(precio));
+  prices.post();
+}
+
+int TicketDeskTest::addAccessRecords(int count) {
+  Table log(QString::fromLatin1(kAccessLogFile));
+  log.open();
+  int id = 0;
+  for (int i = 0; i < count; ++i) {
+    log.insert();
+    log.fieldByName("idCard").setAsInteger(-1);
+    log.post();
+    id = log.fieldByName("id").asInteger();
+  }
+  return id;
+}
+
+QList<StoredAccess> TicketDeskTest::accessRecords() {
+  Table log(QString::fromLatin1(kAccessLogFile));
+  log.open();
+  QList<StoredAccess> records;
+  for (log.first(); !log.eof(); log.next())
+    records.append({log.fieldByName("id").asInteger(), log.fieldByName("idCard").asInteger(),
+                    textOf(log, "fechaE"), textOf(log, "horaE"), textOf(log, "fechaS"),
+                    textOf(log, "horaS"), log.fieldByName("PuedeSalir").asBoolean()});
+  return records;
+}
+
+std::optional<StoredAccess> TicketDeskTest::accessRecord(int id) {
+  for (const StoredAccess& record : accessRecords())
+    if (record.id == id) return record;
+  return std::nullopt;
+}
+
+QList<StoredSale> TicketDeskTest::sales() {
+  Table sales(QStringLiteral("datos/TbFacturas.db"));
+  sales.open();
+  QList<StoredSale> rows;
+  for (sales.first(); !sales.eof(); sales.next())
+    rows.append({sales.fieldByName("idc").asInteger(), textOf(sales, "fechaE"),
+                 textOf(sales, "horaE"), textOf(sales, "fechaS"), textOf(sales, "horaS"),
+                 sales.fieldByName("importe").asMoney(), sales.fieldByName("pagado").asBoolean(),
+                 textOf(sales, "fechaP")});
+  return rows;
+}

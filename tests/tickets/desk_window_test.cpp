@@ -1,0 +1,344 @@
+// The ticket desk window over its tables: layout, terminals, issue, search and charge.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "desk_fixture.h"
+#include "platform/clipboard.h"
+#include "tickets/tickets.h"
+
+namespace {
+
+const QString kFormat = QStringLiteral("El formato del Ticket, es incorrecto");
+const QString kNotFound = QStringLiteral("Ticket no encontrado");
+const QString kBadAddress = QStringLiteral("La configuración de direcciones VUMO'S es incorrecta");
+
+class DeskWindowTest : public TicketDeskTest {
+ protected:
+  // The tariff of the examples: 30 min 1.00, 60 min 1.80, a day 12.00, two days 20.00.
+  void addExampleTariff() {
+    addTariffStep(30, 1.00);
+    addTariffStep(60, 1.80);
+    addTariffStep(9001, 12.00);
+    addTariffStep(9002, 20.00);
+  }
+  // Issues a ticket at the time given and gives its number.
+  int issueAt(TfTickets& desk, QTime time) {
+    testClock().set(QDate(2025, 3, 14), time);
+    desk.Edit1->clear();
+    desk.BitBtn1Click();
+    return accessRecords().last().idCard;
+  }
+  void searchAt(TfTickets& desk, int number, QTime time) {
+    testClock().set(QDate(2025, 3, 14), time);
+    desk.Edit1->setText(QString::number(number));
+    desk.BitBtn1Click();
+  }
+  static QString displays(const TfTickets& desk) {
+    return QStringLiteral("%1|%2").arg(desk.DigitNum1->number()).arg(desk.DigitNum2->number());
+  }
+};
+
+TEST_F(DeskWindowTest, OpensCompactWithItsControlsInPlace) {
+  TfTickets desk;
+  EXPECT_EQ(desk.windowTitle(), "zul-ges: tickets");
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
+  EXPECT_EQ(desk.RadioGroup1ItemIndex(), 1);
+  EXPECT_EQ(desk.RadioGroup1->title(), "NO Clientes");
+  EXPECT_EQ(desk.RadioGroup1Item0->text(), "Usar Tarjetas Magnéticas");
+  EXPECT_EQ(desk.RadioGroup1Item1->text(), "Usar Tickets");
+  EXPECT_EQ(desk.BitBtn1->text(), "Expender / Buscar");
+  EXPECT_EQ(desk.BitBtn2->text(), "Cobrar");
+  EXPECT_EQ(desk.Label1->text(), "Tickets");
+  EXPECT_EQ(desk.Label2->text(), "--");
+  EXPECT_TRUE(desk.Edit1->text().isEmpty());
+  EXPECT_EQ(desk.ComboBox1->currentIndex(), -1);
+  const struct {
+    QWidget* control;
+    QRect place;
+  } places[] = {
+      {desk.DigitNum1, {8, 56, 217, 153}},   {desk.DigitNum2, {232, 56, 113, 81}},
+      {desk.ComboBox1, {232, 144, 113, 28}}, {desk.BitBtn1, {232, 176, 113, 81}},
+      {desk.Edit1, {8, 216, 217, 37}},       {desk.BitBtn2, {232, 280, 113, 57}},
+      {desk.RadioGroup1, {192, 0, 153, 49}},
+  };
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.control->objectName().toStdString());
+    EXPECT_EQ(p.control->geometry(), p.place);
+  }
+  // Compact hides the lower row: it lies below the client area of the 290 window.
+  EXPECT_GT(desk.BitBtn2->geometry().bottom(), desk.height());
+  EXPECT_TRUE(desk.BitBtn2->isHidden());
+  EXPECT_TRUE(desk.Label6->isHidden());
+}
+
+// The form places its controls by hand: a caption wider than its place would be cut off.
+TEST_F(DeskWindowTest, EveryCaptionFitsItsPlace) {
+  TfTickets desk;
+  desk.setOuterHeight(TfTickets::kExpandedHeight);
+  desk.show();
+  const QList<QWidget*> captioned{desk.Label1, desk.Label2, desk.RadioGroup1Item0,
+                                  desk.RadioGroup1Item1};
+  for (const QWidget* control : captioned) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_LE(control->sizeHint().width(), control->width());
+  }
+  for (const QToolButton* button : {desk.BitBtn1, desk.BitBtn2}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 4);
+  }
+}
+
+TEST_F(DeskWindowTest, ListsTheTerminalsOfZulIni) {
+  {
+    TfTickets desk;
+    EXPECT_EQ(desk.ComboBox1->count(), 2);
+    EXPECT_EQ(desk.ComboBox1->itemText(0), "Entrada ;O1");
+    EXPECT_EQ(desk.ComboBox1->itemText(1), "Salida  ;O2");
+  }
+  writeDeskIni("IDsVumoE=3;x;5;\r\nIDsVumoS=4;1234\r\n");
+  TfTickets desk;
+  EXPECT_EQ(answers().messages(), QStringList{kBadAddress});
+  QStringList items;
+  for (int i = 0; i < desk.ComboBox1->count(); ++i) items << desk.ComboBox1->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Entrada ;O3", "Entrada ;O5", "Salida  ;O4"}));
+}
+
+TEST_F(DeskWindowTest, AChosenTerminalPutsItsCommandOnTheClipboard) {
+  writeDeskIni("IDsVumoE=1;\r\nIDsVumoS=1234;\r\n");
+  TfTickets desk;
+  setClipboardText("antes");
+  desk.ComboBox1->setEditText("tecleado");
+  desk.ComboBox1Change();
+  EXPECT_EQ(clipboardText(), "antes") << "typed text names no item";
+  desk.ComboBox1->setCurrentIndex(1);
+  desk.ComboBox1Change();
+  EXPECT_EQ(clipboardText(), "Morvil:O1234");
+  desk.ComboBox1->setCurrentIndex(0);
+  desk.ComboBox1Change();
+  EXPECT_EQ(clipboardText(), "Morvil:a ;O1");
+}
+
+TEST_F(DeskWindowTest, IssuingOnPaperRecordsTheTicketAndPrintsItsNumber) {
+  const int last = addAccessRecords(6);
+  ASSERT_EQ(last, 6);
+  TfTickets desk;
+  testClock().set(QDate(2025, 3, 14), QTime(10, 0, 5));
+  desk.BitBtn1Click();
+  const std::optional<StoredAccess> record = accessRecord(7);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->idCard, 15);
+  EXPECT_EQ(record->fechaE, "14/3/25");
+  EXPECT_EQ(record->horaE, "10:00:05");
+  EXPECT_FALSE(record->puedeSalir);
+  EXPECT_TRUE(record->fechaS.isEmpty());
+  EXPECT_TRUE(printed().contains("ENTRADA 15")) << printed().toStdString();
+  EXPECT_EQ(answers().texts(), QStringList());
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
+  EXPECT_FALSE(desk.TbTickets.isActive()) << "the access log is open only during the issue";
+}
+
+TEST_F(DeskWindowTest, ASearchShowsTheStayAndItsPrice) {
+  addExampleTariff();
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(10, 0));
+  searchAt(desk, number, QTime(11, 30));
+  EXPECT_EQ(desk.Label3->text(), "0 Dias y 90 minutos.");
+  EXPECT_EQ(desk.Label4->text(), "11:30:00");
+  EXPECT_EQ(desk.Label5->text(), "14/3/25");
+  EXPECT_EQ(desk.Label6->text(), "14/3/25");
+  EXPECT_EQ(desk.Label7->text(), "10:00:00");
+  EXPECT_EQ(displays(desk), "12|0") << "90 minutes: the first day step";
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
+  EXPECT_FALSE(desk.BitBtn2->isHidden());
+  EXPECT_EQ(answers().texts(), QStringList());
+  EXPECT_FALSE(desk.TbTickets.isActive());
+}
+
+TEST_F(DeskWindowTest, ASearchThatFindsNothingOrCannotReadTheNumberChangesNothing) {
+  addExampleTariff();
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(9, 0));
+  const struct {
+    QString typed;
+    QStringList shown;
+  } cases[] = {
+      {QString::number(number + 2), {}},
+      {QStringLiteral("x%1").arg(number), {kFormat}},
+      {QStringLiteral("%1x").arg(number), {kFormat}},
+      {QStringLiteral("1.5"), {kFormat}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    answers().clear();
+    desk.Edit1->setText(c.typed);
+    desk.BitBtn1Click();
+    EXPECT_EQ(answers().texts(), c.shown);
+    EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
+    EXPECT_EQ(displays(desk), "0|0");
+    EXPECT_FALSE(desk.TbTickets.isActive());
+  }
+  EXPECT_EQ(accessRecords().size(), 1) << "no search issues a ticket";
+}
+
+TEST_F(DeskWindowTest, EnterInTheNumberFieldSearchesAndInAnEmptyOneDoesNothing) {
+  addExampleTariff();
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(9, 0));
+  desk.Edit1->clear();
+  QTest::keyClick(desk.Edit1, Qt::Key_Return);
+  EXPECT_EQ(accessRecords().size(), 1) << "Enter never issues";
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
+  testClock().set(QDate(2025, 3, 14), QTime(9, 40));
+  QTest::keyClicks(desk.Edit1, QString::number(number));
+  QTest::keyClick(desk.Edit1, Qt::Key_Return);
+  EXPECT_EQ(desk.Edit1->text(), QString::number(number)) << "the key goes on unchanged";
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
+  EXPECT_EQ(desk.Label3->text(), "0 Dias y 40 minutos.");
+  EXPECT_EQ(displays(desk), "1|80");
+}
+
+TEST_F(DeskWindowTest, ChargingTheSearchedTicketLetsItOutRecordsTheSaleAndPrintsTheExit) {
+  addExampleTariff();
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(10, 0));
+  searchAt(desk, number, QTime(10, 45));
+  ASSERT_EQ(displays(desk), "1|80");
+  testClock().set(QDate(2025, 3, 14), QTime(10, 50));
+  desk.BitBtn2Click();
+  EXPECT_EQ(sales(), (QList<StoredSale>{{-1, "14/3/25", "10:00:00", "14/3/25", "10:50:00",
+                                         moneyFromDouble(1.80), true, "14/3/25"}}))
+      << "the displays' amount, not the price at the moment of payment";
+  const StoredAccess record = accessRecords().last();
+  EXPECT_TRUE(record.puedeSalir);
+  EXPECT_TRUE(record.fechaS.isEmpty()) << "the exit is the gate side's to record";
+  // The exit ticket carries the record number and the stay up to the payment.
+  EXPECT_TRUE(printed().contains(QStringLiteral("SALIDA %1 50").arg(record.id).toLatin1()))
+      << printed().toStdString();
+  EXPECT_TRUE(desk.Edit1->text().isEmpty());
+  EXPECT_EQ(displays(desk), "0|0");
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
+  EXPECT_EQ(answers().texts(), QStringList());
+}
+
+TEST_F(DeskWindowTest, AnAmountOfThreeDigitsIsShownAndChargedWhole) {
+  addTariffStep(60, 123.45);
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(9, 0));
+  searchAt(desk, number, QTime(9, 30));
+  EXPECT_EQ(displays(desk), "123|45");
+  EXPECT_EQ(desk.DigitNum1->digitCount(), 3);
+  EXPECT_EQ(desk.DigitNum2->intValue(), 45);
+  desk.BitBtn2Click();
+  EXPECT_EQ(sales().last().importe, moneyFromDouble(123.45));
+}
+
+TEST_F(DeskWindowTest, ATicketNotPricedOnTheDisplaysIsPricedWhenCharged) {
+  addExampleTariff();
+  const struct {
+    const char* what;
+    bool searchOther;
+  } cases[] = {{"right after opening", false}, {"after another ticket's search", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfTickets desk;
+    const int early = issueAt(desk, QTime(8, 0));
+    const int late = issueAt(desk, QTime(10, 0));
+    if (c.searchOther) {
+      searchAt(desk, late, QTime(10, 20));
+      ASSERT_EQ(displays(desk), "1|0");
+    }
+    testClock().set(QDate(2025, 3, 14), QTime(10, 20));
+    desk.Edit1->setText(QString::number(early));
+    desk.BitBtn2Click();
+    EXPECT_EQ(sales().last().importe, moneyFromDouble(12.00)) << "140 minutes: a day step";
+  }
+}
+
+TEST_F(DeskWindowTest, AnUnknownNumberIsNotChargedAndAnUnreadableOneIsTheTableLayersError) {
+  TfTickets desk;
+  issueAt(desk, QTime(9, 0));
+  desk.Edit1->setText("999");
+  desk.BitBtn2Click();
+  EXPECT_EQ(answers().messages(), QStringList{kNotFound});
+  EXPECT_TRUE(desk.Edit1->text().isEmpty());
+  desk.Edit1->clear();
+  desk.BitBtn2Click();
+  EXPECT_EQ(answers().texts(), QStringList{kNotFound}) << "an empty field does nothing";
+  desk.Edit1->setText("1x");
+  EXPECT_THROW(desk.BitBtn2Click(), EngineError);
+  EXPECT_FALSE(desk.TbTickets.isActive());
+  EXPECT_TRUE(sales().isEmpty());
+  EXPECT_FALSE(accessRecords().last().puedeSalir);
+}
+
+TEST_F(DeskWindowTest, AnExitRecordedByTheGateSideIsOnTheExitTicketAndIsKept) {
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(23, 50));
+  {
+    Table log(QString::fromLatin1(kAccessLogFile));
+    log.open();
+    log.last();
+    log.edit();
+    log.fieldByName("fechaE").setAsDateTime(dateToDateTime(QDate(2025, 3, 11)));
+    log.fieldByName("fechaS").setAsDateTime(dateToDateTime(QDate(2025, 3, 14)));
+    log.fieldByName("horaS").setAsDateTime(timeToDateTime(QTime(0, 10)));
+    log.post();
+  }
+  desk.Edit1->setText(QString::number(number));
+  desk.BitBtn2Click();
+  EXPECT_TRUE(printed().contains("SALIDA 1 2020")) << printed().toStdString();
+  EXPECT_EQ(accessRecords().last().fechaS, "14/3/25");
+  EXPECT_EQ(accessRecords().last().horaS, "0:10:00");
+}
+
+TEST_F(DeskWindowTest, WithoutItsSalesOrTariffTableThereIsNoDesk) {
+  for (const char* file : {"datos/TbFacturas.db", "datos/precios.db"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(QFile::rename(pathOf(file), pathOf("aparte.db")));
+    EXPECT_THROW(TfTickets desk, EngineError);
+    EXPECT_FALSE(QFile::exists(pathOf(file))) << "the desk creates neither";
+    ASSERT_TRUE(QFile::rename(pathOf("aparte.db"), pathOf(file)));
+  }
+}
+
+TEST_F(DeskWindowTest, AnAccessLogMissingOrNotADatabaseStopsTheOperation) {
+  TfTickets desk;
+  ASSERT_TRUE(QFile::remove(pathOf("datos/accesos.db")));
+  for (const QString& typed : {QString(), QStringLiteral("15")}) {
+    desk.Edit1->setText(typed);
+    EXPECT_THROW(desk.BitBtn1Click(), EngineError);
+  }
+  EXPECT_FALSE(QFile::exists(pathOf("datos/accesos.db"))) << "the desk never creates it";
+  writeFile("datos/accesos.db", "esto no es una tabla");
+  desk.Edit1->clear();
+  EXPECT_THROW(desk.BitBtn1Click(), EngineError);
+  EXPECT_TRUE(printed().isEmpty());
+  EXPECT_EQ(answers().texts(), QStringList());
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
+}
+
+TEST_F(DeskWindowTest, WithoutATariffTheStayCostsNothing) {
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(9, 0));
+  searchAt(desk, number, QTime(12, 0));
+  EXPECT_EQ(displays(desk), "0|0");
+  EXPECT_EQ(desk.Label3->text(), "0 Dias y 180 minutos.");
+}
+
+TEST_F(DeskWindowTest, WithoutThePrinterDeviceTicketsAreIssuedAndChargedSilently) {
+  writeZulIni("[ZUL_c]\r\nDispositivoLPT1=" + pathOf("sin-impresora").toLocal8Bit() +
+              "\r\n[ticketE]\r\ncab1=ENTRADA [idt]\r\n");
+  addExampleTariff();
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(9, 0));
+  searchAt(desk, number, QTime(9, 20));
+  desk.BitBtn2Click();
+  EXPECT_EQ(answers().texts(), QStringList());
+  EXPECT_EQ(sales().size(), 1);
+  EXPECT_TRUE(accessRecords().last().puedeSalir);
+  EXPECT_FALSE(QFile::exists(pathOf("sin-impresora"))) << "the device is never created";
+}
+
+}  // namespace

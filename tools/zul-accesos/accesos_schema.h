@@ -1,0 +1,12 @@
+#pragma once
+
+#include "data/schema.h"
+
+// The access log as a test installation gets it where no gate side made one: the fields the
+// desk needs, an index on idCard for the desk's ticket search and one on PuedeSalir and fechaS
+// for the gate side's search of vehicles free to leave that have not left yet.
+const TableSchema& accesosSchema();
+
+// Creates datos/accesos.db under the working directory (and datos/ itself) when there is none;
+// an existing file is never touched. True when a file was made.
+bool createAccessLog();
