@@ -129,7 +129,7 @@ TEST_F(DeskWindowTest, IssuingOnPaperRecordsTheTicketAndPrintsItsNumber) {
   const std::optional<StoredAccess> record = accessRecord(7);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->idCard, 15);
-  EXPECT_EQ(record->fechaE, "14/3/25");
+  EXPECT_EQ(record->fechaE, "14/3/2025");
   EXPECT_EQ(record->horaE, "10:00:05");
   EXPECT_FALSE(record->puedeSalir);
   EXPECT_TRUE(record->fechaS.isEmpty());
@@ -146,8 +146,8 @@ TEST_F(DeskWindowTest, ASearchShowsTheStayAndItsPrice) {
   searchAt(desk, number, QTime(11, 30));
   EXPECT_EQ(desk.Label3->text(), "0 Dias y 90 minutos.");
   EXPECT_EQ(desk.Label4->text(), "11:30:00");
-  EXPECT_EQ(desk.Label5->text(), "14/3/25");
-  EXPECT_EQ(desk.Label6->text(), "14/3/25");
+  EXPECT_EQ(desk.Label5->text(), "14/3/2025");
+  EXPECT_EQ(desk.Label6->text(), "14/3/2025");
   EXPECT_EQ(desk.Label7->text(), "10:00:00");
   EXPECT_EQ(displays(desk), "12|0") << "90 minutes: the first day step";
   EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
@@ -207,8 +207,8 @@ TEST_F(DeskWindowTest, ChargingTheSearchedTicketLetsItOutRecordsTheSaleAndPrints
   ASSERT_EQ(displays(desk), "1|80");
   testClock().set(QDate(2025, 3, 14), QTime(10, 50));
   desk.BitBtn2Click();
-  EXPECT_EQ(sales(), (QList<StoredSale>{{-1, "14/3/25", "10:00:00", "14/3/25", "10:50:00",
-                                         moneyFromDouble(1.80), true, "14/3/25"}}))
+  EXPECT_EQ(sales(), (QList<StoredSale>{{-1, "14/3/2025", "10:00:00", "14/3/2025", "10:50:00",
+                                         moneyFromDouble(1.80), true, "14/3/2025"}}))
       << "the displays' amount, not the price at the moment of payment";
   const StoredAccess record = accessRecords().last();
   EXPECT_TRUE(record.puedeSalir);
@@ -289,7 +289,7 @@ TEST_F(DeskWindowTest, AnExitRecordedByTheGateSideIsOnTheExitTicketAndIsKept) {
   desk.Edit1->setText(QString::number(number));
   desk.BitBtn2Click();
   EXPECT_TRUE(printed().contains("SALIDA 1 2020")) << printed().toStdString();
-  EXPECT_EQ(accessRecords().last().fechaS, "14/3/25");
+  EXPECT_EQ(accessRecords().last().fechaS, "14/3/2025");
   EXPECT_EQ(accessRecords().last().horaS, "0:10:00");
 }
 

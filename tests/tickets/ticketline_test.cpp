@@ -47,10 +47,10 @@ TEST_F(TicketLineTest, DateTimeLeavesTheTimeOutAtMidnight) {
     DateTime value;
     const char* text;
   } cases[] = {
-      {at(QDate(2025, 3, 14), QTime(18, 5, 9)), "14/3/25 18:05:09"},
-      {at(QDate(2025, 3, 14), QTime(0, 0)), "14/3/25"},
-      {at(QDate(2025, 3, 14), QTime(0, 0, 1)), "14/3/25 0:00:01"},
-      {0, "30/12/99"},  // the exit of an entry ticket
+      {at(QDate(2025, 3, 14), QTime(18, 5, 9)), "14/3/2025 18:05:09"},
+      {at(QDate(2025, 3, 14), QTime(0, 0)), "14/3/2025"},
+      {at(QDate(2025, 3, 14), QTime(0, 0, 1)), "14/3/2025 0:00:01"},
+      {0, "30/12/1899"},  // the exit of an entry ticket
   };
   for (const auto& c : cases) EXPECT_EQ(ticketDateTimeText(c.value), c.text) << c.text;
 }

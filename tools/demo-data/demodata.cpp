@@ -1,5 +1,6 @@
 #include "demodata.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QList>
 #include <QVariant>
@@ -8,9 +9,12 @@
 
 #include "cardwriter/cardcode.h"
 #include "data/schema.h"
+#include "accesos_schema.h"
 #include "data/table.h"
+#include "platform/clock.h"
 #include "subscribers/cardaccess.h"
 #include "subscribers/periods.h"
+#include "tickets/accesslog.h"
 
 namespace {
 
@@ -318,6 +322,21 @@ class SubscriberWriter final {
   DemoTable m_invoices{facturasSchema()};
 };
 
+// Three vehicles inside, entered 190, 75 and 20 minutes ago (tickets 3, 5 and 7), for the ticket
+// desk to find, price and charge. A log the gate side already keeps records in is left as it is.
+void addTickets(const QDate& today) {
+  createAccessLog();
+  Table log(QString::fromLatin1(kAccessLogFile));
+  log.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  const AccessLogOperation operation(log);
+  if (!log.isEmpty()) return;
+  const QDateTime now(today, timeOfDay());
+  for (const int minutesAgo : {190, 75, 20}) {
+    const QDateTime entered = now.addSecs(-60 * minutesAgo);
+    issueAccessRecord(log, entered.date(), entered.time());
+  }
+}
+
 }  // namespace
 
 bool demoDataMayFill() {
@@ -334,5 +353,5 @@ void createDemoData(const QDate& today, const std::array<Money, 4>& periodAmount
   SubscriberWriter subscribers(today, periodAmounts, addTypes(types));
   for (const SampleSubscriber& sample : kSubscribers) subscribers.add(sample);
   addTariff();
-  // The access log joins here once the ticket desk creates it.
+  addTickets(today);
 }
