@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "data/values.h"
 
@@ -45,6 +46,8 @@ class ZulIni final {
  public:
   ZulIni();
   explicit ZulIni(const QString& path);  // the installation defaults are read beside it
+  // The file's bytes given, read from memory; no installation defaults.
+  static ZulIni fromBytes(const QByteArray& content);
 
   static constexpr char kFileName[] = "ZUL.INI";
   static constexpr char kDefaultsFileName[] = "ZULDEF.INI";
@@ -68,5 +71,7 @@ class ZulIni final {
 
  private:
   class Profile;
+  Profile profile() const;
   QString m_path;
+  std::optional<QByteArray> m_content;
 };
