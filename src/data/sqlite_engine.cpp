@@ -103,10 +103,13 @@ sqlite3* rawHandle(const QSqlDatabase& db) {
   return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-bool pathExists(const QString& path) {
+// -1 when the file cannot be reached.
+qint64 fileSize(const QString& path) {
   struct stat info;
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_size : -1;
 }
+
+bool pathExists(const QString& path) { return fileSize(path) >= 0; }
 
 bool isDirectory(const QString& path) {
   struct stat info;
@@ -290,6 +293,8 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
 SqliteConnection::SqliteConnection(const QString& path, const QString& table,
                                    const QString& context, Mode mode)
     : m_path(path), m_table(table) {
+  // SQLite takes an empty file for an empty database and would write one into it.
+  if (mode == Mode::Existing && fileSize(path) == 0) throwNotATable();
   static quint64 serial = 0;
   m_name = QStringLiteral("zul:%1:%2:%3").arg(context, path, QString::number(++serial));
   m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -454,6 +459,12 @@ FileSchema SqliteConnection::readSchema() {
 
 void SqliteConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }
 
+void SqliteConnection::throwNotATable() const {
+  throw EngineError(QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")
+                        .arg(m_path, m_table),
+                    m_table);
+}
+
 void SqliteConnection::fail(const QSqlError& error) const {
   const int code = error.nativeErrorCode().toInt();
   const QString detail = error.databaseText();
@@ -466,10 +477,7 @@ void SqliteConnection::fail(const QSqlError& error) const {
                         m_table);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      throw EngineError(
-          QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")
-              .arg(m_path, m_table),
-          m_table);
+      throwNotATable();
     case SQLITE_CANTOPEN:
       throw EngineError(
           QStringLiteral("No se puede abrir el archivo %1 de la tabla %2.").arg(m_path, m_table),

@@ -338,6 +338,12 @@ const FileFailureCase kFileFailures[] = {
        file.write("esto no es una tabla");
      },
      "dañado"},
+    {"an empty file",
+     [](const QDir& work) {
+       QFile file(work.filePath("datos/tabonados.db"));
+       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+     },
+     "no es una tabla"},
     {"a database without the table",
      [](const QDir&) {
        Table other("datos/otra.db");
@@ -356,6 +362,8 @@ TEST_P(FileFailureTest, OpenFailsNamingTheTable) {
     QFile file(pathOf("datos/tabonados.db"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }();
+  const QDir datos(pathOf("datos"));
+  const QStringList files = datos.entryList(QDir::Files | QDir::Hidden);
   auto table = tableOf(tabonadosSchema());
   try {
     table->open();
@@ -367,6 +375,7 @@ TEST_P(FileFailureTest, OpenFailsNamingTheTable) {
   EXPECT_FALSE(table->isActive());
   QFile file(pathOf("datos/tabonados.db"));
   EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), before);
+  EXPECT_EQ(datos.entryList(QDir::Files | QDir::Hidden), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileFailureTest, testing::ValuesIn(kFileFailures),
