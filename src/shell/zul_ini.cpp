@@ -155,13 +155,13 @@ ZulIni::ZulIni(const QString& path) : m_path(path) {}
 
 ZulIni ZulIni::fromBytes(const QByteArray& content) {
   ZulIni ini{QString()};
-  ini.m_content = content;
+  ini.m_content = IniProfile::fromBytes(content);
   return ini;
 }
 
 // Read anew each time: a window's settings are what the file holds when it asks.
 ZulIni::Profile ZulIni::profile() const {
-  return Profile(m_content ? IniProfile::fromBytes(*m_content) : IniProfile::fromFile(m_path));
+  return Profile(m_content ? *m_content : IniProfile::fromFile(m_path));
 }
 
 std::array<Money, 4> ZulIni::periodAmounts() const {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/values.h"
+#include "platform/profile.h"
 
 // The administrative password: the plain cfgPWD of ZUL.INI (or the installation's preset), or a
 // salted slow hash in its own key, which wins when present. Never logged or shown.
@@ -46,7 +47,7 @@ class ZulIni final {
  public:
   ZulIni();
   explicit ZulIni(const QString& path);  // the installation defaults are read beside it
-  // The file's bytes given, read from memory; no installation defaults.
+  // The file's bytes given, read once from memory; no installation defaults.
   static ZulIni fromBytes(const QByteArray& content);
 
   static constexpr char kFileName[] = "ZUL.INI";
@@ -73,5 +74,5 @@ class ZulIni final {
   class Profile;
   Profile profile() const;
   QString m_path;
-  std::optional<QByteArray> m_content;
+  std::optional<IniProfile> m_content;
 };
