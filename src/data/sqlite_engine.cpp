@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -170,6 +174,50 @@ void removeDatabaseFiles(const QString& path) {
     ::unlink(QFile::encodeName(path + QLatin1String(suffix)).constData());
 }
 
+bool sameFile(int fd, const QByteArray& path) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A new table is built in a hidden scratch file beside its final name, ".name.db.XXXXXX", locked
+// (flock) by the desk that builds it until it is moved into place. Opens and locks a new one.
+int lockedScratchFile(QByteArray* scratch) {
+  const QByteArray pattern = *scratch;
+  for (;;) {
+    *scratch = pattern;
+    const int fd = ::mkstemp(scratch->data());
+    if (fd < 0) return -1;
+    // Another desk clearing leftovers may have taken the new file before the lock.
+    if (::flock(fd, LOCK_EX) == 0 && sameFile(fd, *scratch)) return fd;
+    ::close(fd);
+  }
+}
+
+// Scratch files of this table that no running desk holds are leftovers of a creation that never
+// finished (the desk was killed): removed, with their journal files.
+void removeStaleScratchFiles(const QString& folder, const QString& fileName) {
+  const QRegularExpression scratch(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}(-wal|-shm|-journal)?$")
+                                       .arg(QRegularExpression::escape(fileName)));
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QRegularExpressionMatch match = scratch.match(name);
+    if (!match.hasMatch()) continue;
+    const QString path = folder + u'/' + name;
+    if (match.hasCaptured(1)) {
+      // Journal files of a scratch file that is gone.
+      if (!pathExists(path.chopped(match.capturedLength(1))))
+        ::unlink(QFile::encodeName(path).constData());
+      continue;
+    }
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, encoded)) removeDatabaseFiles(path);
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 // --- SqliteEngine ----------------------------------------------------------------------------
@@ -252,16 +300,19 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
                            quote(table), keys.join(u", "));
   }
 
+  removeStaleScratchFiles(folder, QFileInfo(path).fileName());
   QByteArray scratch = QFile::encodeName(folder + QStringLiteral("/.") +
                                          QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
-  const int fd = ::mkstemp(scratch.data());
+  const int fd = lockedScratchFile(&scratch);
   if (fd < 0) refuse(QStringLiteral("no se puede escribir en la carpeta %1").arg(folder));
+  // Closed (the lock with it) once the file has its final name or is gone; SQLite's own
+  // descriptor is closed before, so no lock of SQLite's goes with it.
+  const auto unlock = qScopeGuard([fd] { ::close(fd); });
   // mkstemp makes the file private; a table file is shared with the gate side like any other
   // new file of this user.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
   const QString scratchPath = QFile::decodeName(scratch);
   try {
     SqliteConnection connection(scratchPath, table, QString(), SqliteConnection::Mode::Create);
