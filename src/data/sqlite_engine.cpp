@@ -115,6 +115,10 @@ qint64 fileSize(const QString& path) {
 
 bool pathExists(const QString& path) { return fileSize(path) >= 0; }
 
+bool isWritableFolder(const QString& path) {
+  return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
 bool isDirectory(const QString& path) {
   struct stat info;
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -304,7 +308,10 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
   QByteArray scratch = QFile::encodeName(folder + QStringLiteral("/.") +
                                          QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
   const int fd = lockedScratchFile(&scratch);
-  if (fd < 0) refuse(QStringLiteral("no se puede escribir en la carpeta %1").arg(folder));
+  if (fd < 0)
+    refuse((isWritableFolder(folder) ? QStringLiteral("no se puede escribir en la carpeta %1")
+                                     : QStringLiteral("la carpeta %1 es de solo lectura"))
+               .arg(folder));
   // Closed (the lock with it) once the file has its final name or is gone; SQLite's own
   // descriptor is closed before, so no lock of SQLite's goes with it.
   const auto unlock = qScopeGuard([fd] { ::close(fd); });
@@ -519,6 +526,14 @@ void SqliteConnection::throwNotATable() const {
 void SqliteConnection::fail(const QSqlError& error) const {
   const int code = error.nativeErrorCode().toInt();
   const QString detail = error.databaseText();
+  // In a folder it cannot write, SQLite cannot make the file's -wal and -shm beside it.
+  const QString folder = QFileInfo(m_path).path();
+  if (((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_READONLY) &&
+      !isWritableFolder(folder))
+    throw EngineError(
+        QStringLiteral("No se puede usar la tabla %1: la carpeta %2 es de solo lectura.")
+            .arg(m_table, folder),
+        m_table);
   switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
