@@ -33,6 +33,8 @@ void exec(sqlite3* db, const char* sql) {
 // desk's table object. Made once and never destroyed: Qt's SQL statics go first at exit. The
 // working directory stays, since libFuzzer's corpus path is relative to it.
 struct Setup {
+  QCoreApplication* app = nullptr;
+  QTemporaryDir* dir = nullptr;
   sqlite3* tool = nullptr;
   Table* table = nullptr;
 };
@@ -42,13 +44,13 @@ const Setup& setup() {
     static int argc = 1;
     static char name[] = "fuzz_tablevalues";
     static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-    auto* dir = new QTemporaryDir(QFileInfo::exists(QStringLiteral("/dev/shm"))
-                                      ? QStringLiteral("/dev/shm/zul-fuzz-XXXXXX")
-                                      : QDir::tempPath() + QStringLiteral("/zul-fuzz-XXXXXX"));
-    require(dir->isValid() && QDir(dir->path()).mkdir(QStringLiteral("datos")));
-    const QString path = dir->filePath(QStringLiteral("datos/valores.db"));
     Setup result;
+    result.app = new QCoreApplication(argc, argv);
+    result.dir = new QTemporaryDir(QFileInfo::exists(QStringLiteral("/dev/shm"))
+                                       ? QStringLiteral("/dev/shm/zul-fuzz-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/zul-fuzz-XXXXXX"));
+    require(result.dir->isValid() && QDir(result.dir->path()).mkdir(QStringLiteral("datos")));
+    const QString path = result.dir->filePath(QStringLiteral("datos/valores.db"));
     require(sqlite3_open(path.toUtf8().constData(), &result.tool) == SQLITE_OK);
     exec(result.tool, "PRAGMA journal_mode=WAL");
     exec(result.tool, "PRAGMA synchronous=OFF");
