@@ -45,6 +45,8 @@ const StorageCase kStorage[] = {
      "integer|305000"},
     {"currency typed with the decimal comma", "importe", [](Field f) { f.setAsString("30,5"); },
      "integer|305000"},
+    {"a fifth decimal of 5 rounds up", "importe", [](Field f) { f.setAsString("30,50005"); },
+     "integer|305001"},
     {"boolean true", "pagado", [](Field f) { f.setAsBoolean(true); }, "integer|1"},
     {"boolean false", "pagado", [](Field f) { f.setAsBoolean(false); }, "integer|0"},
     {"empty", "fechaP", [](Field f) { f.clear(); }, "null|NULL"},
