@@ -263,8 +263,6 @@ qint64 toInteger(const FieldSpec& field, const QVariant& stored) {
       return static_cast<qint64>(dateToDateTime(storedDate(field, stored)));
     case FieldType::Time:
       refuse(field, QStringLiteral("Una hora no se lee como número entero"));
-    case FieldType::Boolean:
-      return storedNumber(field, stored) != 0;
     default:
       return storedInteger(field, stored);
   }
