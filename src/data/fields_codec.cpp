@@ -66,6 +66,11 @@ bool isIntegral(const QVariant& v) {
   }
 }
 
+// The integer fields hold 32 bits.
+bool fitsInteger(qint64 value) {
+  return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
 std::optional<qint64> parseInteger(const QString& text) {
   bool ok = false;
   const qint64 value = text.trimmed().toLongLong(&ok, 10);
@@ -100,8 +105,7 @@ qint64 storedNumber(const FieldSpec& field, const QVariant& stored) {
 
 qint32 storedInteger(const FieldSpec& field, const QVariant& stored) {
   const qint64 value = storedNumber(field, stored);
-  if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-    refuseStored(field, stored);
+  if (!fitsInteger(value)) refuseStored(field, stored);
   return static_cast<qint32>(value);
 }
 
@@ -144,9 +148,9 @@ qint64 roundedUnits(Money value) {
   return units;
 }
 
-// A read as a whole number gives a 32-bit integer, as the integer fields hold.
+// A read as a whole number gives what an integer field holds.
 qint64 checkedRead(const FieldSpec& field, qint64 value) {
-  if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+  if (!fitsInteger(value))
     refuse(field, QStringLiteral("El número %1 no cabe en un número entero").arg(value));
   return value;
 }
@@ -215,7 +219,7 @@ std::optional<bool> parseBoolean(const QString& input) {
 }
 
 QVariant checkedInteger(const FieldSpec& field, qint64 value) {
-  if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+  if (!fitsInteger(value))
     refuse(field, QStringLiteral("El número %1 está fuera del rango admitido").arg(value));
   return value;
 }
