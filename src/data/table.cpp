@@ -194,7 +194,8 @@ class Table::Impl {
       return {tableName, lookup.name, FieldType::Text, lookup.size};
     }
     const FileColumn& c = schema.columns[index];
-    return {tableName, c.name, c.type, c.size, hasRow ? current.rowId : 0};
+    const bool stored = hasRow && state != TableState::Insert;
+    return {tableName, c.name, c.type, c.size, stored ? current.rowId : 0};
   }
   QString sqlOf(const OrderColumn& c) const {
     QString sql =
