@@ -1,8 +1,6 @@
-// Feeds arbitrary bytes to the INI profile reader and reads every ZUL.INI key from them.
+// Feeds arbitrary bytes to the INI profile reader and reads every ZUL.INI key from them, in
+// memory.
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -23,13 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  static QTemporaryDir dir;
-  const QString path = QDir(dir.path()).filePath("ZUL.INI");
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-  file.write(bytes);
-  file.close();
-  const ZulIni ini(path);
+  const ZulIni ini = ZulIni::fromBytes(bytes);
   ini.periodAmounts();
   ini.writerPort();
   ini.cardLayoutKeys();

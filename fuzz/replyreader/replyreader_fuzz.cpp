@@ -1,6 +1,7 @@
 // The reply reader fed the bytes of the input: the line carries seven data bits, so an input
 // byte of 0x80 or more stands for a read that brought nothing. The low bit of the first byte
-// picks the card-data frame. After the input, the line stays silent.
+// picks the card-data frame. After the input, the line stays silent. The reader is given up at
+// the 20th empty read and ends at the first empty read after it; bytes between are dropped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,29 +31,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const ReplyFrame frame = (data[0] & 1) ? ReplyFrame::CardData : ReplyFrame::Plain;
   ReplyReader reader(frame);
-  QByteArray received;
+  QByteArray received;  // the bytes before the 20th empty read
   int emptyReads = 0;
+  bool quietAfterGivingUp = false;  // the read that ended it brought nothing, after the 20th
   bool done = false;
-  for (std::size_t i = 1; i < size && !done; ++i) {
-    if (data[i] >= 0x80) {
+  for (std::size_t i = 1; !done; ++i) {
+    if (i >= size || data[i] >= 0x80) {
+      quietAfterGivingUp = emptyReads >= ReplyReader::kMaxEmptyReads;
       ++emptyReads;
       done = reader.miss();
     } else {
-      received.append(static_cast<char>(data[i]));
+      if (emptyReads < ReplyReader::kMaxEmptyReads) received.append(static_cast<char>(data[i]));
       done = reader.take(static_cast<char>(data[i]));
     }
   }
-  while (!done) {
-    ++emptyReads;
-    done = reader.miss();
-  }
 
   const QByteArray reply = reader.result();
-  if (emptyReads == ReplyReader::kMaxEmptyReads) {
-    require(reply == kErrTimeOut);
+  if (emptyReads > ReplyReader::kMaxEmptyReads) {
+    // Given up at the 20th, and ended by the first quiet read after it.
+    require(reply == kErrTimeOut && quietAfterGivingUp);
     return 0;
   }
-  require(emptyReads < ReplyReader::kMaxEmptyReads);
+  require(reply != kErrTimeOut);
   require(!reply.isEmpty() && reply.size() <= ReplyReader::kMaxReply);
   require(reply.endsWith(kCr) || reply.size() == ReplyReader::kMaxReply);
   require(isSubsequence(reply, received));

@@ -8,10 +8,20 @@ QByteArray BuildCardCode(int cardNumber) {
   return code;
 }
 
-QString cardNumberRefusal(int cardNumber) {
+namespace {
+
+QString refusal(qint64 cardNumber, const char* outcome) {
   return QStringLiteral(
-             "El número de tarjeta %1 no cabe en el código de la tarjeta "
-             "(de 0 a %2): no se escribe.")
+             "El número de tarjeta %1 no cabe en el código de la tarjeta (de 0 a %2): %3.")
       .arg(cardNumber)
-      .arg(kMaxCardNumber);
+      .arg(kMaxCardNumber)
+      .arg(QString::fromUtf8(outcome));
+}
+
+}  // namespace
+
+QString cardNumberRefusal(qint64 cardNumber) { return refusal(cardNumber, "no se escribe"); }
+
+QString cardCreationRefusal(qint64 cardNumber) {
+  return refusal(cardNumber, "no se crea la tarjeta");
 }

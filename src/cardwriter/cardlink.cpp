@@ -48,6 +48,8 @@ QByteArray CardWriterLink::SendBytes(const QByteArray& bytes, bool withTerminato
   const qsizetype length = qstrnlen(bytes.constData(), bytes.size());
   QByteArray wire = bytes.left(length);
   if (withTerminator) wire.append('\0');
+  // What came after the last reply (a reply later than its limit) is not this one's.
+  m_port.discardInput();
   m_port.write(wire);
   return ReadReply();
 }

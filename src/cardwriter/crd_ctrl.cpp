@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <QStyle>
+#include <stdexcept>
 
 #include "cardwriter/cardcode.h"
 #include "platform/dialogs.h"
@@ -50,11 +51,13 @@ TCardCtrl::~TCardCtrl() { TbCards.close(); }
 
 int TCardCtrl::LocateOrCreateCard(int cardId, int ownerId) {
   if (TbCards.locate(QStringLiteral("id"), cardId)) return cardId;
+  const qint64 number = newCardNumber(ownerId);
+  if (!cardNumberFits(number)) throw std::runtime_error(cardCreationRefusal(number).toStdString());
   noCardFound->setVisible(true);
   setFormHeight(kHeightWithNotice);
   TbCards.insert();
   TbCards.fieldByName(QStringLiteral("idowner")).setAsInteger(ownerId);
-  TbCards.fieldByName(QStringLiteral("idCard")).setAsInteger(newCardNumber(ownerId));
+  TbCards.fieldByName(QStringLiteral("idCard")).setAsInteger(static_cast<int>(number));
   TbCards.fieldByName(QStringLiteral("vCard")).setAsInteger(0);
   TbCards.post();
   return TbCards.fieldByName(QStringLiteral("id")).asInteger();

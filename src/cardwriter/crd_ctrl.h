@@ -24,7 +24,8 @@ class TCardCtrl final : public QDialog, public Ui::TCardCtrl {
   ~TCardCtrl() override;
 
   // Places the cursor on the card whose id is cardId and gives that id back; when there is
-  // none, adds the owner's card (version 0), shows the notice and gives the new id.
+  // none, adds the owner's card (version 0), shows the notice and gives the new id. An owner
+  // whose card number would not fit the card code gets none: std::runtime_error, nothing stored.
   int LocateOrCreateCard(int cardId, int ownerId);
   // "20", the number in eight digits, "00": CodeToWrite when set, else the current card's.
   QByteArray BuildCardCode();

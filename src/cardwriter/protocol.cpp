@@ -14,9 +14,12 @@ char ComputeBcc(const QByteArray& bytes) {
 }
 
 bool ReplyReader::take(char byte) {
+  if (m_gaveUp) return false;  // drained
   m_bytes[m_p] = byte;
+  m_blockCheckWasCr = false;
   if (m_blockCheckNext) {  // the frame's block check, whatever its value
     m_blockCheckNext = false;
+    m_blockCheckWasCr = byte == kCr;
   } else {
     if (m_allAck && byte != kAck) m_allAck = false;
     if (byte == kCr) {
@@ -37,6 +40,15 @@ bool ReplyReader::take(char byte) {
   return m_complete;
 }
 
-bool ReplyReader::miss() { return ++m_emptyReads == kMaxEmptyReads; }
+bool ReplyReader::miss() {
+  if (m_gaveUp) return true;  // quiet after the time-out
+  if (m_blockCheckWasCr) {    // STX data ETX CR and nothing more: the CR ends the frame
+    m_complete = true;
+    m_bytes.truncate(m_p);
+    return true;
+  }
+  m_gaveUp = ++m_emptyReads == kMaxEmptyReads;
+  return false;
+}
 
 QByteArray ReplyReader::result() const { return m_complete ? m_bytes : QByteArray(kErrTimeOut); }

@@ -37,8 +37,11 @@ enum class ReplyFrame {
 };
 
 // One reply taken apart as its bytes arrive: a run of ACKs at the start keeps one ACK, a CR
-// ends the reply (in a card-data frame, not the block check after the ETX), 75 bytes end it
-// too, and the 20th read that brought nothing, counted over the whole reply, gives it up.
+// ends the reply (in a card-data frame, not the block check after the ETX, unless the line is
+// quiet after it: the frame came without its check byte), 75 bytes end it too, and the 20th
+// read that brought nothing, counted over the whole reply, gives it up. After giving up, bytes
+// that still come are dropped until a read brings nothing, so that a reply coming just after
+// the limit is not taken for the next one.
 class ReplyReader final {
  public:
   static constexpr int kMaxReply = 75;
@@ -47,7 +50,7 @@ class ReplyReader final {
   explicit ReplyReader(ReplyFrame frame = ReplyFrame::Plain) : m_frame(frame) {}
 
   bool take(char byte);  // true when the reply is complete
-  bool miss();           // a read with no byte; true when that gave the reply up
+  bool miss();           // a read with no byte; true when the reply is complete or given up
   // The reply with its CR when one came, or the time-out text.
   QByteArray result() const;
 
@@ -59,5 +62,7 @@ class ReplyReader final {
   bool m_allAck = true;
   bool m_etxSeen = false;
   bool m_blockCheckNext = false;
+  bool m_blockCheckWasCr = false;  // the last byte taken was the block check, a CR
+  bool m_gaveUp = false;
   bool m_complete = false;
 };

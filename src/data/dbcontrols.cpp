@@ -172,8 +172,13 @@ void FieldLink::refresh() {
   m_modified = false;
   const std::optional<Field> bound = field();
   QVariant value;
-  if (bound && !m_source->table()->isEmpty())  // a new record is not empty
-    value = bound->value();
+  try {
+    if (bound && !m_source->table()->isEmpty())  // a new record is not empty
+      value = bound->value();
+  } catch (const EngineError& error) {
+    // A stored value that does not fit the field: shown empty, never as another value.
+    showErrorBox(error.message());
+  }
   m_show(bound ? &*bound : nullptr, value);
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QTime>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -65,22 +66,71 @@ bool isIntegral(const QVariant& v) {
   }
 }
 
-// A stored number, also when an outside tool stored it as text.
-qint64 storedNumber(const QVariant& stored) {
-  if (isIntegral(stored)) return stored.toLongLong();
-  if (stored.typeId() == QMetaType::Double) return static_cast<qint64>(stored.toDouble());
-  return stored.toString().trimmed().toLongLong();
+// The integer fields hold 32 bits.
+bool fitsInteger(qint64 value) {
+  return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
 }
 
-QDate storedDate(const QVariant& stored) {
-  if (isIntegral(stored) || stored.typeId() == QMetaType::Double)
-    return dateTimeToDate(stored.toDouble());
+std::optional<qint64> parseInteger(const QString& text) {
+  bool ok = false;
+  const qint64 value = text.trimmed().toLongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+// Days of the dates the stored text format can hold: 1 January 1 to 31 December 9999.
+constexpr double kFirstDay = -693593;
+constexpr double kLastDay = 2958465;
+
+[[noreturn]] void refuseStored(const FieldSpec& field, const QVariant& stored) {
+  const QString row = field.row > 0 ? QStringLiteral(" de la fila %1").arg(field.row) : QString();
+  refuse(field, QStringLiteral("El valor guardado «%1»%2 no es %3 válido")
+                    .arg(stored.toString(), row, kindName(field.type)));
+}
+
+// A stored whole number, also when an outside tool stored it as a whole REAL or as text.
+qint64 storedNumber(const FieldSpec& field, const QVariant& stored) {
+  if (isIntegral(stored) && stored.typeId() != QMetaType::ULongLong) return stored.toLongLong();
+  if (stored.typeId() == QMetaType::Double) {
+    const double value = stored.toDouble();
+    // -2^63 <= value < 2^63: the doubles that convert to qint64.
+    if (value >= -9223372036854775808.0 && value < 9223372036854775808.0 &&
+        value == std::trunc(value))
+      return static_cast<qint64>(value);
+  } else if (stored.typeId() == QMetaType::QString) {
+    if (const auto value = parseInteger(stored.toString())) return *value;
+  }
+  refuseStored(field, stored);
+}
+
+qint32 storedInteger(const FieldSpec& field, const QVariant& stored) {
+  const qint64 value = storedNumber(field, stored);
+  if (!fitsInteger(value)) refuseStored(field, stored);
+  return static_cast<qint32>(value);
+}
+
+// A date-time within the dates the stored format can hold (the whole part is the date,
+// truncated toward zero).
+bool inDateRange(DateTime value) { return value > kFirstDay - 1 && value < kLastDay + 1; }
+
+// A date-time number stored by an outside tool.
+DateTime storedDays(const FieldSpec& field, const QVariant& stored) {
+  const double value = stored.toDouble();
+  if (!inDateRange(value)) refuseStored(field, stored);
+  return value;
+}
+
+bool isStoredNumber(const QVariant& stored) {
+  return isIntegral(stored) || stored.typeId() == QMetaType::Double;
+}
+
+QDate storedDate(const FieldSpec& field, const QVariant& stored) {
+  if (isStoredNumber(stored)) return dateTimeToDate(storedDays(field, stored));
   return QDate::fromString(stored.toString().left(10), kDateFormat);
 }
 
-QTime storedTime(const QVariant& stored) {
-  if (isIntegral(stored) || stored.typeId() == QMetaType::Double)
-    return dateTimeToTime(stored.toDouble());
+QTime storedTime(const FieldSpec& field, const QVariant& stored) {
+  if (isStoredNumber(stored)) return dateTimeToTime(storedDays(field, stored));
   const QString text = stored.toString();
   for (const char* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
     const QTime time = QTime::fromString(text, QLatin1String(format));
@@ -89,10 +139,19 @@ QTime storedTime(const QVariant& stored) {
   return {};
 }
 
-std::optional<qint64> parseInteger(const QString& text) {
-  bool ok = false;
-  const qint64 value = text.trimmed().toLongLong(&ok, 10);
-  if (!ok) return std::nullopt;
+// An amount in whole units, rounded half away from zero, without overflow at the ends.
+qint64 roundedUnits(Money value) {
+  const qint64 units = value / kMoneyScale;
+  const qint64 rest = value % kMoneyScale;
+  if (rest >= kMoneyScale / 2) return units + 1;
+  if (rest <= -kMoneyScale / 2) return units - 1;
+  return units;
+}
+
+// A read as a whole number gives what an integer field holds.
+qint64 checkedRead(const FieldSpec& field, qint64 value) {
+  if (!fitsInteger(value))
+    refuse(field, QStringLiteral("El número %1 no cabe en un número entero").arg(value));
   return value;
 }
 
@@ -160,7 +219,7 @@ std::optional<bool> parseBoolean(const QString& input) {
 }
 
 QVariant checkedInteger(const FieldSpec& field, qint64 value) {
-  if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+  if (!fitsInteger(value))
     refuse(field, QStringLiteral("El número %1 está fuera del rango admitido").arg(value));
   return value;
 }
@@ -197,57 +256,54 @@ QString moneyText(Money value, QChar decimalMark) {
 qint64 toInteger(const FieldSpec& field, const QVariant& stored) {
   if (stored.isNull()) return 0;
   switch (field.type) {
-    case FieldType::Currency: {
-      const Money money = storedNumber(stored);
-      const Money half = money < 0 ? -kMoneyScale / 2 : kMoneyScale / 2;
-      return (money + half) / kMoneyScale;
-    }
+    case FieldType::Currency:
+      return checkedRead(field, roundedUnits(storedNumber(field, stored)));
     case FieldType::Text: {
       const auto value = parseInteger(stored.toString());
       if (!value) refuseText(field, stored.toString());
-      return *value;
+      return checkedRead(field, *value);
     }
     case FieldType::Date:
-      return static_cast<qint64>(dateToDateTime(storedDate(stored)));
+      return static_cast<qint64>(dateToDateTime(storedDate(field, stored)));
     case FieldType::Time:
       refuse(field, QStringLiteral("Una hora no se lee como número entero"));
     default:
-      return storedNumber(stored);
+      return storedInteger(field, stored);
   }
 }
 
-QVariant toValue(FieldType type, const QVariant& stored) {
+QVariant toValue(const FieldSpec& field, const QVariant& stored) {
   if (stored.isNull()) return {};
-  switch (type) {
+  switch (field.type) {
     case FieldType::AutoInc:
     case FieldType::Integer:
-      return static_cast<int>(storedNumber(stored));
+      return storedInteger(field, stored);
     case FieldType::Text:
       return stored.toString();
     case FieldType::Boolean:
-      return storedNumber(stored) != 0;
+      return storedNumber(field, stored) != 0;
     case FieldType::Date:
-      return storedDate(stored);
+      return storedDate(field, stored);
     case FieldType::Time:
-      return storedTime(stored);
+      return storedTime(field, stored);
     case FieldType::Currency:
-      return QVariant::fromValue<qlonglong>(storedNumber(stored));
+      return QVariant::fromValue<qlonglong>(storedNumber(field, stored));
   }
   return {};
 }
 
 QString toText(const FieldSpec& field, const QVariant& stored) {
-  return fieldText(field.type, toValue(field.type, stored));
+  return fieldText(field.type, toValue(field, stored));
 }
 
 Money toMoney(const FieldSpec& field, const QVariant& stored) {
   if (stored.isNull()) return 0;
   switch (field.type) {
     case FieldType::Currency:
-      return storedNumber(stored);
+      return storedNumber(field, stored);
     case FieldType::AutoInc:
     case FieldType::Integer:
-      return storedNumber(stored) * kMoneyScale;
+      return Money{storedInteger(field, stored)} * kMoneyScale;
     case FieldType::Text: {
       const auto value = parseMoney(stored.toString(), QString(decimalSeparator()));
       if (!value) refuseText(field, stored.toString());
@@ -262,9 +318,9 @@ DateTime toDateTime(const FieldSpec& field, const QVariant& stored) {
   if (stored.isNull()) return 0;
   switch (field.type) {
     case FieldType::Date:
-      return dateToDateTime(storedDate(stored));
+      return dateToDateTime(storedDate(field, stored));
     case FieldType::Time:
-      return timeToDateTime(storedTime(stored));
+      return timeToDateTime(storedTime(field, stored));
     case FieldType::Text: {
       const QDate date = parseDate(stored.toString(), TextSyntax::Regional);
       if (date.isValid()) return dateToDateTime(date);
@@ -281,9 +337,10 @@ bool toBoolean(const FieldSpec& field, const QVariant& stored) {
   if (stored.isNull()) return false;
   switch (field.type) {
     case FieldType::Boolean:
+      return storedNumber(field, stored) != 0;
     case FieldType::Integer:
     case FieldType::AutoInc:
-      return storedNumber(stored) != 0;
+      return storedInteger(field, stored) != 0;
     case FieldType::Text: {
       const auto value = parseBoolean(stored.toString());
       if (!value) refuseText(field, stored.toString());
@@ -309,7 +366,7 @@ QVariant fromInteger(const FieldSpec& field, qint64 value) {
     case FieldType::Text:
       return checkedText(field, QString::number(value));
     case FieldType::Date:
-      return dateTimeToDate(static_cast<DateTime>(value)).toString(kDateFormat);
+      return fromDateTime(field, static_cast<DateTime>(value));
     default:
       refuseKind(field, QStringLiteral("un número entero"));
   }
@@ -357,10 +414,8 @@ QVariant fromMoney(const FieldSpec& field, Money value) {
   switch (field.type) {
     case FieldType::Currency:
       return QVariant::fromValue<qint64>(value);
-    case FieldType::Integer: {
-      const Money half = value < 0 ? -kMoneyScale / 2 : kMoneyScale / 2;
-      return checkedInteger(field, (value + half) / kMoneyScale);
-    }
+    case FieldType::Integer:
+      return checkedInteger(field, roundedUnits(value));
     case FieldType::Text:
       return checkedText(field, moneyText(value, decimalSeparator()));
     default:
@@ -370,6 +425,8 @@ QVariant fromMoney(const FieldSpec& field, Money value) {
 
 QVariant fromDateTime(const FieldSpec& field, DateTime value) {
   refuseReadOnly(field);
+  if (!inDateRange(value) && (field.type == FieldType::Date || field.type == FieldType::Time))
+    refuse(field, QStringLiteral("La fecha u hora %1 está fuera del rango admitido").arg(value));
   switch (field.type) {
     case FieldType::Date:
       return dateTimeToDate(value).toString(kDateFormat);

@@ -10,13 +10,15 @@
 // format of docs/storage-format.md): auto-increment, integer, boolean and currency are qint64
 // (currency counts ten-thousandths), text is QString, a date is QString "yyyy-MM-dd", a time is
 // QString "HH:mm:ss.zzz", and an empty field is a null QVariant. A value the field cannot hold
-// throws EngineError naming the table and the field.
+// throws EngineError naming the table and the field; a stored value that does not fit its field's
+// kind and range (an outside tool wrote it) throws too, naming the row as well.
 
 struct FieldSpec {
   QString table;
   QString name;
   FieldType type = FieldType::Integer;
   int size = 0;
+  qint64 row = 0;  // the row id of a stored value read; 0: none
 };
 
 namespace fieldcodec {
@@ -31,7 +33,7 @@ Money toMoney(const FieldSpec& field, const QVariant& stored);
 DateTime toDateTime(const FieldSpec& field, const QVariant& stored);
 bool toBoolean(const FieldSpec& field, const QVariant& stored);
 // The value as Field::value() gives it: int, QString, bool, QDate, QTime or Money (qlonglong).
-QVariant toValue(FieldType type, const QVariant& stored);
+QVariant toValue(const FieldSpec& field, const QVariant& stored);
 
 QVariant fromInteger(const FieldSpec& field, qint64 value);
 QVariant fromText(const FieldSpec& field, const QString& text,

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -103,9 +107,16 @@ sqlite3* rawHandle(const QSqlDatabase& db) {
   return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-bool pathExists(const QString& path) {
+// -1 when the file cannot be reached.
+qint64 fileSize(const QString& path) {
   struct stat info;
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_size : -1;
+}
+
+bool pathExists(const QString& path) { return fileSize(path) >= 0; }
+
+bool isWritableFolder(const QString& path) {
+  return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
 bool isDirectory(const QString& path) {
@@ -165,6 +176,50 @@ QStringList splitFields(const QString& fields) {
 void removeDatabaseFiles(const QString& path) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     ::unlink(QFile::encodeName(path + QLatin1String(suffix)).constData());
+}
+
+bool sameFile(int fd, const QByteArray& path) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A new table is built in a hidden scratch file beside its final name, ".name.db.XXXXXX", locked
+// (flock) by the desk that builds it until it is moved into place. Opens and locks a new one.
+int lockedScratchFile(QByteArray* scratch) {
+  const QByteArray pattern = *scratch;
+  for (;;) {
+    *scratch = pattern;
+    const int fd = ::mkstemp(scratch->data());
+    if (fd < 0) return -1;
+    // Another desk clearing leftovers may have taken the new file before the lock.
+    if (::flock(fd, LOCK_EX) == 0 && sameFile(fd, *scratch)) return fd;
+    ::close(fd);
+  }
+}
+
+// Scratch files of this table that no running desk holds are leftovers of a creation that never
+// finished (the desk was killed): removed, with their journal files.
+void removeStaleScratchFiles(const QString& folder, const QString& fileName) {
+  const QRegularExpression scratch(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}(-wal|-shm|-journal)?$")
+                                       .arg(QRegularExpression::escape(fileName)));
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QRegularExpressionMatch match = scratch.match(name);
+    if (!match.hasMatch()) continue;
+    const QString path = folder + u'/' + name;
+    if (match.hasCaptured(1)) {
+      // Journal files of a scratch file that is gone.
+      if (!pathExists(path.chopped(match.capturedLength(1))))
+        ::unlink(QFile::encodeName(path).constData());
+      continue;
+    }
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, encoded)) removeDatabaseFiles(path);
+    ::close(fd);
+  }
 }
 
 }  // namespace
@@ -249,16 +304,22 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
                            quote(table), keys.join(u", "));
   }
 
+  removeStaleScratchFiles(folder, QFileInfo(path).fileName());
   QByteArray scratch = QFile::encodeName(folder + QStringLiteral("/.") +
                                          QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
-  const int fd = ::mkstemp(scratch.data());
-  if (fd < 0) refuse(QStringLiteral("no se puede escribir en la carpeta %1").arg(folder));
+  const int fd = lockedScratchFile(&scratch);
+  if (fd < 0)
+    refuse((isWritableFolder(folder) ? QStringLiteral("no se puede escribir en la carpeta %1")
+                                     : QStringLiteral("la carpeta %1 es de solo lectura"))
+               .arg(folder));
+  // Closed (the lock with it) once the file has its final name or is gone; SQLite's own
+  // descriptor is closed before, so no lock of SQLite's goes with it.
+  const auto unlock = qScopeGuard([fd] { ::close(fd); });
   // mkstemp makes the file private; a table file is shared with the gate side like any other
   // new file of this user.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
   const QString scratchPath = QFile::decodeName(scratch);
   try {
     SqliteConnection connection(scratchPath, table, QString(), SqliteConnection::Mode::Create);
@@ -290,6 +351,8 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
 SqliteConnection::SqliteConnection(const QString& path, const QString& table,
                                    const QString& context, Mode mode)
     : m_path(path), m_table(table) {
+  // SQLite takes an empty file for an empty database and would write one into it.
+  if (mode == Mode::Existing && fileSize(path) == 0) throwNotATable();
   static quint64 serial = 0;
   m_name = QStringLiteral("zul:%1:%2:%3").arg(context, path, QString::number(++serial));
   m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -462,9 +525,23 @@ FileSchema SqliteConnection::readSchema() {
 
 void SqliteConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }
 
+void SqliteConnection::throwNotATable() const {
+  throw EngineError(QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")
+                        .arg(m_path, m_table),
+                    m_table);
+}
+
 void SqliteConnection::fail(const QSqlError& error) const {
   const int code = error.nativeErrorCode().toInt();
   const QString detail = error.databaseText();
+  // In a folder it cannot write, SQLite cannot make the file's -wal and -shm beside it.
+  const QString folder = QFileInfo(m_path).path();
+  if (((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_READONLY) &&
+      !isWritableFolder(folder))
+    throw EngineError(
+        QStringLiteral("No se puede usar la tabla %1: la carpeta %2 es de solo lectura.")
+            .arg(m_table, folder),
+        m_table);
   switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -474,10 +551,7 @@ void SqliteConnection::fail(const QSqlError& error) const {
                         m_table);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      throw EngineError(
-          QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")
-              .arg(m_path, m_table),
-          m_table);
+      throwNotATable();
     case SQLITE_CANTOPEN:
       throw EngineError(
           QStringLiteral("No se puede abrir el archivo %1 de la tabla %2.").arg(m_path, m_table),

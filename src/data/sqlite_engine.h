@@ -87,6 +87,7 @@ class SqliteConnection final {
 
   [[noreturn]] void fail(const QSqlQuery& query) const;
   [[noreturn]] void fail(const QSqlError& error) const;
+  [[noreturn]] void throwNotATable() const;
 
  private:
   QString m_path;

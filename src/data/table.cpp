@@ -59,6 +59,16 @@ bool sameStorage(FieldType a, FieldType b) {
   return a == b || a == FieldType::Text || b == FieldType::Text;
 }
 
+// A value for a grid cell: one an outside tool stored that does not fit its field shows empty,
+// since a cell cannot raise the error at every paint (a read through the field does).
+QVariant shownValue(const std::function<QVariant()>& read) {
+  try {
+    return read();
+  } catch (const EngineError&) {
+    return {};
+  }
+}
+
 // A spec to compare with: auto-increment values are read-only, but searching by them is not.
 FieldSpec comparable(FieldSpec spec) {
   if (spec.type == FieldType::AutoInc) spec.type = FieldType::Integer;
@@ -186,7 +196,8 @@ class Table::Impl {
       return {tableName, lookup.name, FieldType::Text, lookup.size};
     }
     const FileColumn& c = schema.columns[index];
-    return {tableName, c.name, c.type, c.size};
+    const bool stored = hasRow && state != TableState::Insert;
+    return {tableName, c.name, c.type, c.size, stored ? current.rowId : 0};
   }
   QString sqlOf(const OrderColumn& c) const {
     QString sql =
@@ -508,8 +519,8 @@ class Table::Impl {
   }
 
   // Stored value of another field's kind converted to this column's storage.
-  QVariant convertStored(FieldType from, const QVariant& stored, const FieldSpec& to) const {
-    if (stored.isNull() || sameStorage(from, to.type)) return stored;
+  QVariant convertStored(const FieldSpec& from, const QVariant& stored, const FieldSpec& to) const {
+    if (stored.isNull() || sameStorage(from.type, to.type)) return stored;
     return fieldcodec::fromVariant(comparable(to), fieldcodec::toValue(from, stored));
   }
 
@@ -518,19 +529,20 @@ class Table::Impl {
     if (!lookup.table || !lookup.table->isActive()) return {};
     const QVariant source = values.value(lookup.source);
     if (source.isNull()) return {};
+    const FileColumn& c = schema.columns[lookup.source];
     const QString text = lookup.table->m_impl->lookupText(
-        lookup.keyField, schema.columns[lookup.source].type, source, lookup.resultField);
+        lookup.keyField, {tableName, c.name, c.type, c.size}, source, lookup.resultField);
     return text.isEmpty() ? QVariant() : QVariant(text.left(lookup.size));
   }
 
   // The result field's text of the first row (in row order) whose key field equals the value.
-  QString lookupText(const QString& keyField, FieldType sourceType, const QVariant& source,
+  QString lookupText(const QString& keyField, const FieldSpec& sourceSpec, const QVariant& source,
                      const QString& resultField) {
     const int key = column(keyField);
     const int result = column(resultField);
     const FileColumn& keyColumn = schema.columns[key];
     const QVariant value =
-        convertStored(sourceType, source, {tableName, keyColumn.name, keyColumn.type, 0});
+        convertStored(sourceSpec, source, {tableName, keyColumn.name, keyColumn.type, 0});
     QSqlQuery& query =
         db->statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
                           .arg(SqliteEngine::quote(schema.columns[result].name), quotedTable,
@@ -616,7 +628,7 @@ class Table::Impl {
       const int index = m.fieldIndex(masterFields[i]);
       const OrderColumn& c = order[i];
       const FileColumn& detail = schema.columns[c.field];
-      values << convertStored(m.spec(index).type, m.storedValue(index),
+      values << convertStored(m.spec(index), m.storedValue(index),
                               {tableName, detail.name, detail.type, 0});
     }
     return {true, values};
@@ -946,7 +958,7 @@ DateTime Field::asDateTime() const {
 bool Field::asBoolean() const { return m_table->m_impl->read(m_index, fieldcodec::toBoolean); }
 QVariant Field::value() const {
   const auto& d = *m_table->m_impl;
-  return fieldcodec::toValue(d.spec(m_index).type, d.storedValue(m_index));
+  return fieldcodec::toValue(d.spec(m_index), d.storedValue(m_index));
 }
 
 void Field::setAsInteger(int value) {
@@ -1543,9 +1555,14 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
   for (const Row& row : d.rowsAtPosition(fromRecNo, count, total)) {
     QVector<QVariant> values;
     values.reserve(d.columnCount() + d.lookups.size());
-    for (int i = 0; i < d.columnCount(); ++i)
-      values << fieldcodec::toValue(d.schema.columns[i].type, row.values[i]);
-    for (int i = 0; i < d.lookups.size(); ++i) values << d.lookupValue(i, row.values);
+    for (int i = 0; i < d.columnCount(); ++i) {
+      const FileColumn& c = d.schema.columns[i];
+      values << shownValue([&] {
+        return fieldcodec::toValue({d.tableName, c.name, c.type, c.size, row.rowId}, row.values[i]);
+      });
+    }
+    for (int i = 0; i < d.lookups.size(); ++i)
+      values << shownValue([&] { return d.lookupValue(i, row.values); });
     result << values;
   }
   return result;

@@ -29,6 +29,8 @@ DateTime dateToDateTime(const QDate& date) {
 }
 
 QDate dateTimeToDate(DateTime value) {
+  // Far beyond any calendar date, or not a number: no date rather than an overflowing conversion.
+  if (!(std::fabs(value) < 1e11)) return {};
   return epoch().addDays(static_cast<qint64>(std::trunc(value)));
 }
 

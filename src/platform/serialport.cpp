@@ -101,6 +101,10 @@ std::optional<char> SerialPort::readByte(int timeoutMs) {
   return std::nullopt;
 }
 
+void SerialPort::discardInput() {
+  if (m_fd >= 0) ::tcflush(m_fd, TCIFLUSH);
+}
+
 qint64 SerialPort::write(const QByteArray& bytes) {
   if (m_fd < 0) return 0;
   // The card writer's write limit: 10 ms a byte plus one second.

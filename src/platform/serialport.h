@@ -34,6 +34,8 @@ class SerialPort final {
   std::optional<char> readByte(int timeoutMs);
   // Writes every byte it can; the count written is given back.
   qint64 write(const QByteArray& bytes);
+  // Drops the bytes received and not read yet (TCIFLUSH).
+  void discardInput();
 
  private:
   int m_fd = -1;

@@ -70,7 +70,7 @@ std::optional<double> regionalDecimal(QString text) {
 // One reading of the file: the values of its keys by kind, each with its fallback.
 class ZulIni::Profile final {
  public:
-  explicit Profile(const QString& path) : m_ini(IniProfile::fromFile(path)) {}
+  explicit Profile(IniProfile ini) : m_ini(std::move(ini)) {}
 
   std::optional<QByteArray> bytes(const char* section, const QByteArray& key) const {
     return m_ini.value(section, key);
@@ -154,29 +154,41 @@ ZulIni::ZulIni() : ZulIni(QDir(executableDirectory()).filePath(QLatin1String(kFi
 
 ZulIni::ZulIni(const QString& path) : m_path(path) {}
 
+ZulIni ZulIni::fromBytes(const QByteArray& content) {
+  ZulIni ini{QString()};
+  ini.m_content = IniProfile::fromBytes(content);
+  return ini;
+}
+
+// Read anew each time: a window's settings are what the file holds when it asks.
+ZulIni::Profile ZulIni::profile() const {
+  return Profile(m_content ? *m_content : IniProfile::fromFile(m_path));
+}
+
 std::array<Money, 4> ZulIni::periodAmounts() const {
-  const Profile ini(m_path);
+  const Profile ini = profile();
   return {ini.decimal(kGeneral, "ImporteMensual"), ini.decimal(kGeneral, "ImporteBimestral"),
           ini.decimal(kGeneral, "ImporteTrimestral"), ini.decimal(kGeneral, "ImporteAnual")};
 }
 
 AdminPassword ZulIni::adminPassword() const {
-  if (const auto configured = Profile(m_path).password()) return *configured;
+  if (const auto configured = profile().password()) return *configured;
+  if (m_content) return AdminPassword();
   const QString defaults = QFileInfo(m_path).dir().filePath(QLatin1String(kDefaultsFileName));
-  return Profile(defaults).password().value_or(AdminPassword());
+  return Profile(IniProfile::fromFile(defaults)).password().value_or(AdminPassword());
 }
 
-int ZulIni::writerPort() const { return Profile(m_path).whole(kWriter, "PuertoEscritor", 1); }
+int ZulIni::writerPort() const { return profile().whole(kWriter, "PuertoEscritor", 1); }
 
 QString ZulIni::serialDevice(int portIndex) const {
   if (portIndex < 0 || portIndex > 3) return {};
   const QString key = QStringLiteral("DispositivoCOM%1").arg(portIndex + 1);
-  const QString device = Profile(m_path).text(kWriter, key.toLatin1().constData(), {});
+  const QString device = profile().text(kWriter, key.toLatin1().constData(), {});
   return device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(portIndex) : device;
 }
 
 CardLayoutKeys ZulIni::cardLayoutKeys() const {
-  const Profile ini(m_path);
+  const Profile ini = profile();
   const CardLayoutKeys fallback;
   return {ini.whole(kWriter, "PosPrefijo", fallback.posPrefijo),
           ini.whole(kWriter, "LenPrefijo", fallback.lenPrefijo),
@@ -189,20 +201,20 @@ CardLayoutKeys ZulIni::cardLayoutKeys() const {
 }
 
 QString ZulIni::entryTerminalsText() const {
-  return Profile(m_path).text(kTerminals, "IDsVumoE", QStringLiteral("1;"));
+  return profile().text(kTerminals, "IDsVumoE", QStringLiteral("1;"));
 }
 
 QString ZulIni::exitTerminalsText() const {
-  return Profile(m_path).text(kTerminals, "IDsVumoS", QStringLiteral("2;"));
+  return profile().text(kTerminals, "IDsVumoS", QStringLiteral("2;"));
 }
 
 QString ZulIni::printerDevice() const {
-  const QString device = Profile(m_path).text(kTerminals, "DispositivoLPT1", {});
+  const QString device = profile().text(kTerminals, "DispositivoLPT1", {});
   return device.isEmpty() ? QStringLiteral("/dev/lp0") : device;
 }
 
 QString ZulIni::printerCodePage() const {
-  const QString name = Profile(m_path).text(kTerminals, "PaginaCodigosLPT1", {});
+  const QString name = profile().text(kTerminals, "PaginaCodigosLPT1", {});
   return name.isEmpty() ? QStringLiteral("Windows-1252") : name;
 }
 
@@ -211,7 +223,7 @@ QList<int> ZulIni::entryTerminals() const { return parseNumberList(entryTerminal
 QList<int> ZulIni::exitTerminals() const { return parseNumberList(exitTerminalsText()).values; }
 
 QList<QByteArray> ZulIni::ticketTemplate(const QString& section) const {
-  const Profile ini(m_path);
+  const Profile ini = profile();
   const QByteArray name = section.toLatin1();
   QList<QByteArray> lines;
   for (int n = 1;; ++n) {

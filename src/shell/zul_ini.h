@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "data/values.h"
+#include "platform/profile.h"
 
 // The administrative password: the plain cfgPWD of ZUL.INI (or the installation's preset), or a
 // salted slow hash in its own key, which wins when present. Never logged or shown.
@@ -49,6 +51,8 @@ class ZulIni final {
  public:
   ZulIni();
   explicit ZulIni(const QString& path);  // the installation defaults are read beside it
+  // The file's bytes given, read once from memory; no installation defaults.
+  static ZulIni fromBytes(const QByteArray& content);
 
   static constexpr char kFileName[] = "ZUL.INI";
   static constexpr char kDefaultsFileName[] = "ZULDEF.INI";
@@ -74,5 +78,7 @@ class ZulIni final {
 
  private:
   class Profile;
+  Profile profile() const;
   QString m_path;
+  std::optional<IniProfile> m_content;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "cardwriter/cardcode.h"
 
 namespace {
@@ -45,6 +47,36 @@ TEST(CardNumber, VersionBitsChangeAloneAndWrapAfterThirtyOne) {
   }
   EXPECT_EQ(newCardNumber(17), 1088);
   EXPECT_TRUE(isTicketCard(2 * 500 + 1));
+}
+
+// A stored version outside 0 to 31 (another program wrote it) still steps to one of 0 to 31, the
+// same that the number carries in its bits.
+TEST(CardNumber, TheNextVersionIsAlwaysZeroToThirtyOne) {
+  const struct {
+    int version;
+    int next;
+  } cases[] = {{0, 1},
+               {30, 31},
+               {31, 0},
+               {-1, 0},
+               {-2, 31},
+               {-33, 0},
+               {32, 1},
+               {std::numeric_limits<int>::max(), 0},
+               {std::numeric_limits<int>::min(), 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(nextCardVersion(c.version), c.next) << c.version;
+    EXPECT_EQ(cardVersion(withCardVersion(1088, nextCardVersion(c.version))), c.next) << c.version;
+  }
+}
+
+// Owners from 2^25 on give numbers beyond 32 bits; no owner's number wraps round.
+TEST(CardNumber, AnOwnersFirstNumberNeverWraps) {
+  EXPECT_EQ(newCardNumber(1562499), 99999936);
+  EXPECT_FALSE(cardNumberFits(newCardNumber(1562500)));
+  EXPECT_EQ(newCardNumber(33554432), 2147483648LL);
+  EXPECT_FALSE(cardNumberFits(newCardNumber(33554432)));
+  EXPECT_FALSE(cardNumberFits(newCardNumber(std::numeric_limits<int>::max())));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "cardwriter/cardcode.h"
 #include "cardwriter/crd_ctrl.h"
@@ -179,6 +181,25 @@ TEST_F(CardCtrlTest, LocateOrCreateCardFindsTheCardOrMakesTheOwnersFirst) {
   EXPECT_EQ(answers().texts(), QStringList());
 }
 
+// An owner whose first card number does not fit the code gets no card record: the refusal comes
+// before anything is stored.
+TEST_F(CardCtrlTest, AnOwnerWhoseNumberDoesNotFitGetsNoCard) {
+  for (const int owner : {1562500, 33554432, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(owner);
+    TCardCtrl writer;
+    try {
+      writer.LocateOrCreateCard(-1, owner);
+      FAIL() << "created";
+    } catch (const std::runtime_error& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::number(qint64(owner) * 64)))
+          << e.what();
+    }
+    EXPECT_EQ(cardCount(), 0);
+    EXPECT_TRUE(writer.noCardFound->isHidden());
+    EXPECT_EQ(writer.TbCards.state(), TableState::Browse);
+  }
+}
+
 TEST_F(CardCtrlTest, TheNoticeComesIntoViewUnderTheDetails) {
   TCardCtrl writer;
   writer.LocateOrCreateCard(-1, 3);
@@ -218,6 +239,7 @@ TEST_F(CardCtrlTest, VersionIncrementKeepsTheOwnerBits) {
       {"version 0 to 1", {17, 1088, 0}, true, {17, 1090, 1}, {}},
       {"31 wraps to 0", {17, 1088 + 62, 31}, true, {17, 1088, 0}, {}},
       {"an owner of 1024 and more", {1024, 65536 + 10, 5}, true, {1024, 65536 + 12, 6}, {}},
+      {"a stored version below zero", {17, 1088, -2}, true, {17, 1088 + 62, 31}, {}},
       {"cancelled", {17, 1088, 0}, false, {17, 1088, 0}, {}},
       {"a ticket card", {0, 1001, 0}, std::nullopt, {0, 1001, 0}, {temporary}},
   };

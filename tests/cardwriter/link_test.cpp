@@ -176,9 +176,16 @@ TEST_F(CardLinkTest, BytesGoOutBareUpToTheirEnd) {
     RawLine line;
     ASSERT_TRUE(line.open());
     auto link = openLink(line.device());
-    line.write(kAckCr);  // the reply waits on the line
+    // Bytes that came before the send are not its reply: they are dropped.
+    line.write("\x15\r");
+    QByteArray onTheWire;
+    std::thread writer([&] {
+      onTheWire = line.received();
+      line.write(kAckCr);
+    });
     EXPECT_EQ(link->SendBytes(c.given, c.withTerminator), kAckCr);
-    EXPECT_EQ(line.received(), c.onTheWire);
+    writer.join();
+    EXPECT_EQ(onTheWire, c.onTheWire);
   }
 }
 
@@ -208,6 +215,11 @@ TEST_F(CardLinkTest, RepliesAreCutAsTheWriterSendsThem) {
       {"card data: BCC ACK", card, bccAck, bccAck, {}},
       {"card data: BCC zero", card, bccZero, bccZero, {}},
       {"card data: the writer's error report", card, kErrorReport, kErrorReport, {}},
+      {"card data: the check byte missing",
+       card,
+       cardFrame("200000006400", 0x03).chopped(1) + '\r',
+       cardFrame("200000006400", 0x03).chopped(1) + '\r',
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,38 +234,88 @@ TEST_F(CardLinkTest, RepliesAreCutAsTheWriterSendsThem) {
   }
 }
 
-TEST_F(CardLinkTest, EmptyReadsAreCountedOverTheWholeReply) {
-  // Each piece goes out once `at` read limits have passed since the read began.
-  struct Piece {
-    double at;
-    QByteArray bytes;
-  };
+// The reply reader fed a script of reads: '.' a read that brought nothing, any other character
+// the byte read. Gives the reply and how many reads it took.
+std::pair<QByteArray, int> readScript(ReplyFrame frame, const QByteArray& script) {
+  ReplyReader reader(frame);
+  int reads = 0;
+  for (char event : script) {
+    ++reads;
+    if (event == '.' ? reader.miss() : reader.take(event)) return {reader.result(), reads};
+  }
+  return {"(still reading)", reads};
+}
+
+TEST(ReplyReaderTest, EmptyReadsAreCountedOverTheWholeReply) {
+  const QByteArray nineteen(19, '.');
+  const QByteArray ten(10, '.');
   const struct {
     const char* what;
-    std::vector<Piece> pieces;
+    ReplyFrame frame;
+    QByteArray script;
     QByteArray reply;
+    int reads;
   } cases[] = {
-      {"19 empty reads, then the reply", {{19.5, kAckCr}}, kAckCr},
-      {"the 20th empty read gives up", {}, kErrTimeOut},
-      {"empty reads between bytes count", {{10.5, "A"}, {20.0, "\r"}}, "A\r"},
-      {"and the 20th of them drops what came", {{10.5, "A"}, {21.0, "\r"}}, kErrTimeOut},
+      {"19 empty reads, then the reply", ReplyFrame::Plain, nineteen + "\x06\r", kAckCr, 21},
+      {"the 20th empty read gives up, once the line is quiet", ReplyFrame::Plain, nineteen + "..",
+       kErrTimeOut, 21},
+      {"empty reads between bytes count", ReplyFrame::Plain, ten + "A" + nineteen.left(9) + "\r",
+       "A\r", 21},
+      {"the 20th of them drops what came", ReplyFrame::Plain, ten + "A" + ten + ".", kErrTimeOut,
+       22},
+      {"bytes after the 20th are drained until a read brings nothing", ReplyFrame::Plain,
+       nineteen + ".\x06\r\x02" + "123" + "..", kErrTimeOut, 27},
+      {"a card-data frame whose check byte is a CR goes on", ReplyFrame::CardData,
+       "\x02"
+       "12\x03\r"
+       "\r",
+       "\x02"
+       "12\x03\r\r",
+       6},
+      {"the check byte missing: the CR after the ETX ends it when the line is quiet",
+       ReplyFrame::CardData,
+       "\x02"
+       "12\x03\r"
+       ".",
+       "\x02"
+       "12\x03\r",
+       6},
+      {"a plain reply ends at its first CR", ReplyFrame::Plain,
+       "\x02"
+       "12\x03\r"
+       "\r",
+       "\x02"
+       "12\x03\r",
+       5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RawLine line;
-    ASSERT_TRUE(line.open());
-    auto link = openLink(line.device(), kTimedReadMs);
-    const auto start = std::chrono::steady_clock::now();
-    std::thread writer([&] {
-      for (const Piece& piece : c.pieces) {
-        std::this_thread::sleep_until(
-            start + std::chrono::microseconds(static_cast<long>(piece.at * kTimedReadMs * 1000)));
-        line.write(piece.bytes);
-      }
-    });
-    EXPECT_EQ(link->ReadReply(), c.reply);
-    writer.join();
+    const auto [reply, reads] = readScript(c.frame, c.script);
+    EXPECT_EQ(reply, c.reply) << reply.toHex(' ').data();
+    EXPECT_EQ(reads, c.reads);
   }
+}
+
+// The one case against the clock: the link counts a read limit with nothing as an empty read,
+// also after bytes, and drops a byte that comes just after the 20th.
+TEST_F(CardLinkTest, EmptyReadsAreCountedAgainstTheReadLimit) {
+  RawLine line;
+  ASSERT_TRUE(line.open());
+  auto link = openLink(line.device(), kTimedReadMs);
+  const auto start = std::chrono::steady_clock::now();
+  const auto at = [&](double limits) {
+    return start + std::chrono::microseconds(static_cast<long>(limits * kTimedReadMs * 1000));
+  };
+  std::thread writer([&] {
+    std::this_thread::sleep_until(at(10.5));
+    line.write("A");
+    std::this_thread::sleep_until(at(21.0));
+    line.write("\r");
+  });
+  EXPECT_EQ(link->ReadReply(), kErrTimeOut);
+  writer.join();
+  line.write("B\r");
+  EXPECT_EQ(link->ReadReply(), "B\r") << "the late CR was drained";
 }
 
 TEST(CardBlockCheck, XorsUpToAndIncludingTheFirstEtx) {
@@ -387,6 +449,11 @@ TEST_F(CardExchangeTest, ReadsFollowTheWriter) {
        {recvLine(kCmdRead), sentLine("xy" + kAckCr), sentLine("xy" + card6400)},
        {}},
       {"a silent writer", {.silent = true}, kErrNotAccepted, {recvLine(kCmdRead)}, {}},
+      {"the check byte missing: judged by the byte before the CR",
+       {.noBcc = true, .card = "200000108800"},
+       "Error: BCC recibido es incorrecto BCC(0) != R(3)\n",
+       readLog(cardFrame("200000108800", 0x03).chopped(1) + '\r'),
+       {kReadSound}},
       {"bytes spread out: the silences add up under twenty",
        {.spreadMs = 150, .card = "200000006400"},
        card6400,
@@ -398,6 +465,25 @@ TEST_F(CardExchangeTest, ReadsFollowTheWriter) {
     check(
         c.sim, [](CardWriterLink& link) { return link.ReadCard(); }, c.result, c.log, c.sounds);
   }
+}
+
+// A card passed just after the reply's limit: its late bytes are dropped, and the next exchange
+// reads its own replies, not the late ones.
+TEST_F(CardExchangeTest, ALateReplyDoesNotPutTheLinkOutOfStep) {
+  constexpr int kReadMs = 50;  // the limit is 20 reads: 1 s
+  const QByteArray card = cardFrame("200000006400", 0x03) + '\r';
+  SimulatorProcess sim({.firstPassDelayMs = 20 * kReadMs + 1000, .card = "200000006400"},
+                       pathOf("sim.log"));
+  ASSERT_TRUE(sim.started());
+  auto link = openLink(sim.device(), kReadMs);
+  EXPECT_EQ(link->SendCommand(kCmdInit), kAckCr);
+  EXPECT_EQ(link->ReadCard(), kErrTimeOut);
+  for (int exchange = 0; exchange < 2; ++exchange) {
+    SCOPED_TRACE(exchange);
+    EXPECT_EQ(link->SendCommand(kCmdInit), kAckCr);
+    EXPECT_EQ(link->ReadCard(), card);
+  }
+  sim.stop();
 }
 
 TEST_F(CardExchangeTest, ACardWrittenIsReadBackAndTheLineStaysClean) {

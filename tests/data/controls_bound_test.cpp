@@ -43,6 +43,25 @@ TEST_F(BoundControlsTest, EditPutsTheRecordIntoEditAndWritesOnlyWhenPosted) {
   EXPECT_EQ(edit->text(), "Normal plus");
 }
 
+// A value an outside tool stored beyond its field's range is never shown as another value:
+// the edit is empty and the error box names the field; the stored value stays.
+TEST_F(BoundControlsTest, AValueBeyondItsFieldShowsEmptyWithTheTableError) {
+  auto table = tariff({{10, 15000}, {20, 25000}});
+  RawFile(pathOf("datos/precios.db"))
+      .exec("UPDATE precios SET Tiempo = 99999999999 WHERE Tiempo = 20");
+  table->refresh();
+  DataSource source(table.get());
+  auto edit = bound<DBEdit>(source, "Tiempo");
+  EXPECT_EQ(edit->text(), "10");
+  table->next();
+  EXPECT_EQ(edit->text(), "");
+  expectOneErrorNaming("Tiempo");
+  table->prior();
+  EXPECT_EQ(edit->text(), "10");
+  EXPECT_EQ(RawFile(pathOf("datos/precios.db")).rows("SELECT Tiempo FROM precios ORDER BY rowid"),
+            "10\n99999999999");
+}
+
 TEST_F(BoundControlsTest, TypingIntoAnEmptyTableStartsANewRecord) {
   auto table = types({});
   DataSource source(table.get());

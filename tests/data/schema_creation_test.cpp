@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +134,28 @@ TEST_F(CreationRuleTest, AFailedCreationLeavesNoFile) {
   table.addIndexDef({"iNada", "nada", {}});
   EXPECT_THROW(table.createTable(), EngineError);
   EXPECT_TRUE(QDir(pathOf("datos")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A desk killed while it created a table leaves its scratch files; the next creation of the same
+// table removes them, but not those a running desk still holds, nor those of other tables.
+TEST_F(CreationRuleTest, LeftoversOfACreationAreRemovedByTheNext) {
+  const QStringList stale{".tabonados.db.Ab3xZ9", ".tabonados.db.Ab3xZ9-wal",
+                          ".tabonados.db.Ab3xZ9-shm", ".tabonados.db.Qq1234-wal"};
+  const QStringList kept{".precios.db.Ab3xZ9", ".tabonados.db.Held01", "tabonados.db.Ab3xZ9",
+                         ".tabonados.db.bak"};
+  for (const QString& name : stale + kept) writeFile("datos/" + name, "x");
+  // A running desk holds its scratch file locked while it builds the table.
+  const int held = ::open(QFile::encodeName(pathOf("datos/.tabonados.db.Held01")), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  openTable(tabonadosSchema())->close();
+  ::close(held);
+  QStringList expected = kept;
+  expected << "tabonados.db";
+  expected.sort();
+  EXPECT_EQ(QDir(pathOf("datos")).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' '),
+            expected.join(u' '));
 }
 
 TEST_F(CreationRuleTest, CreatingOverAnExistingFileIsRefused) {

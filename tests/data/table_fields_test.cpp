@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "table_fixture.h"
 
@@ -44,6 +45,8 @@ const StorageCase kStorage[] = {
      "integer|305000"},
     {"currency typed with the decimal comma", "importe", [](Field f) { f.setAsString("30,5"); },
      "integer|305000"},
+    {"a fifth decimal of 5 rounds up", "importe", [](Field f) { f.setAsString("30,50005"); },
+     "integer|305001"},
     {"boolean true", "pagado", [](Field f) { f.setAsBoolean(true); }, "integer|1"},
     {"boolean false", "pagado", [](Field f) { f.setAsBoolean(false); }, "integer|0"},
     {"empty", "fechaP", [](Field f) { f.clear(); }, "null|NULL"},
@@ -130,6 +133,8 @@ const RefusalCase kRefusals[] = {
      [](Table& t) { t.fieldByName("importe").setValue(QStringLiteral("x")); }, "importe"},
     {"an impossible date", [](Table& t) { t.fieldByName("fechaE").setAsString("31/02/2005"); },
      "fechaE"},
+    {"a date-time beyond the year 9999", [](Table& t) { t.fieldByName("fechaE").setValue(1e300); },
+     "fechaE"},
     {"a date in a time field", [](Table& t) { t.fieldByName("horaE").setValue(QDate(2005, 1, 1)); },
      "horaE"},
     {"a word in a boolean", [](Table& t) { t.fieldByName("pagado").setAsString("quizá"); },
@@ -137,16 +142,25 @@ const RefusalCase kRefusals[] = {
     {"the auto-increment field", [](Table& t) { t.fieldByName("id").setAsInteger(5); }, "id"},
 };
 
-class RefusalTest : public TableTest, public testing::WithParamInterface<RefusalCase> {};
+// TbFacturas open on one stored invoice of subscriber 7.
+class OneInvoiceTest : public TableTest {
+ protected:
+  std::unique_ptr<Table> openOneInvoice() {
+    auto table = openTable(facturasSchema());
+    table->insert();
+    table->fieldByName("idc").setAsInteger(7);
+    table->post();
+    return table;
+  }
+};
+
+class RefusalTest : public OneInvoiceTest, public testing::WithParamInterface<RefusalCase> {};
 
 // A refused value names table and field, and changes nothing: a browsing record stays in browse,
 // a record in edit keeps its value.
 TEST_P(RefusalTest, RefusesAndChangesNothing) {
   const RefusalCase& c = GetParam();
-  auto table = openTable(facturasSchema());
-  table->insert();
-  table->fieldByName("idc").setAsInteger(7);
-  table->post();
+  auto table = openOneInvoice();
   try {
     c.write(*table);
     FAIL() << "accepted";
@@ -223,3 +237,84 @@ TEST_F(FieldsTest, ShownTextHasTwoDecimalsAndSpanishBooleans) {
 }
 
 }  // namespace
+
+// Values an outside tool stored that do not fit their field's kind or range: read as a table
+// error naming the table, the field and the row, never as another value, and never written back.
+struct ForeignValueCase {
+  const char* name;
+  const char* field;
+  const char* sql;  // the value as an outside tool writes it
+  std::function<void(Field)> read;
+};
+
+void PrintTo(const ForeignValueCase& c, std::ostream* os) { *os << c.name; }
+
+const ForeignValueCase kForeignValues[] = {
+    {"an integer beyond 32 bits", "idc", "99999999999", [](Field f) { f.asInteger(); }},
+    {"a negative integer beyond 32 bits", "idc", "-2147483649", [](Field f) { f.value(); }},
+    {"a huge real in an integer", "idc", "1e300", [](Field f) { f.asString(); }},
+    {"a fraction in an integer", "idc", "2.5", [](Field f) { f.asInteger(); }},
+    {"a word in an integer", "idc", "'doce'", [](Field f) { f.asInteger(); }},
+    {"a huge real in a currency", "importe", "1e300", [](Field f) { f.asMoney(); }},
+    {"a fraction of a ten-thousandth", "importe", "305000.5", [](Field f) { f.asString(); }},
+    {"a real beyond 64 bits in a currency", "importe", "-1e19", [](Field f) { f.value(); }},
+    {"a huge real in a date", "fechaE", "1e300", [](Field f) { f.asDateTime(); }},
+    {"a date number past the year 9999", "fechaS", "3000000", [](Field f) { f.value(); }},
+    {"a huge real in a time", "horaE", "-1e300", [](Field f) { f.asDateTime(); }},
+    {"a huge real in a boolean", "pagado", "1e300", [](Field f) { f.asBoolean(); }},
+};
+
+class ForeignValueTest : public OneInvoiceTest,
+                         public testing::WithParamInterface<ForeignValueCase> {};
+
+TEST_P(ForeignValueTest, IsATableErrorAndStaysAsStored) {
+  const ForeignValueCase& c = GetParam();
+  auto table = openOneInvoice();
+  const int id = table->fieldByName("id").asInteger();
+  RawFile file(pathOf("datos/TbFacturas.db"));
+  const QByteArray update =
+      QStringLiteral("UPDATE TbFacturas SET %1 = %2").arg(c.field, c.sql).toUtf8();
+  file.exec(update.constData());
+  const QByteArray select =
+      QStringLiteral("SELECT typeof(%1), %1 FROM TbFacturas").arg(c.field).toUtf8();
+  const QString stored = file.rows(select.constData());
+  table->refresh();
+
+  try {
+    c.read(table->fieldByName(c.field));
+    FAIL() << "read as a value";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.table(), "TbFacturas");
+    EXPECT_EQ(e.field(), c.field);
+    EXPECT_TRUE(e.message().contains(QStringLiteral("fila %1").arg(id)))
+        << e.message().toStdString();
+  }
+  // A grid shows the cell empty rather than a box for every paint.
+  const auto rows = table->rowsAt(0, 1);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_FALSE(rows[0][table->fieldNames().indexOf(c.field)].isValid());
+
+  table->fieldByName("fechaP").setAsString("01/04/2005");
+  table->post();
+  EXPECT_EQ(file.rows(select.constData()), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ForeignValueTest, testing::ValuesIn(kForeignValues),
+                         [](const auto& info) { return testName(info.param.name); });
+
+// The edges of each kind still read as stored.
+TEST_F(FieldsTest, OutsideValuesAtTheEdgesOfTheirRangeRead) {
+  m_facturas->post();
+  RawFile file(pathOf("datos/TbFacturas.db"));
+  file.exec(
+      "UPDATE TbFacturas SET idc = -2147483648, importe = 9223372036854775807, fechaE = 2958465, "
+      "fechaS = '2005-03-15', horaE = 0.75, pagado = 2");
+  m_facturas->refresh();
+  EXPECT_EQ(field("idc").asInteger(), std::numeric_limits<int>::min());
+  EXPECT_EQ(field("importe").asMoney(), std::numeric_limits<Money>::max());
+  EXPECT_THROW(field("importe").asInteger(), EngineError) << "its units do not fit an integer";
+  EXPECT_EQ(field("fechaE").value(), QVariant(QDate(9999, 12, 31)));
+  EXPECT_EQ(field("fechaS").asDateTime(), 38426.0);
+  EXPECT_EQ(field("horaE").value(), QVariant(QTime(18, 0)));
+  EXPECT_TRUE(field("pagado").asBoolean());
+}

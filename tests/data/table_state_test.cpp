@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -338,6 +343,12 @@ const FileFailureCase kFileFailures[] = {
        file.write("esto no es una tabla");
      },
      "dañado"},
+    {"an empty file",
+     [](const QDir& work) {
+       QFile file(work.filePath("datos/tabonados.db"));
+       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+     },
+     "no es una tabla"},
     {"a database without the table",
      [](const QDir&) {
        Table other("datos/otra.db");
@@ -356,6 +367,8 @@ TEST_P(FileFailureTest, OpenFailsNamingTheTable) {
     QFile file(pathOf("datos/tabonados.db"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }();
+  const QDir datos(pathOf("datos"));
+  const QStringList files = datos.entryList(QDir::Files | QDir::Hidden);
   auto table = tableOf(tabonadosSchema());
   try {
     table->open();
@@ -367,9 +380,73 @@ TEST_P(FileFailureTest, OpenFailsNamingTheTable) {
   EXPECT_FALSE(table->isActive());
   QFile file(pathOf("datos/tabonados.db"));
   EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), before);
+  EXPECT_EQ(datos.entryList(QDir::Files | QDir::Hidden), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileFailureTest, testing::ValuesIn(kFileFailures),
                          [](const auto& info) { return testName(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Makes a folder read-only for this process for the life of the object: its mode, and for root,
+// whom the mode does not stop, the immutable attribute where the file system has it.
+class ReadOnlyFolder final {
+ public:
+  explicit ReadOnlyFolder(const QString& path) : m_path(QFile::encodeName(path)) {
+    ::chmod(m_path.constData(), 0555);
+    if (::access(m_path.constData(), W_OK) == 0) setImmutable(true);
+  }
+  ~ReadOnlyFolder() {
+    if (m_immutable) setImmutable(false);
+    ::chmod(m_path.constData(), 0755);
+  }
+  bool holds() const { return ::access(m_path.constData(), W_OK) != 0; }
+
+ private:
+  void setImmutable(bool on) {
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+      m_immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && on;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  QByteArray m_path;
+  bool m_immutable = false;
+};
+
+TEST_F(TableStateTest, AReadOnlyDatosFolderIsNamedAsSuch) {
+  openTable(tabonadosSchema())->close();
+  ReadOnlyFolder folder(pathOf("datos"));
+  if (!folder.holds()) GTEST_SKIP() << "this system lets the test write into any folder";
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    const char* table;
+  } cases[] = {
+      {"a new row in an existing table",
+       [this] {
+         auto table = openTable(tabonadosSchema());
+         table->fieldByName("desc").setAsString("Nuevo");
+         table->post();
+       },
+       "tabonados"},
+      {"a new table", [this] { openTable(preciosSchema()); }, "precios"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.run();
+      FAIL() << "written";
+    } catch (const EngineError& e) {
+      EXPECT_EQ(e.table(), c.table);
+      EXPECT_TRUE(e.message().contains("la carpeta datos es de solo lectura"))
+          << e.message().toStdString();
+    }
+  }
+}
 
 }  // namespace

@@ -59,6 +59,7 @@ class Writer final {
 
   void command(const std::string& bytes);
   void frame(const std::string& bytes);
+  void passCard();
   void reply(const std::string& bytes);
   void logLine(const char* direction, const std::string& bytes, bool unexpected = false);
   void endUnit(bool unexpected = false);
@@ -71,6 +72,7 @@ class Writer final {
   Unit m_unit = Unit::None;
   std::string m_bytes;
   bool m_etxSeen = false;
+  bool m_passed = false;  // a card has passed
 };
 
 void Writer::feed(char byte) {
@@ -144,13 +146,13 @@ void Writer::command(const std::string& bytes) {
     m_expect = Expect::Frame;
   } else {
     reply(kAckCr);
-    pause(m_options.passDelayMs);
+    passCard();
     if (m_options.errorReport || m_options.blankCard || m_card.empty()) {
       reply(kErrorReport);
     } else {
       const std::string checked = m_card + kEtx;
       const char bcc = static_cast<char>(blockCheck(checked) ^ (m_options.badBcc ? 0x20 : 0));
-      reply(kStx + checked + bcc + kCr);
+      reply(kStx + checked + (m_options.noBcc ? std::string() : std::string(1, bcc)) + kCr);
     }
     m_expect = Expect::ReadClose;
   }
@@ -164,7 +166,7 @@ void Writer::frame(const std::string& bytes) {
     return;
   }
   reply(kAckCr);
-  pause(m_options.passDelayMs);
+  passCard();
   if (m_options.errorReport) {
     reply(kErrorReport);
   } else {
@@ -172,6 +174,11 @@ void Writer::frame(const std::string& bytes) {
     reply(kEotCr);
   }
   m_expect = Expect::WriteClose;
+}
+
+void Writer::passCard() {
+  pause(m_options.passDelayMs + (m_passed ? 0 : m_options.firstPassDelayMs));
+  m_passed = true;
 }
 
 void Writer::reply(const std::string& bytes) {
@@ -208,9 +215,11 @@ const char* usage() {
          "  --link RUTA       enlace simbolico al dispositivo, para un nombre fijo en ZUL.INI\n"
          "  --card CODIGO     codigo que ya lleva la tarjeta (si no, nunca fue escrita)\n"
          "  --pass-delay MS   tiempo que tarda en pasar la tarjeta\n"
+         "  --first-pass-delay MS  tiempo de mas que tarda solo la primera tarjeta\n"
          "  --silent          no contesta nada\n"
          "  --spread MS       pausa antes de cada byte enviado\n"
          "  --bad-bcc         datos de la tarjeta con BCC erroneo\n"
+         "  --no-bcc          datos de la tarjeta sin BCC\n"
          "  --error-report    informe de error del grabador en lugar de datos o EOT\n"
          "  --refuse QUE      contesta NAK CR a CL0, RD1, WR1 o DATA (la trama de datos)\n"
          "  --noise TEXTO     bytes antes de cada respuesta\n"
@@ -233,13 +242,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       options.silent = true;
     } else if (flag == "--bad-bcc") {
       options.badBcc = true;
+    } else if (flag == "--no-bcc") {
+      options.noBcc = true;
     } else if (flag == "--error-report") {
       options.errorReport = true;
     } else if (flag == "--blank-card") {
       options.blankCard = true;
-    } else if (flag == "--spread" || flag == "--pass-delay") {
+    } else if (int* ms = flag == "--spread"             ? &options.spreadMs
+                         : flag == "--pass-delay"       ? &options.passDelayMs
+                         : flag == "--first-pass-delay" ? &options.firstPassDelayMs
+                                                        : nullptr) {
       if (!needValue()) return std::nullopt;
-      if (!parseMs(value, flag == "--spread" ? &options.spreadMs : &options.passDelayMs)) {
+      if (!parseMs(value, ms)) {
         *error = flag + ": milisegundos de 0 a 60000";
         return std::nullopt;
       }

@@ -14,6 +14,8 @@ struct Options {
   bool silent = false;       // reads everything, answers nothing
   int spreadMs = 0;          // pause before every byte it sends
   int passDelayMs = 0;       // time the card takes to pass, before the card data or EOT
+  int firstPassDelayMs = 0;  // the same for the first card passed alone (added to passDelayMs)
+  bool noBcc = false;        // card data sent without their block check
   bool badBcc = false;       // card data sent with a wrong block check
   bool errorReport = false;  // the writer's error report in place of the card data or EOT
   std::string refuse{};      // "CL0", "RD1", "WR1" or "DATA" (the data frame): NAK CR
