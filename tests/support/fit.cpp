@@ -16,6 +16,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -55,6 +56,8 @@ class FitCheck {
   }
 
   void check(const QWidget& widget) {
+    if (auto* group = qobject_cast<const QGroupBox*>(widget.parentWidget()))
+      checkInsideFrame(*group, widget);
     if (auto* label = qobject_cast<const QLabel*>(&widget)) return checkLabel(*label);
     if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) return checkButton(*button);
     if (auto* edit = qobject_cast<const QLineEdit*>(&widget)) return checkEdit(*edit);
@@ -83,7 +86,10 @@ class FitCheck {
     const QRect room =
         button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
     const QString caption = shownCaption(button.text());
-    const int icon = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
+    // A picture above or below the caption takes none of its width.
+    const auto* tool = qobject_cast<const QToolButton*>(&button);
+    const bool iconBeside = !tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+    const int icon = button.icon().isNull() || !iconBeside ? 0 : button.iconSize().width() + 4;
     expectFits(button, caption, button.fontMetrics().horizontalAdvance(caption) + icon,
                room.width());
   }
@@ -130,6 +136,26 @@ class FitCheck {
       expectFits(tabs, caption, tabs.fontMetrics().horizontalAdvance(caption) + space,
                  vertical ? tab.height() : tab.width());
     }
+  }
+
+  // A control set by hand in a group box lies inside its frame, clear of the frame's lines and
+  // of its title.
+  void checkInsideFrame(const QGroupBox& group, const QWidget& control) {
+    if (group.layout()) return;
+    EXPECT_TRUE(group.contentsRect().contains(control.geometry()))
+        << control.metaObject()->className() << " " << control.objectName().toStdString() << " at "
+        << rectText(control.geometry()) << " lies outside the frame of "
+        << group.objectName().toStdString() << ", whose inside is "
+        << rectText(group.contentsRect());
+  }
+
+  static std::string rectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
   }
 
   void checkGroup(const QGroupBox& group) {
