@@ -29,6 +29,8 @@ TfTickets::TfTickets(QWidget* owner) : QDialog(owner), m_printer(ZulIni()) {
   connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   Edit1->installEventFilter(this);
+  // The cashier types a ticket number as soon as the desk opens, before any click.
+  Edit1->setFocus();
   setOuterHeight(kCompactHeight);
 
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));

@@ -1,10 +1,14 @@
 // The ticket desk on the demo installation: the sample tickets are there to find and price.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "demodata.h"
 #include "platform/clock.h"
 #include "shell/zul_ini.h"
 #include "support/desk_test.h"
+#include "support/fit.h"
 #include "tickets/tickets.h"
 
 namespace {
@@ -26,6 +30,43 @@ TEST_F(DemoTicketDeskTest, FindsAndPricesTheFirstSampleTicket) {
   EXPECT_EQ(desk.Label3->text(), QStringLiteral("0 Dias y 190 minutos."));
   EXPECT_GT(desk.DigitNum1->number() * 100 + desk.DigitNum2->number(), 0) << "priced by the tariff";
   EXPECT_EQ(answers().texts(), QStringList());
+}
+
+// The cashier opens the desk and types the driver's number and Enter, with no click between.
+TEST_F(DemoTicketDeskTest, ANumberTypedAsTheDeskOpensSearchesOnEnter) {
+  TfTickets desk;
+  desk.show();
+  desk.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
+  QWidget* typedInto = QApplication::focusWidget();
+  ASSERT_EQ(typedInto, desk.Edit1) << (typedInto ? typedInto->objectName().toStdString() : "none");
+  QTest::keyClicks(typedInto, QStringLiteral("3"));
+  QTest::keyClick(typedInto, Qt::Key_Return);
+  EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
+  EXPECT_EQ(desk.Label3->text(), QStringLiteral("0 Dias y 190 minutos."));
+}
+
+// Compact as it opens, then expanded on each sample ticket, in both number formats: captions,
+// the terminal commands, the number typed, the stay and the dates fit, and the radio items lie
+// inside the "NO Clientes" frame.
+TEST_F(DemoTicketDeskTest, EveryCaptionAndValueFits) {
+  inBothNumberFormats([&](bool) {
+    TfTickets desk;
+    desk.show();
+    QStringList checked = expectEveryTextFits(desk);
+    for (const char* number : {"3", "5", "7"}) {
+      SCOPED_TRACE(number);
+      desk.Edit1->setText(QString::fromLatin1(number));
+      desk.BitBtn1Click();
+      ASSERT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
+      checked << expectEveryTextFits(desk);
+    }
+    for (const char* text : {"NO Clientes", "Usar Tarjetas Magnéticas", "Usar Tickets",
+                             "Entrada ;O1", "Salida  ;O2", "Expender / Buscar", "Cobrar", "--"})
+      EXPECT_TRUE(checked.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(checked.contains(desk.Label3->text()));
+    EXPECT_EQ(answers().texts(), QStringList());
+  });
 }
 
 }  // namespace
