@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "platform/dialogs.h"
 #include "platform/translations.h"
@@ -47,6 +51,20 @@ TEST_F(RealDialogsTest, ToolkitTextsAreSpanishWithTheSpanishTranslations) {
   inputBox("Abono de la factura: 1", "Importe:");
   EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join(", ").toStdString();
   EXPECT_FALSE(buttons.contains("Cancel"));
+}
+
+// The kind column of the file dialogs' lists, which the toolkit's Spanish catalogue leaves out.
+TEST_F(RealDialogsTest, FileDialogsNameTheKindsOfEntriesInSpanish) {
+  ASSERT_TRUE(installToolkitTranslations(QLocale(QLocale::Spanish, QLocale::Spain)));
+  const QTemporaryDir folder;
+  const struct {
+    QString path;
+    const char* kind;
+  } entries[] = {{folder.path(), "Carpeta"}, {QDir::rootPath(), "Unidad"}};
+  const QFileIconProvider kinds;
+  for (const auto& entry : entries)
+    EXPECT_EQ(kinds.type(QFileInfo(entry.path)), QString::fromUtf8(entry.kind))
+        << entry.path.toStdString();
 }
 
 }  // namespace
