@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -66,6 +67,7 @@ class FitCheck {
     if (auto* group = qobject_cast<const QGroupBox*>(&widget)) return checkGroup(*group);
     if (auto* header = qobject_cast<const QHeaderView*>(&widget)) return checkHeader(*header);
     if (auto* table = qobject_cast<const QTableView*>(&widget)) return checkCells(*table);
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(&widget)) return checkLines(*text);
   }
 
   void checkLabel(const QLabel& label) {
@@ -86,8 +88,10 @@ class FitCheck {
     const QRect room =
         button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
     const QString caption = shownCaption(button.text());
-    // A picture above or below the caption takes none of its width.
+    // A picture button of a tool bar shows its caption only as its tip.
     const auto* tool = qobject_cast<const QToolButton*>(&button);
+    if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()) return;
+    // A picture above or below the caption takes none of its width.
     const bool iconBeside = !tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
     const int icon = button.icon().isNull() || !iconBeside ? 0 : button.iconSize().width() + 4;
     expectFits(button, caption, button.fontMetrics().horizontalAdvance(caption) + icon,
@@ -173,6 +177,15 @@ class FitCheck {
       expectFits(header, title, header.fontMetrics().horizontalAdvance(title) + 2 * margin,
                  header.sectionSize(section));
     }
+  }
+
+  // A text box that does not wrap: each line within the box, less the document's margins.
+  void checkLines(const QPlainTextEdit& text) {
+    if (text.lineWrapMode() != QPlainTextEdit::NoWrap) return;
+    const int margins = 2 * int(text.document()->documentMargin());
+    for (const QString& line : text.toPlainText().split(u'\n'))
+      expectFits(text, line, text.fontMetrics().horizontalAdvance(line),
+                 text.viewport()->width() - margins);
   }
 
   // The rows in view; a cell's text has the item's focus margin on either side.
