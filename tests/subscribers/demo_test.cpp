@@ -1,30 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "data/table.h"
-#include "demodata.h"
 #include "platform/clock.h"
-#include "shell/zul_ini.h"
+#include "platform/translations.h"
 #include "subscribers/zulg_abonados.h"
-#include "support/desk_test.h"
+#include "support/demo_installation.h"
 #include "support/fit.h"
+#include "support/spanish.h"
 
 // The subscriber file on the demo installation, as the demo's first click opens it.
 
 namespace {
 
-class DemoSubscriberFileTest : public DeskTest {
- protected:
-  void SetUp() override {
-    DeskTest::SetUp();
-    writeZulIni(
-        "[ZUL_g]\r\nImporteMensual=30,00\r\nImporteBimestral=57,50\r\n"
-        "ImporteTrimestral=84,00\r\nImporteAnual=320,00\r\n");
-    createDemoData(today(), ZulIni().periodAmounts());
-  }
-};
+using DemoSubscriberFileTest = DemoInstallationTest;
 
 TEST_F(DemoSubscriberFileTest, OpensAtOnceOnTheSampleSubscribers) {
   TForm1 form(nullptr);
@@ -88,6 +81,25 @@ TEST_F(DemoSubscriberFileTest, EveryCaptionAndValueOfEveryPageFits) {
       EXPECT_TRUE(checked.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(checked.contains(comma ? "30,00" : "30.00"));
   });
+}
+
+// "Impr." on the sample subscribers: the preview's tool bar, its tips and its own "Guardar PDF"
+// speak Spanish, and its texts fit.
+TEST_F(DemoSubscriberFileTest, ThePrintPreviewSpeaksSpanish) {
+  ASSERT_TRUE(installToolkitTranslations(QLocale(QLocale::Spanish, QLocale::Spain)));
+  TForm1 form(nullptr);
+  form.show();
+  QStringList shown;
+  whenModalShown([&](QWidget* window) {
+    ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(window), nullptr);
+    shown = expectNoEnglishWord(*window);
+    shown << expectEveryTextFits(*window);
+    window->close();
+  });
+  form.findChild<QPushButton*>("BitBtn3")->click();
+  for (const char* text : {"Vista previa: Listado de Abonados", "Página siguiente", "Ajustar ancho",
+                           "Imprimir", "Guardar PDF"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << shown.join(" | ").toStdString();
 }
 
 }  // namespace
