@@ -99,7 +99,9 @@ void TfTickets::searchTicket() {
     readable = showTicket(Edit1->text());
   } catch (const std::exception&) {
   }
-  if (!readable) showMessage(QStringLiteral("El formato del Ticket, es incorrecto"));
+  if (readable) return;
+  showMessage(QStringLiteral("El formato del Ticket, es incorrecto"));
+  Edit1->selectAll();  // the number typed next replaces the wrong one
 }
 
 bool TfTickets::showTicket(const QString& text) {

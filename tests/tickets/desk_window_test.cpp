@@ -90,6 +90,26 @@ TEST_F(DeskWindowTest, EveryCaptionFitsItsPlace) {
   }
 }
 
+// After the format message the cashier types the number again, over the wrong one.
+TEST_F(DeskWindowTest, ANumberTypedAfterTheFormatMessageReplacesTheWrongOne) {
+  addExampleTariff();
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(10, 0));
+  for (const char* wrong : {"x3", "3x", "1.5"}) {
+    SCOPED_TRACE(wrong);
+    answers().clear();
+    desk.Edit1->clear();
+    QTest::keyClicks(desk.Edit1, QString::fromLatin1(wrong));
+    QTest::keyClick(desk.Edit1, Qt::Key_Return);
+    ASSERT_EQ(answers().texts(), QStringList{kFormat});
+    QTest::keyClicks(desk.Edit1, QString::number(number));
+    EXPECT_EQ(desk.Edit1->text(), QString::number(number));
+    QTest::keyClick(desk.Edit1, Qt::Key_Return);
+    EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
+    desk.setOuterHeight(TfTickets::kCompactHeight);
+  }
+}
+
 TEST_F(DeskWindowTest, ListsTheTerminalsOfZulIni) {
   {
     TfTickets desk;
