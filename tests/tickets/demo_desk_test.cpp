@@ -9,6 +9,7 @@
 #include "shell/zul_ini.h"
 #include "support/desk_test.h"
 #include "support/fit.h"
+#include "support/spanish.h"
 #include "tickets/tickets.h"
 
 namespace {
@@ -47,8 +48,8 @@ TEST_F(DemoTicketDeskTest, ANumberTypedAsTheDeskOpensSearchesOnEnter) {
 }
 
 // Compact as it opens, then expanded on each sample ticket, in both number formats: captions,
-// the terminal commands, the number typed, the stay and the dates fit, and the radio items lie
-// inside the "NO Clientes" frame.
+// the terminal commands, the number typed, the stay and the dates fit, the radio items lie inside
+// the "NO Clientes" frame, and nothing is English.
 TEST_F(DemoTicketDeskTest, EveryCaptionAndValueFits) {
   inBothNumberFormats([&](bool) {
     TfTickets desk;
@@ -61,6 +62,7 @@ TEST_F(DemoTicketDeskTest, EveryCaptionAndValueFits) {
       ASSERT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
       checked << expectEveryTextFits(desk);
     }
+    expectNoEnglishWord(desk);
     for (const char* text : {"NO Clientes", "Usar Tarjetas Magnéticas", "Usar Tickets",
                              "Entrada ;O1", "Salida  ;O2", "Expender / Buscar", "Cobrar", "--"})
       EXPECT_TRUE(checked.contains(QString::fromUtf8(text))) << text;
