@@ -374,6 +374,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
   }
   try {
     sqlite3* handle = rawHandle(m_db);
+    m_handle = handle;
     if (!handle ||
         sqlite3_create_collation_v2(handle, kCollation, SQLITE_UTF8, nullptr, compareFolded,
                                     nullptr) != SQLITE_OK ||
@@ -443,9 +444,12 @@ void SqliteConnection::execute(const QString& sql, const QVariantList& values) {
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
 void SqliteConnection::commit() {
-  sqlite3* handle = rawHandle(m_db);
-  if (handle && sqlite3_get_autocommit(handle) != 0) return;
+  if (m_handle && sqlite3_get_autocommit(m_handle) != 0) return;
   execute(QStringLiteral("COMMIT"));
+}
+
+bool SqliteConnection::inTransaction() const {
+  return m_handle && sqlite3_get_autocommit(m_handle) == 0;
 }
 
 qint64 SqliteConnection::dataVersion() {

@@ -12,6 +12,8 @@
 #include "data/engine_error.h"
 #include "data/fields.h"
 
+struct sqlite3;
+
 // Everything particular to SQLite: opening a table file, the Spanish case-folding collation and
 // prefix test registered on each connection, reading a file's fields and indexes, creating a
 // table file, and turning SQLite's failures into EngineError. The cursor builds portable SQL
@@ -80,6 +82,9 @@ class SqliteConnection final {
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.
   void commit();
+  // A transaction is open on this connection: its view of the file holds until it ends, and no
+  // other connection can commit meanwhile (this one holds the write lock or a fixed snapshot).
+  bool inTransaction() const;
 
   FileSchema readSchema();
   // Changes when another connection, of this process or another, commits to the file.
@@ -94,6 +99,7 @@ class SqliteConnection final {
   QString m_table;
   QString m_name;
   QSqlDatabase m_db;
+  sqlite3* m_handle = nullptr;
   FileSchema m_schema;
   QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };

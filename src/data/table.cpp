@@ -272,11 +272,17 @@ class Table::Impl {
     invalidate();
   }
   // Another connection's commit (another process, or another table object) drops the caches.
+  // Inside an open transaction no other connection can commit to the file, so the check made as
+  // the transaction began holds until it ends.
   void checkVersion() {
+    if (db->inTransaction()) return;
     if (noticeDepth > 0) {
       if (versionReadInNotice) return;
       versionReadInNotice = true;
     }
+    readVersion();
+  }
+  void readVersion() {
     const qint64 version = db->dataVersion();
     if (version != seenVersion) {
       invalidate();
@@ -288,11 +294,14 @@ class Table::Impl {
     if (!grouping || groupBegun) return;
     db->begin();
     groupBegun = true;
+    // Another program may have committed since the last check: the transaction sees it from here.
+    readVersion();
   }
   // After this cursor's own write: its connection's data version does not move for it.
+  // Inside a transaction the version was read as it began and no other commit can come.
   void wrote() {
     invalidate();
-    seenVersion = db->dataVersion();
+    if (!db->inTransaction()) seenVersion = db->dataVersion();
   }
 
   // --- SQL -----------------------------------------------------------------------------------
