@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -139,6 +140,8 @@ class Table::Impl {
   bool viewDirty = true;
   QHash<quint64, QVector<Arm>> armCache;  // by direction, inclusion and empty key values
   QHash<int, QSqlQuery*> locateStatements;
+  std::array<QSqlQuery*, 2> endStatements{};  // rows from the view's start, from its end
+  QSqlQuery* rowIdStatement = nullptr;
   QVector<Row> ahead;  // the rows after the current one in the last walk's direction
   int aheadPos = 0;
   bool aheadBackward = false;
@@ -269,6 +272,17 @@ class Table::Impl {
     viewDirty = true;
     armCache.clear();
     locateStatements.clear();
+    endStatements.fill(nullptr);
+    rowIdStatement = nullptr;
+    invalidate();
+  }
+  // The link's or the filter's values changed: when the view's condition reads the same, only
+  // its bound values differ, and the statements built for it serve the new view as they are.
+  void markViewValuesChanged() {
+    if (viewDirty || state == TableState::Inactive) return markViewChanged();
+    SqlCondition next = computeView();
+    if (next.sql != view.sql) return markViewChanged();
+    view = std::move(next);
     invalidate();
   }
   // Another connection's commit (another process, or another table object) drops the caches.
@@ -383,8 +397,10 @@ class Table::Impl {
   }
 
   std::optional<Row> rowById(qint64 rowId) {
-    const QVector<Row> rows =
-        select(selectSql({SqliteEngine::rowId() + QStringLiteral(" = ?")}, {}, false), {rowId, 1});
+    if (!rowIdStatement)
+      rowIdStatement =
+          &db->statement(selectSql({SqliteEngine::rowId() + QStringLiteral(" = ?")}, {}, false));
+    const QVector<Row> rows = select(*rowIdStatement, {rowId, 1});
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
   }
@@ -492,8 +508,9 @@ class Table::Impl {
   // Rows from either end of the view.
   QVector<Row> rowsFromEnd(bool backward, int offset, int take) {
     const SqlCondition& view = viewCondition();
-    return select(selectSql({view.sql}, orderBy(0, backward), true),
-                  view.values + QVariantList{take, offset});
+    QSqlQuery*& statement = endStatements[backward];
+    if (!statement) statement = &db->statement(selectSql({view.sql}, orderBy(0, backward), true));
+    return select(*statement, view.values + QVariantList{take, offset});
   }
 
   void setCurrent(const Row& row) {
@@ -679,7 +696,7 @@ class Table::Impl {
     leaveRecord();
     linkActive = active;
     linkValues = values;
-    markViewChanged();
+    markViewValuesChanged();
     reload();
   }
 
@@ -1063,7 +1080,7 @@ void Table::setFilter(const QString& filterText) {
   d.filterText = filterText;
   d.filterTerms = terms;
   d.filterCondition = condition;
-  d.markViewChanged();
+  d.markViewValuesChanged();
   if (d.filtered) d.reload();
 }
 
