@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -105,6 +106,19 @@ sqlite3* rawHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
   if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
   return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Readings of table schemas by the schema entries they come from, shared by every connection.
+constexpr qsizetype kSchemaCacheSize = 64;
+
+QHash<QString, FileSchema>& schemaCache() {
+  static QHash<QString, FileSchema> cache;
+  return cache;
+}
+
+std::mutex& schemaCacheMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 // -1 when the file cannot be reached.
@@ -462,15 +476,39 @@ qint64 SqliteConnection::dataVersion() {
 
 FileSchema SqliteConnection::readSchema() {
   FileSchema schema;
+  // The table's own entries of the file's schema (the table, its indexes and triggers, in the
+  // order the engine reads them) decide everything read below: files with the same entries share
+  // one reading.
   QSqlQuery& master = statement(QStringLiteral(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+      "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE ORDER BY "
+      "rowid"));
   run(master, {m_table});
-  if (!fetch(master))
+  QString createSql;
+  QString entries;
+  bool found = false;
+  while (fetch(master)) {
+    const QString type = master.value(0).toString();
+    const QString name = master.value(1).toString();
+    const QVariant sql = master.value(2);
+    if (type == u"table" && !found) {
+      found = true;
+      schema.table = name;
+      createSql = sql.toString();
+    }
+    entries += type + u'\x1f' + name + u'\x1f' +
+               (sql.isNull() ? QStringLiteral("\x1e") : sql.toString()) + u'\x1d';
+  }
+  if (!found)
     throw EngineError(QStringLiteral("El archivo %1 no contiene la tabla %2.").arg(m_path, m_table),
                       m_table);
-  schema.table = master.value(0).toString();
-  const QString createSql = master.value(1).toString();
-  master.finish();
+  {
+    const std::lock_guard lock(schemaCacheMutex());
+    const auto cached = schemaCache().constFind(entries);
+    if (cached != schemaCache().constEnd()) {
+      m_schema = *cached;
+      return m_schema;
+    }
+  }
   if (createSql.contains(QStringLiteral("WITHOUT ROWID"), Qt::CaseInsensitive))
     throw EngineError(QStringLiteral("La tabla %1 del archivo %2 no tiene número de fila (WITHOUT "
                                      "ROWID) y no se puede recorrer.")
@@ -524,6 +562,9 @@ FileSchema SqliteConnection::readSchema() {
   for (int i = 0; i < indexes.size(); ++i)
     if (usable[i]) schema.indexes << indexes[i];
   m_schema = schema;
+  const std::lock_guard lock(schemaCacheMutex());
+  if (schemaCache().size() >= kSchemaCacheSize) schemaCache().clear();
+  schemaCache().insert(entries, schema);
   return schema;
 }
 
