@@ -153,6 +153,15 @@ FieldType typeFromDeclared(const QString& declared, int* size) {
   return FieldType::Text;
 }
 
+// The engine keeps text bound to a column of this declared type as text: the type has text
+// affinity or none (the engine's rules of affinity by the declared type's name).
+bool keepsText(const QString& declared) {
+  const QString upper = declared.toUpper();
+  if (upper.contains(u"INT")) return false;
+  if (upper.contains(u"CHAR") || upper.contains(u"CLOB") || upper.contains(u"TEXT")) return true;
+  return upper.trimmed().isEmpty() || upper.contains(u"BLOB");
+}
+
 QString declaredType(const FieldDef& field) {
   QString type;
   switch (field.type) {
@@ -466,15 +475,21 @@ bool SqliteConnection::inTransaction() const {
   return m_handle && sqlite3_get_autocommit(m_handle) == 0;
 }
 
-qint64 SqliteConnection::dataVersion() {
-  QSqlQuery& query = statement(QStringLiteral("PRAGMA data_version"));
+qint64 SqliteConnection::dataVersion() { return number(QStringLiteral("PRAGMA data_version")); }
+
+qint64 SqliteConnection::schemaVersion() { return number(QStringLiteral("PRAGMA schema_version")); }
+
+qint64 SqliteConnection::number(const QString& sql) {
+  QSqlQuery& query = statement(sql);
   run(query);
-  const qint64 version = fetch(query) ? query.value(0).toLongLong() : 0;
+  const qint64 value = fetch(query) ? query.value(0).toLongLong() : 0;
   query.finish();
-  return version;
+  return value;
 }
 
 FileSchema SqliteConnection::readSchema() {
+  // Read first: a change to the schema after it shows as a newer version.
+  const qint64 version = schemaVersion();
   FileSchema schema;
   // The table's own entries of the file's schema (the table, its indexes and triggers, in the
   // order the engine reads them) decide everything read below: files with the same entries share
@@ -490,6 +505,7 @@ FileSchema SqliteConnection::readSchema() {
     const QString type = master.value(0).toString();
     const QString name = master.value(1).toString();
     const QVariant sql = master.value(2);
+    if (type == u"trigger") schema.hasTriggers = true;
     if (type == u"table" && !found) {
       found = true;
       schema.table = name;
@@ -506,6 +522,7 @@ FileSchema SqliteConnection::readSchema() {
     const auto cached = schemaCache().constFind(entries);
     if (cached != schemaCache().constEnd()) {
       m_schema = *cached;
+      m_schema.version = version;
       return m_schema;
     }
   }
@@ -516,7 +533,8 @@ FileSchema SqliteConnection::readSchema() {
                       m_table);
 
   QSqlQuery& info =
-      statement(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
+      statement(QStringLiteral("SELECT name, type, pk, dflt_value IS NOT NULL FROM "
+                               "pragma_table_info(?) ORDER BY cid"));
   run(info, {schema.table});
   int primaryKeys = 0;
   int integerKey = -1;
@@ -525,6 +543,8 @@ FileSchema SqliteConnection::readSchema() {
     column.name = info.value(0).toString();
     const QString declared = info.value(1).toString();
     column.type = typeFromDeclared(declared, &column.size);
+    column.hasDefault = info.value(3).toInt() != 0;
+    column.keepsBoundText = keepsText(declared);
     if (info.value(2).toInt() > 0) {
       ++primaryKeys;
       if (declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
@@ -565,7 +585,8 @@ FileSchema SqliteConnection::readSchema() {
   const std::lock_guard lock(schemaCacheMutex());
   if (schemaCache().size() >= kSchemaCacheSize) schemaCache().clear();
   schemaCache().insert(entries, schema);
-  return schema;
+  m_schema.version = version;
+  return m_schema;
 }
 
 void SqliteConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }

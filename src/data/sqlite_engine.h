@@ -23,6 +23,8 @@ struct FileColumn {
   QString name;
   FieldType type = FieldType::Text;
   int size = 0;
+  bool hasDefault = false;     // the file fills it when an insert leaves it out
+  bool keepsBoundText = true;  // text bound to it stays text, even text that reads as a number
 };
 
 struct FileIndexColumn {
@@ -42,6 +44,8 @@ struct FileSchema {
   QVector<FileColumn> columns;
   QVector<FileIndex> indexes;
   int rowIdColumn = -1;  // the auto-increment field, which is the row id
+  bool hasTriggers = false;
+  qint64 version = 0;  // the file's schema version when it was read
 };
 
 class SqliteEngine final {
@@ -89,12 +93,16 @@ class SqliteConnection final {
   FileSchema readSchema();
   // Changes when another connection, of this process or another, commits to the file.
   qint64 dataVersion();
+  // Changes whenever the file's schema changes.
+  qint64 schemaVersion();
 
   [[noreturn]] void fail(const QSqlQuery& query) const;
   [[noreturn]] void fail(const QSqlError& error) const;
   [[noreturn]] void throwNotATable() const;
 
  private:
+  qint64 number(const QString& sql);  // the first column of a statement's one row
+
   QString m_path;
   QString m_table;
   QString m_name;

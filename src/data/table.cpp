@@ -70,6 +70,13 @@ QVariant shownValue(const std::function<QVariant()>& read) {
   }
 }
 
+// Text that a column of numeric affinity might store as a number (a date or a time never does).
+bool looksNumeric(const QVariant& text) {
+  bool number = false;
+  text.toString().toDouble(&number);
+  return number;
+}
+
 // A spec to compare with: auto-increment values are read-only, but searching by them is not.
 FieldSpec comparable(FieldSpec spec) {
   if (spec.type == FieldType::AutoInc) spec.type = FieldType::Integer;
@@ -152,10 +159,11 @@ class Table::Impl {
   int recNoCache = -1;
   bool currentIsLast = false;  // last() found the current row: its position gives the count
   std::map<int, Key> anchors;
-  quint64 rowsVersion = 0;  // grows with every drop of the caches
-  int noticeDepth = 0;      // notices being sent
-  bool grouping = false;    // between startTransaction() and commit()
-  bool groupBegun = false;  // the group's transaction is open in the file
+  quint64 rowsVersion = 0;    // grows with every drop of the caches
+  int noticeDepth = 0;        // notices being sent
+  bool grouping = false;      // between startTransaction() and commit()
+  bool groupBegun = false;    // the group's transaction is open in the file
+  bool schemaAsRead = false;  // the group's transaction sees the file's schema as it was read
   bool versionReadInNotice = false;
 
   // --- basics --------------------------------------------------------------------------------
@@ -310,6 +318,7 @@ class Table::Impl {
     groupBegun = true;
     // Another program may have committed since the last check: the transaction sees it from here.
     readVersion();
+    schemaAsRead = db->schemaVersion() == schema.version;
   }
   // After this cursor's own write: its connection's data version does not move for it.
   // Inside a transaction the version was read as it began and no other commit can come.
@@ -403,6 +412,34 @@ class Table::Impl {
     const QVector<Row> rows = select(*rowIdStatement, {rowId, 1});
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
+  }
+
+  // The row just inserted from the buffer. Inside the transaction no other connection can change
+  // it, so the file holds exactly the values bound when nothing of the file's own adds to them
+  // (a default, a trigger, a conversion of text to a number) and each is of the kind a read
+  // gives; otherwise it is read back.
+  std::optional<Row> insertedRow(qint64 rowId) {
+    if (!db->inTransaction() || !groupBegun || !schemaAsRead || schema.hasTriggers)
+      return rowById(rowId);
+    Row row;
+    row.rowId = rowId;
+    row.values.resize(columnCount());
+    for (int i = 0; i < columnCount(); ++i) {
+      const FileColumn& c = schema.columns[i];
+      const QVariant& value = buffer[i];
+      if (i == schema.rowIdColumn) {
+        row.values[i] = QVariant::fromValue<qlonglong>(rowId);
+      } else if (value.isNull()) {
+        if (c.hasDefault) return rowById(rowId);
+      } else if (isIntegerStorage(c.type) ? value.metaType() == QMetaType::fromType<qlonglong>()
+                                          : value.metaType() == QMetaType::fromType<QString>() &&
+                                                (c.keepsBoundText || !looksNumeric(value))) {
+        row.values[i] = value;
+      } else {
+        return rowById(rowId);
+      }
+    }
+    return row;
   }
 
   // The arms past a key, built once per direction and pattern of empty key values.
@@ -1381,7 +1418,8 @@ void Table::post() {
                  .arg(d.tableName));
   }
   if (d.state == TableState::Insert || d.changed.contains(true)) d.wrote();
-  const std::optional<Row> stored = d.rowById(rowId);
+  const std::optional<Row> stored =
+      d.state == TableState::Insert ? d.insertedRow(rowId) : d.rowById(rowId);
   if (stored) {
     d.setCurrent(*stored);
     d.atBof = d.atEof = false;
