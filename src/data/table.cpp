@@ -414,6 +414,18 @@ class Table::Impl {
     return rows.first();
   }
 
+  // Every row of the view, in order, when the walk that holds them began at its first row, read
+  // to its end, and no other connection has committed since; null otherwise.
+  const QVector<Row>* wholeViewRead() {
+    auto whole = [this] {
+      return hasRow && recNoCache == 0 && !aheadBackward && aheadPos == 1 && aheadToTheEnd &&
+             !ahead.isEmpty() && ahead.first().rowId == current.rowId;
+    };
+    if (!whole()) return nullptr;
+    checkVersion();
+    return whole() ? &ahead : nullptr;
+  }
+
   // The row just inserted from the buffer. Inside the transaction no other connection can change
   // it, so the file holds exactly the values bound when nothing of the file's own adds to them
   // (a default, a trigger, a conversion of text to a number) and each is of the kind a read
@@ -1500,6 +1512,35 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
                       : stored.isNull()                 ? Empty
                       : text && options.caseInsensitive ? EqualIgnoringCase
                                                         : Equal;
+  // A view read whole since the last commit to the file is searched as it was read, where the
+  // comparison is the engine's for certain: whole numbers against a whole number or emptiness.
+  if ((match == Equal || match == Empty) && isIntegerStorage(c.type) &&
+      (match == Empty || stored.metaType() == QMetaType::fromType<qlonglong>())) {
+    if (const QVector<Row>* rows = d.wholeViewRead()) {
+      const Row* found = nullptr;
+      bool known = true;
+      for (const Row& row : *rows) {
+        const QVariant& v = row.values[index];
+        if (!v.isNull() && v.metaType() != QMetaType::fromType<qlonglong>()) {
+          known = false;
+          break;
+        }
+        if (match == Empty ? v.isNull() : !v.isNull() && v.toLongLong() == stored.toLongLong()) {
+          found = &row;
+          break;
+        }
+      }
+      if (known) {
+        if (!found) return false;
+        const Row row = *found;
+        if (row.rowId != d.current.rowId) d.recNoCache = -1;
+        d.setCurrent(row);
+        d.atBof = d.atEof = false;
+        d.recordMoved();
+        return true;
+      }
+    }
+  }
   // The statement of each field and kind of match is built once per view.
   const int cacheKey = index * 8 + match;
   auto statement = d.locateStatements.constFind(cacheKey);

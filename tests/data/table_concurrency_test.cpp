@@ -161,4 +161,23 @@ TEST_F(ConcurrencyTest, AfterACommittedGroupTheGateSidesRowsShow) {
   EXPECT_EQ(card(), 1001);
 }
 
+// A search of a view read whole looks at the file as it is now: a row the gate side removed is
+// not found, and one it added is.
+TEST_F(ConcurrencyTest, ASearchOfAViewReadWholeSeesTheGateSidesChanges) {
+  m_log->first();
+  EXPECT_TRUE(m_log->locate("idCard", 5));  // past the rows a walk's start reads
+  m_log->setFilter("[idCard] <= '3'");
+  m_log->setFiltered(true);
+  ASSERT_TRUE(m_log->locate("idCard", 2));
+  m_log->first();
+  gate({"delete", QString::number(2)});
+  EXPECT_FALSE(m_log->locate("idCard", 2));
+  EXPECT_TRUE(m_log->locate("idCard", 3));
+  m_log->setFilter("[idCard] >= '4'");
+  EXPECT_FALSE(m_log->locate("idCard", 1000));
+  gate({"insert", "1"});
+  EXPECT_TRUE(m_log->locate("idCard", 1000));
+  EXPECT_EQ(card(), 1000);
+}
+
 }  // namespace
