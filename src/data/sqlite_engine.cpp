@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -107,6 +108,19 @@ sqlite3* rawHandle(const QSqlDatabase& db) {
   return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// Readings of table schemas by the schema entries they come from, shared by every connection.
+constexpr qsizetype kSchemaCacheSize = 64;
+
+QHash<QString, FileSchema>& schemaCache() {
+  static QHash<QString, FileSchema> cache;
+  return cache;
+}
+
+std::mutex& schemaCacheMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 // -1 when the file cannot be reached.
 qint64 fileSize(const QString& path) {
   struct stat info;
@@ -137,6 +151,15 @@ FieldType typeFromDeclared(const QString& declared, int* size) {
   // Text of any other declared type; "TEXT(20)" gives its size.
   if (paren >= 0) *size = upper.mid(paren + 1).section(u')', 0, 0).trimmed().toInt();
   return FieldType::Text;
+}
+
+// The engine keeps text bound to a column of this declared type as text: the type has text
+// affinity or none (the engine's rules of affinity by the declared type's name).
+bool keepsText(const QString& declared) {
+  const QString upper = declared.toUpper();
+  if (upper.contains(u"INT")) return false;
+  if (upper.contains(u"CHAR") || upper.contains(u"CLOB") || upper.contains(u"TEXT")) return true;
+  return upper.trimmed().isEmpty() || upper.contains(u"BLOB");
 }
 
 QString declaredType(const FieldDef& field) {
@@ -374,6 +397,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
   }
   try {
     sqlite3* handle = rawHandle(m_db);
+    m_handle = handle;
     if (!handle ||
         sqlite3_create_collation_v2(handle, kCollation, SQLITE_UTF8, nullptr, compareFolded,
                                     nullptr) != SQLITE_OK ||
@@ -443,30 +467,65 @@ void SqliteConnection::execute(const QString& sql, const QVariantList& values) {
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
 void SqliteConnection::commit() {
-  sqlite3* handle = rawHandle(m_db);
-  if (handle && sqlite3_get_autocommit(handle) != 0) return;
+  if (m_handle && sqlite3_get_autocommit(m_handle) != 0) return;
   execute(QStringLiteral("COMMIT"));
 }
 
-qint64 SqliteConnection::dataVersion() {
-  QSqlQuery& query = statement(QStringLiteral("PRAGMA data_version"));
+bool SqliteConnection::inTransaction() const {
+  return m_handle && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+qint64 SqliteConnection::dataVersion() { return number(QStringLiteral("PRAGMA data_version")); }
+
+qint64 SqliteConnection::schemaVersion() { return number(QStringLiteral("PRAGMA schema_version")); }
+
+qint64 SqliteConnection::number(const QString& sql) {
+  QSqlQuery& query = statement(sql);
   run(query);
-  const qint64 version = fetch(query) ? query.value(0).toLongLong() : 0;
+  const qint64 value = fetch(query) ? query.value(0).toLongLong() : 0;
   query.finish();
-  return version;
+  return value;
 }
 
 FileSchema SqliteConnection::readSchema() {
+  // Read first: a change to the schema after it shows as a newer version.
+  const qint64 version = schemaVersion();
   FileSchema schema;
+  // The table's own entries of the file's schema (the table, its indexes and triggers, in the
+  // order the engine reads them) decide everything read below: files with the same entries share
+  // one reading.
   QSqlQuery& master = statement(QStringLiteral(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+      "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE ORDER BY "
+      "rowid"));
   run(master, {m_table});
-  if (!fetch(master))
+  QString createSql;
+  QString entries;
+  bool found = false;
+  while (fetch(master)) {
+    const QString type = master.value(0).toString();
+    const QString name = master.value(1).toString();
+    const QVariant sql = master.value(2);
+    if (type == u"trigger") schema.hasTriggers = true;
+    if (type == u"table" && !found) {
+      found = true;
+      schema.table = name;
+      createSql = sql.toString();
+    }
+    entries += type + u'\x1f' + name + u'\x1f' +
+               (sql.isNull() ? QStringLiteral("\x1e") : sql.toString()) + u'\x1d';
+  }
+  if (!found)
     throw EngineError(QStringLiteral("El archivo %1 no contiene la tabla %2.").arg(m_path, m_table),
                       m_table);
-  schema.table = master.value(0).toString();
-  const QString createSql = master.value(1).toString();
-  master.finish();
+  {
+    const std::lock_guard lock(schemaCacheMutex());
+    const auto cached = schemaCache().constFind(entries);
+    if (cached != schemaCache().constEnd()) {
+      m_schema = *cached;
+      m_schema.version = version;
+      return m_schema;
+    }
+  }
   if (createSql.contains(QStringLiteral("WITHOUT ROWID"), Qt::CaseInsensitive))
     throw EngineError(QStringLiteral("La tabla %1 del archivo %2 no tiene número de fila (WITHOUT "
                                      "ROWID) y no se puede recorrer.")
@@ -474,7 +533,8 @@ FileSchema SqliteConnection::readSchema() {
                       m_table);
 
   QSqlQuery& info =
-      statement(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
+      statement(QStringLiteral("SELECT name, type, pk, dflt_value IS NOT NULL FROM "
+                               "pragma_table_info(?) ORDER BY cid"));
   run(info, {schema.table});
   int primaryKeys = 0;
   int integerKey = -1;
@@ -483,6 +543,8 @@ FileSchema SqliteConnection::readSchema() {
     column.name = info.value(0).toString();
     const QString declared = info.value(1).toString();
     column.type = typeFromDeclared(declared, &column.size);
+    column.hasDefault = info.value(3).toInt() != 0;
+    column.keepsBoundText = keepsText(declared);
     if (info.value(2).toInt() > 0) {
       ++primaryKeys;
       if (declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
@@ -520,7 +582,11 @@ FileSchema SqliteConnection::readSchema() {
   for (int i = 0; i < indexes.size(); ++i)
     if (usable[i]) schema.indexes << indexes[i];
   m_schema = schema;
-  return schema;
+  const std::lock_guard lock(schemaCacheMutex());
+  if (schemaCache().size() >= kSchemaCacheSize) schemaCache().clear();
+  schemaCache().insert(entries, schema);
+  m_schema.version = version;
+  return m_schema;
 }
 
 void SqliteConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }

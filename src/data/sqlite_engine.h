@@ -12,6 +12,8 @@
 #include "data/engine_error.h"
 #include "data/fields.h"
 
+struct sqlite3;
+
 // Everything particular to SQLite: opening a table file, the Spanish case-folding collation and
 // prefix test registered on each connection, reading a file's fields and indexes, creating a
 // table file, and turning SQLite's failures into EngineError. The cursor builds portable SQL
@@ -21,6 +23,8 @@ struct FileColumn {
   QString name;
   FieldType type = FieldType::Text;
   int size = 0;
+  bool hasDefault = false;     // the file fills it when an insert leaves it out
+  bool keepsBoundText = true;  // text bound to it stays text, even text that reads as a number
 };
 
 struct FileIndexColumn {
@@ -40,6 +44,8 @@ struct FileSchema {
   QVector<FileColumn> columns;
   QVector<FileIndex> indexes;
   int rowIdColumn = -1;  // the auto-increment field, which is the row id
+  bool hasTriggers = false;
+  qint64 version = 0;  // the file's schema version when it was read
 };
 
 class SqliteEngine final {
@@ -80,20 +86,28 @@ class SqliteConnection final {
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.
   void commit();
+  // A transaction is open on this connection: its view of the file holds until it ends, and no
+  // other connection can commit meanwhile (this one holds the write lock or a fixed snapshot).
+  bool inTransaction() const;
 
   FileSchema readSchema();
   // Changes when another connection, of this process or another, commits to the file.
   qint64 dataVersion();
+  // Changes whenever the file's schema changes.
+  qint64 schemaVersion();
 
   [[noreturn]] void fail(const QSqlQuery& query) const;
   [[noreturn]] void fail(const QSqlError& error) const;
   [[noreturn]] void throwNotATable() const;
 
  private:
+  qint64 number(const QString& sql);  // the first column of a statement's one row
+
   QString m_path;
   QString m_table;
   QString m_name;
   QSqlDatabase m_db;
+  sqlite3* m_handle = nullptr;
   FileSchema m_schema;
   QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -67,6 +68,13 @@ QVariant shownValue(const std::function<QVariant()>& read) {
   } catch (const EngineError&) {
     return {};
   }
+}
+
+// Text that a column of numeric affinity might store as a number (a date or a time never does).
+bool looksNumeric(const QVariant& text) {
+  bool number = false;
+  text.toString().toDouble(&number);
+  return number;
 }
 
 // A spec to compare with: auto-increment values are read-only, but searching by them is not.
@@ -139,6 +147,8 @@ class Table::Impl {
   bool viewDirty = true;
   QHash<quint64, QVector<Arm>> armCache;  // by direction, inclusion and empty key values
   QHash<int, QSqlQuery*> locateStatements;
+  std::array<QSqlQuery*, 2> endStatements{};  // rows from the view's start, from its end
+  QSqlQuery* rowIdStatement = nullptr;
   QVector<Row> ahead;  // the rows after the current one in the last walk's direction
   int aheadPos = 0;
   bool aheadBackward = false;
@@ -149,10 +159,11 @@ class Table::Impl {
   int recNoCache = -1;
   bool currentIsLast = false;  // last() found the current row: its position gives the count
   std::map<int, Key> anchors;
-  quint64 rowsVersion = 0;  // grows with every drop of the caches
-  int noticeDepth = 0;      // notices being sent
-  bool grouping = false;    // between startTransaction() and commit()
-  bool groupBegun = false;  // the group's transaction is open in the file
+  quint64 rowsVersion = 0;    // grows with every drop of the caches
+  int noticeDepth = 0;        // notices being sent
+  bool grouping = false;      // between startTransaction() and commit()
+  bool groupBegun = false;    // the group's transaction is open in the file
+  bool schemaAsRead = false;  // the group's transaction sees the file's schema as it was read
   bool versionReadInNotice = false;
 
   // --- basics --------------------------------------------------------------------------------
@@ -269,14 +280,31 @@ class Table::Impl {
     viewDirty = true;
     armCache.clear();
     locateStatements.clear();
+    endStatements.fill(nullptr);
+    rowIdStatement = nullptr;
+    invalidate();
+  }
+  // The link's or the filter's values changed: when the view's condition reads the same, only
+  // its bound values differ, and the statements built for it serve the new view as they are.
+  void markViewValuesChanged() {
+    if (viewDirty || state == TableState::Inactive) return markViewChanged();
+    SqlCondition next = computeView();
+    if (next.sql != view.sql) return markViewChanged();
+    view = std::move(next);
     invalidate();
   }
   // Another connection's commit (another process, or another table object) drops the caches.
+  // Inside an open transaction no other connection can commit to the file, so the check made as
+  // the transaction began holds until it ends.
   void checkVersion() {
+    if (db->inTransaction()) return;
     if (noticeDepth > 0) {
       if (versionReadInNotice) return;
       versionReadInNotice = true;
     }
+    readVersion();
+  }
+  void readVersion() {
     const qint64 version = db->dataVersion();
     if (version != seenVersion) {
       invalidate();
@@ -288,11 +316,15 @@ class Table::Impl {
     if (!grouping || groupBegun) return;
     db->begin();
     groupBegun = true;
+    // Another program may have committed since the last check: the transaction sees it from here.
+    readVersion();
+    schemaAsRead = db->schemaVersion() == schema.version;
   }
   // After this cursor's own write: its connection's data version does not move for it.
+  // Inside a transaction the version was read as it began and no other commit can come.
   void wrote() {
     invalidate();
-    seenVersion = db->dataVersion();
+    if (!db->inTransaction()) seenVersion = db->dataVersion();
   }
 
   // --- SQL -----------------------------------------------------------------------------------
@@ -374,10 +406,52 @@ class Table::Impl {
   }
 
   std::optional<Row> rowById(qint64 rowId) {
-    const QVector<Row> rows =
-        select(selectSql({SqliteEngine::rowId() + QStringLiteral(" = ?")}, {}, false), {rowId, 1});
+    if (!rowIdStatement)
+      rowIdStatement =
+          &db->statement(selectSql({SqliteEngine::rowId() + QStringLiteral(" = ?")}, {}, false));
+    const QVector<Row> rows = select(*rowIdStatement, {rowId, 1});
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
+  }
+
+  // Every row of the view, in order, when the walk that holds them began at its first row, read
+  // to its end, and no other connection has committed since; null otherwise.
+  const QVector<Row>* wholeViewRead() {
+    auto whole = [this] {
+      return hasRow && recNoCache == 0 && !aheadBackward && aheadPos == 1 && aheadToTheEnd &&
+             !ahead.isEmpty() && ahead.first().rowId == current.rowId;
+    };
+    if (!whole()) return nullptr;
+    checkVersion();
+    return whole() ? &ahead : nullptr;
+  }
+
+  // The row just inserted from the buffer. Inside the transaction no other connection can change
+  // it, so the file holds exactly the values bound when nothing of the file's own adds to them
+  // (a default, a trigger, a conversion of text to a number) and each is of the kind a read
+  // gives; otherwise it is read back.
+  std::optional<Row> insertedRow(qint64 rowId) {
+    if (!db->inTransaction() || !groupBegun || !schemaAsRead || schema.hasTriggers)
+      return rowById(rowId);
+    Row row;
+    row.rowId = rowId;
+    row.values.resize(columnCount());
+    for (int i = 0; i < columnCount(); ++i) {
+      const FileColumn& c = schema.columns[i];
+      const QVariant& value = buffer[i];
+      if (i == schema.rowIdColumn) {
+        row.values[i] = QVariant::fromValue<qlonglong>(rowId);
+      } else if (value.isNull()) {
+        if (c.hasDefault) return rowById(rowId);
+      } else if (isIntegerStorage(c.type) ? value.metaType() == QMetaType::fromType<qlonglong>()
+                                          : value.metaType() == QMetaType::fromType<QString>() &&
+                                                (c.keepsBoundText || !looksNumeric(value))) {
+        row.values[i] = value;
+      } else {
+        return rowById(rowId);
+      }
+    }
+    return row;
   }
 
   // The arms past a key, built once per direction and pattern of empty key values.
@@ -483,8 +557,9 @@ class Table::Impl {
   // Rows from either end of the view.
   QVector<Row> rowsFromEnd(bool backward, int offset, int take) {
     const SqlCondition& view = viewCondition();
-    return select(selectSql({view.sql}, orderBy(0, backward), true),
-                  view.values + QVariantList{take, offset});
+    QSqlQuery*& statement = endStatements[backward];
+    if (!statement) statement = &db->statement(selectSql({view.sql}, orderBy(0, backward), true));
+    return select(*statement, view.values + QVariantList{take, offset});
   }
 
   void setCurrent(const Row& row) {
@@ -670,7 +745,7 @@ class Table::Impl {
     leaveRecord();
     linkActive = active;
     linkValues = values;
-    markViewChanged();
+    markViewValuesChanged();
     reload();
   }
 
@@ -1054,7 +1129,7 @@ void Table::setFilter(const QString& filterText) {
   d.filterText = filterText;
   d.filterTerms = terms;
   d.filterCondition = condition;
-  d.markViewChanged();
+  d.markViewValuesChanged();
   if (d.filtered) d.reload();
 }
 
@@ -1355,7 +1430,8 @@ void Table::post() {
                  .arg(d.tableName));
   }
   if (d.state == TableState::Insert || d.changed.contains(true)) d.wrote();
-  const std::optional<Row> stored = d.rowById(rowId);
+  const std::optional<Row> stored =
+      d.state == TableState::Insert ? d.insertedRow(rowId) : d.rowById(rowId);
   if (stored) {
     d.setCurrent(*stored);
     d.atBof = d.atEof = false;
@@ -1436,6 +1512,35 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
                       : stored.isNull()                 ? Empty
                       : text && options.caseInsensitive ? EqualIgnoringCase
                                                         : Equal;
+  // A view read whole since the last commit to the file is searched as it was read, where the
+  // comparison is the engine's for certain: whole numbers against a whole number or emptiness.
+  if ((match == Equal || match == Empty) && isIntegerStorage(c.type) &&
+      (match == Empty || stored.metaType() == QMetaType::fromType<qlonglong>())) {
+    if (const QVector<Row>* rows = d.wholeViewRead()) {
+      const Row* found = nullptr;
+      bool known = true;
+      for (const Row& row : *rows) {
+        const QVariant& v = row.values[index];
+        if (!v.isNull() && v.metaType() != QMetaType::fromType<qlonglong>()) {
+          known = false;
+          break;
+        }
+        if (match == Empty ? v.isNull() : !v.isNull() && v.toLongLong() == stored.toLongLong()) {
+          found = &row;
+          break;
+        }
+      }
+      if (known) {
+        if (!found) return false;
+        const Row row = *found;
+        if (row.rowId != d.current.rowId) d.recNoCache = -1;
+        d.setCurrent(row);
+        d.atBof = d.atEof = false;
+        d.recordMoved();
+        return true;
+      }
+    }
+  }
   // The statement of each field and kind of match is built once per view.
   const int cacheKey = index * 8 + match;
   auto statement = d.locateStatements.constFind(cacheKey);

@@ -115,4 +115,69 @@ TEST_F(ConcurrencyTest, APostKeepsWhatTheGateSideWroteToOtherFields) {
             "2025-03-14|1");
 }
 
+// A group that has not written holds no transaction: what the gate side commits meanwhile shows
+// at the next operation.
+TEST_F(ConcurrencyTest, AGroupThatOnlyReadsSeesTheGateSidesRows) {
+  m_log->startTransaction();
+  m_log->first();
+  EXPECT_EQ(m_log->recordCount(), 5);
+  gate({"insert", "3"});
+  EXPECT_EQ(m_log->recordCount(), 8);
+  m_log->commit();
+}
+
+// The group's transaction sees the file as it is when the group's first write begins it, even
+// when that write is refused: a row the gate side removed before it is gone from the view.
+TEST_F(ConcurrencyTest, AGroupBegunByARefusedWriteSeesWhatTheGateSideDidBefore) {
+  m_log->first();
+  EXPECT_EQ(m_log->recordCount(), 5);
+  ASSERT_TRUE(m_log->locate("idCard", 3));
+  m_log->startTransaction();
+  m_log->edit();
+  m_log->fieldByName("PuedeSalir").setAsBoolean(true);
+  gate({"delete", QString::number(m_log->fieldByName("id").asInteger())});
+  EXPECT_THROW(m_log->post(), EngineError);
+  m_log->cancel();
+  EXPECT_EQ(m_log->recordCount(), 4);
+  m_log->first();
+  int visited = 1;
+  while (m_log->next(), !m_log->eof()) ++visited;
+  EXPECT_EQ(visited, 4);
+  m_log->commit();
+}
+
+// Once the group is committed, the gate side's writes show again at the next operation.
+TEST_F(ConcurrencyTest, AfterACommittedGroupTheGateSidesRowsShow) {
+  m_log->startTransaction();
+  m_log->first();
+  m_log->edit();
+  m_log->fieldByName("PuedeSalir").setAsBoolean(true);
+  m_log->post();
+  EXPECT_EQ(m_log->recordCount(), 5);
+  m_log->commit();
+  gate({"insert", "2"});
+  EXPECT_EQ(m_log->recordCount(), 7);
+  m_log->last();
+  EXPECT_EQ(card(), 1001);
+}
+
+// A search of a view read whole looks at the file as it is now: a row the gate side removed is
+// not found, and one it added is.
+TEST_F(ConcurrencyTest, ASearchOfAViewReadWholeSeesTheGateSidesChanges) {
+  m_log->first();
+  EXPECT_TRUE(m_log->locate("idCard", 5));  // past the rows a walk's start reads
+  m_log->setFilter("[idCard] <= '3'");
+  m_log->setFiltered(true);
+  ASSERT_TRUE(m_log->locate("idCard", 2));
+  m_log->first();
+  gate({"delete", QString::number(2)});
+  EXPECT_FALSE(m_log->locate("idCard", 2));
+  EXPECT_TRUE(m_log->locate("idCard", 3));
+  m_log->setFilter("[idCard] >= '4'");
+  EXPECT_FALSE(m_log->locate("idCard", 1000));
+  gate({"insert", "1"});
+  EXPECT_TRUE(m_log->locate("idCard", 1000));
+  EXPECT_EQ(card(), 1000);
+}
+
 }  // namespace

@@ -198,6 +198,38 @@ TEST_F(FieldsTest, FieldNamesMatchInAnyCase) {
   EXPECT_FALSE(field("idc").isReadOnly());
 }
 
+// A file's fields and indexes are read as the file has them at each open: another program that
+// adds a field or an index, or a file made again with other fields under the same name, shows.
+TEST_F(FieldsTest, EachOpenReadsTheFieldsAndIndexesTheFileHasNow) {
+  m_facturas->close();
+  Table other("datos/TbFacturas.db");
+  other.open();
+  const int fields = other.fieldCount();
+  other.close();
+  {
+    RawFile file(pathOf("datos/TbFacturas.db"));
+    file.exec("ALTER TABLE TbFacturas ADD COLUMN nota TEXT(8)");
+    file.exec("CREATE INDEX iNota ON TbFacturas (nota DESC)");
+  }
+  other.setIndexName("iNota");
+  other.open();
+  EXPECT_EQ(other.fieldCount(), fields + 1);
+  EXPECT_EQ(other.fieldByName("nota").size(), 8);
+  other.close();
+
+  for (const char* suffix : {"", "-wal", "-shm"})
+    QFile::remove(pathOf("datos/TbFacturas.db") + QLatin1String(suffix));
+  Table made("datos/TbFacturas.db");
+  made.addFieldDef(FieldDef{"id", FieldType::AutoInc});
+  made.addFieldDef(FieldDef{"idc", FieldType::Text, 5});
+  made.createTable();
+  made.open();
+  EXPECT_EQ(made.fieldCount(), 2);
+  EXPECT_EQ(made.fieldByName("idc").type(), FieldType::Text);
+  EXPECT_THROW(made.fieldByName("fechaE"), EngineError);
+  EXPECT_THROW(made.setIndexName("iNota"), EngineError);
+}
+
 }  // namespace
 
 namespace {

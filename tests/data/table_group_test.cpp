@@ -42,6 +42,59 @@ TEST_F(TableGroupTest, ClosingBeforeTheCommitDropsTheGroupAndKeepsWhatCameBefore
   EXPECT_EQ(prices->recordCount(), 1);
 }
 
+// A row inserted in a group shows what the file stored, also where the file itself adds to what
+// was written: a default, a text that a numeric column keeps as a number, a trigger, and a trigger
+// another program added while the table was open.
+TEST_F(TableGroupTest, ARowInsertedInAGroupShowsWhatTheFileStored) {
+  Table notes(QStringLiteral("datos/notas.db"));
+  notes.addFieldDef({QStringLiteral("id"), FieldType::AutoInc});
+  notes.addFieldDef({QStringLiteral("texto"), FieldType::Text, 10});
+  notes.addFieldDef({QStringLiteral("fecha"), FieldType::Date});
+  notes.createTable();
+  {
+    RawFile file(pathOf(QStringLiteral("datos/notas.db")));
+    file.exec("ALTER TABLE notas ADD COLUMN nivel INTEGER DEFAULT 7");
+    file.exec("ALTER TABLE notas ADD COLUMN cifra NUMERIC");
+  }
+  notes.open();
+  auto add = [&](const char* texto, const QVariant& nivel, const char* cifra) {
+    notes.insert();
+    notes.fieldByName(QStringLiteral("texto")).setAsString(QLatin1String(texto));
+    notes.fieldByName(QStringLiteral("fecha")).setAsString(QStringLiteral("01/03/2025"));
+    if (!nivel.isNull()) notes.fieldByName(QStringLiteral("nivel")).setValue(nivel);
+    notes.fieldByName(QStringLiteral("cifra")).setAsString(QLatin1String(cifra));
+    notes.post();
+  };
+  auto shown = [&] {
+    QStringList texts;
+    for (const char* name : {"texto", "fecha", "nivel", "cifra"})
+      texts << notes.fieldByName(QLatin1String(name)).value().toString();
+    return texts.join(u'|');
+  };
+  notes.startTransaction();
+  add("a", 3, "0012");
+  EXPECT_EQ(shown(), QStringLiteral("a|2025-03-01|3|12"));
+  add("b", {}, "x");
+  EXPECT_EQ(shown(), QStringLiteral("b|2025-03-01|7|x"));
+  notes.commit();
+  {
+    RawFile file(pathOf(QStringLiteral("datos/notas.db")));
+    file.exec(
+        "CREATE TRIGGER mayusculas AFTER INSERT ON notas BEGIN UPDATE notas SET texto = "
+        "upper(texto) WHERE id = new.id; END");
+  }
+  notes.startTransaction();
+  add("c", 4, "y");
+  EXPECT_EQ(shown(), QStringLiteral("C|2025-03-01|4|y"));
+  notes.commit();
+  notes.close();
+  notes.open();
+  notes.startTransaction();
+  add("d", 5, "z");
+  EXPECT_EQ(shown(), QStringLiteral("D|2025-03-01|5|z"));
+  notes.commit();
+}
+
 TEST_F(TableGroupTest, AGroupThatOnlyReadsTakesNoLock) {
   auto prices = openTable(preciosSchema());
   prices->startTransaction();

@@ -92,6 +92,38 @@ TEST_F(LocateTest, LocateSeesOnlyTheFilteredRows) {
   EXPECT_TRUE(m_abonados->locate("apellidos", "GARRIDO", {}));
 }
 
+// A filter whose text changes while it is on, as the billing run changes it per subscriber:
+// each new value and each new kind of condition shows only its own rows, by every way of reading.
+TEST_F(LocateTest, AFilterChangedWhileOnShowsOnlyTheNewRows) {
+  m_abonados->setFilter("[cp] = '28001'");
+  m_abonados->setFiltered(true);
+  struct Step {
+    const char* filter;
+    QStringList rows;
+  };
+  for (const Step& step :
+       {Step{"[cp] = '41001'", {"Ñandú"}}, Step{"[cp] = '28001'", {"Pérez", "García", "Ibáñez"}},
+        Step{"[cp] = '99999'", {}}, Step{"[cp] >= '41001'", {"Ñandú", "ñoño"}},
+        Step{"[cp] = '28003'", {"Garcia"}}}) {
+    SCOPED_TRACE(step.filter);
+    m_abonados->setFilter(QString::fromLatin1(step.filter));
+    QStringList walked;
+    for (m_abonados->first(); !m_abonados->eof(); m_abonados->next()) walked << current();
+    EXPECT_EQ(walked, step.rows);
+    QStringList back;
+    for (m_abonados->last(); !m_abonados->bof() && !m_abonados->isEmpty(); m_abonados->prior())
+      back.prepend(current());
+    EXPECT_EQ(back, step.rows);
+    EXPECT_EQ(m_abonados->recordCount(), step.rows.size());
+    EXPECT_EQ(m_abonados->locate("apellidos", "GARRIDO", {}), false);
+    if (step.rows.isEmpty()) continue;
+    m_abonados->last();
+    EXPECT_EQ(m_abonados->recNo(), step.rows.size() - 1);
+    EXPECT_TRUE(m_abonados->locate("apellidos", step.rows.first(), {}));
+    EXPECT_EQ(m_abonados->recNo(), 0);
+  }
+}
+
 // The unpaid list of the billing window: two text fields taken from the subscribers.
 TEST_F(LocateTest, LookupFieldsReadTheOtherTableCutToTheirSize) {
   m_abonados->first();
