@@ -24,40 +24,6 @@
 
 namespace {
 
-class Db final {
- public:
-  explicit Db(const QString& path) {
-    check(sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db,
-          "open");
-    sqlite3_busy_timeout(m_db, 8000);
-  }
-  ~Db() {
-    for (auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
-    sqlite3_close(m_db);
-  }
-  Db(const Db&) = delete;
-  Db& operator=(const Db&) = delete;
-
-  void exec(const char* sql) {
-    check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql);
-  }
-  sqlite3_stmt* statement(const char* sql) {
-    sqlite3_stmt*& statement = m_statements[sql];
-    if (!statement) check(sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr), m_db, sql);
-    sqlite3_reset(statement);
-    return statement;
-  }
-  bool step(sqlite3_stmt* statement) {
-    const int rc = sqlite3_step(statement);
-    check(rc, m_db, "step");
-    return rc == SQLITE_ROW;
-  }
-
- private:
-  sqlite3* m_db = nullptr;
-  std::map<std::string, sqlite3_stmt*> m_statements;
-};
-
 const QStringList kFiles{QStringLiteral("datos/abonados.db"),
                          QStringLiteral("datos/TbFacturas.db")};
 
@@ -93,7 +59,7 @@ class Installation final {
 
  private:
   static void fill(int subscribers, int sales) {
-    Db abonados(QStringLiteral("datos/abonados.db"));
+    RawConnection abonados("datos/abonados.db");
     abonados.exec("BEGIN");
     sqlite3_stmt* addSubscriber = abonados.statement(
         "INSERT INTO abonados (ida, nombre, apellidos, estado, fperiodo) "
@@ -106,7 +72,7 @@ class Installation final {
       abonados.step(addSubscriber);
     }
     abonados.exec("COMMIT");
-    Db invoices(QStringLiteral("datos/TbFacturas.db"));
+    RawConnection invoices("datos/TbFacturas.db");
     invoices.exec("BEGIN");
     sqlite3_stmt* addInvoice = invoices.statement(
         "INSERT INTO TbFacturas (idc, fechaE, fechaS, importe, pagado, fechaP) "
@@ -175,8 +141,8 @@ void BM_EmissionFloorSql(benchmark::State& state) {
     state.PauseTiming();
     inst.restore();
     state.ResumeTiming();
-    Db abonados(QStringLiteral("datos/abonados.db"));
-    Db invoices(QStringLiteral("datos/TbFacturas.db"));
+    RawConnection abonados("datos/abonados.db");
+    RawConnection invoices("datos/TbFacturas.db");
     for (int after = 0;;) {
       abonados.exec("BEGIN IMMEDIATE");
       invoices.exec("BEGIN IMMEDIATE");
@@ -245,7 +211,7 @@ BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
 // The floor: one SQL SUM of each kind over the same range.
 void BM_TotalsFloorSql(benchmark::State& state) {
   installation(100000, kManyRows);
-  Db invoices(QStringLiteral("datos/TbFacturas.db"));
+  RawConnection invoices("datos/TbFacturas.db");
   for (auto _ : state) {
     sqlite3_stmt* sums = invoices.statement(
         "SELECT SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 THEN "
@@ -273,7 +239,7 @@ BENCHMARK(BM_OpenUnpaidGrid)->Arg(1000)->Arg(kManyRows)->Unit(benchmark::kMillis
 void BM_OpenUnpaidGridFloorSql(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   installation(rows == kManyRows ? 100000 : 100, rows);
-  Db invoices(QStringLiteral("datos/TbFacturas.db"));
+  RawConnection invoices("datos/TbFacturas.db");
   invoices.exec("ATTACH 'datos/abonados.db' AS s");
   for (auto _ : state) {
     sqlite3_stmt* page = invoices.statement(

@@ -21,54 +21,23 @@
 
 #include "data/schema.h"
 #include "data/table.h"
+#include "support/sqlite_floor.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+// Reads every column of the current row, as a cursor does.
+std::int64_t readRow(sqlite3_stmt* statement) {
+  std::int64_t sum = 0;
+  for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+    if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
+      sum += sqlite3_column_bytes(statement, i);
+    else
+      sum += sqlite3_column_int64(statement, i);
+  }
+  return sum;
 }
-
-// A plain connection with the settings a careful hand-written program would use.
-class Raw final {
- public:
-  explicit Raw(const QString& path) {
-    check(sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db,
-          "open");
-    sqlite3_busy_timeout(m_db, 8000);
-  }
-  ~Raw() {
-    for (auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
-    sqlite3_close(m_db);
-  }
-  void exec(const char* sql) {
-    check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql);
-  }
-  sqlite3_stmt* statement(const char* sql) {
-    auto& statement = m_statements[sql];
-    if (!statement) check(sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr), m_db, sql);
-    sqlite3_reset(statement);
-    return statement;
-  }
-  // Reads every column of the current row, as a cursor does.
-  static std::int64_t readRow(sqlite3_stmt* statement) {
-    std::int64_t sum = 0;
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
-        sum += sqlite3_column_bytes(statement, i);
-      else
-        sum += sqlite3_column_int64(statement, i);
-    }
-    return sum;
-  }
-  sqlite3* db() const { return m_db; }
-
- private:
-  sqlite3* m_db = nullptr;
-  std::map<std::string, sqlite3_stmt*> m_statements;
-};
 
 // Surnames of subscribers, none beginning with "zz".
 const char* const kSurnames[] = {"García", "GARRIDO", "Núñez", "Ibáñez",  "López", "Martín",
@@ -97,7 +66,7 @@ class Installation final {
         creator.addFieldDef(field);
       creator.addIndexDef({"iCard", "idCard", {}});
       creator.createTable();
-      Raw raw(creator.fileName());
+      RawConnection raw(creator.fileName().toStdString());
       raw.exec("BEGIN");
       sqlite3_stmt* insert = raw.statement(
           QStringLiteral("INSERT INTO %1 (idCard, clave, fechaE, horaE, PuedeSalir) VALUES "
@@ -122,7 +91,7 @@ class Installation final {
     if (!m_made.contains(QStringLiteral("abonados"))) {
       Table creator(file);
       applyCreationRule(creator, abonadosSchema());
-      Raw raw(file);
+      RawConnection raw(file.toStdString());
       raw.exec("BEGIN");
       sqlite3_stmt* insert = raw.statement(
           "INSERT INTO abonados (dni, nombre, apellidos, cp, estado, falta, fperiodo) VALUES "
@@ -191,7 +160,7 @@ void locateInteger(benchmark::State& state, const char* field, const std::functi
   const QString file = Installation::get().accesos(1000000);
   Table table(file);
   table.open();
-  Raw raw(file);
+  RawConnection raw(file.toStdString());
   const QByteArray floorSql =
       QStringLiteral("SELECT rowid, * FROM accesos1000000 WHERE %1 = ? ORDER BY rowid LIMIT 1")
           .arg(QLatin1String(field))
@@ -207,7 +176,7 @@ void locateInteger(benchmark::State& state, const char* field, const std::functi
       [&] {
         sqlite3_stmt* s = raw.statement(floorSql.constData());
         sqlite3_bind_int(s, 1, target);
-        while (sqlite3_step(s) == SQLITE_ROW) sink += Raw::readRow(s);
+        while (sqlite3_step(s) == SQLITE_ROW) sink += readRow(s);
         sqlite3_reset(s);
       });
   benchmark::DoNotOptimize(sink);
@@ -232,7 +201,7 @@ void FirstNext(benchmark::State& state) {
   const QString file = Installation::get().accesos(100000);
   Table table(file);
   table.open();
-  Raw raw(file);
+  RawConnection raw(file.toStdString());
   std::int64_t sink = 0;
   double scanNs = 0;
   beside(
@@ -247,7 +216,7 @@ void FirstNext(benchmark::State& state) {
             raw.statement("SELECT rowid, * FROM accesos100000 ORDER BY rowid LIMIT 1");
         sqlite3_step(first);
         std::int64_t key = sqlite3_column_int64(first, 0);
-        sink += Raw::readRow(first);
+        sink += readRow(first);
         sqlite3_reset(first);
         sqlite3_stmt* next = raw.statement(
             "SELECT rowid, * FROM accesos100000 WHERE rowid > ? ORDER BY rowid LIMIT 1");
@@ -255,13 +224,13 @@ void FirstNext(benchmark::State& state) {
           sqlite3_bind_int64(next, 1, key);
           if (sqlite3_step(next) != SQLITE_ROW) break;
           key = sqlite3_column_int64(next, 0);
-          sink += Raw::readRow(next);
+          sink += readRow(next);
           sqlite3_reset(next);
         }
         sqlite3_reset(next);
         const auto t0 = Clock::now();
         sqlite3_stmt* scan = raw.statement("SELECT rowid, * FROM accesos100000 ORDER BY rowid");
-        while (sqlite3_step(scan) == SQLITE_ROW) sink += Raw::readRow(scan);
+        while (sqlite3_step(scan) == SQLITE_ROW) sink += readRow(scan);
         sqlite3_reset(scan);
         scanNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
       },
@@ -280,7 +249,7 @@ void PrefixLocateIgnoringCase(benchmark::State& state) {
   const QString file = Installation::get().abonados(100000);
   Table table(file);
   table.open();
-  Raw raw(file);
+  RawConnection raw(file.toStdString());
   std::int64_t sink = 0;
   beside(
       state,
@@ -291,7 +260,7 @@ void PrefixLocateIgnoringCase(benchmark::State& state) {
         sqlite3_stmt* s = raw.statement(
             "SELECT rowid, * FROM abonados WHERE apellidos LIKE ? ORDER BY rowid LIMIT 1");
         sqlite3_bind_text(s, 1, "zz%", -1, SQLITE_STATIC);
-        while (sqlite3_step(s) == SQLITE_ROW) sink += Raw::readRow(s);
+        while (sqlite3_step(s) == SQLITE_ROW) sink += readRow(s);
         sqlite3_reset(s);
       });
   benchmark::DoNotOptimize(sink);
@@ -322,7 +291,7 @@ void InsertPost(benchmark::State& state) {
     }
     const auto t1 = Clock::now();
     {
-      Raw raw(floorFile);
+      RawConnection raw(floorFile.toStdString());
       for (int i = 0; i < 10000; ++i) {
         sqlite3_stmt* s = raw.statement(
             "INSERT INTO TbFacturas (idc, fechaE, importe, pagado) VALUES (?, '2025-03-14', "
@@ -373,14 +342,14 @@ int measurePeak(const std::string& mode, const QString& file) {
     for (int i = 0; i < 1000 && !table.eof(); ++i) table.next();
     sink += table.fieldByName("id").asInteger();
   } else {
-    Raw raw(file);
+    RawConnection raw(file.toStdString());
     raw.exec("PRAGMA journal_mode=WAL");
     sqlite3_stmt* s =
         raw.statement(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT 1000")
                           .arg(QFileInfo(file).completeBaseName())
                           .toUtf8()
                           .constData());
-    while (sqlite3_step(s) == SQLITE_ROW) sink += Raw::readRow(s);
+    while (sqlite3_step(s) == SQLITE_ROW) sink += readRow(s);
   }
   std::printf("%ld\n", statusKib("VmHWM:") - base + (sink < 0 ? 1 : 0));
   return 0;
@@ -409,7 +378,7 @@ void Open(benchmark::State& state) {
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
         check(sqlite3_prepare_v2(db, first.constData(), -1, &s, nullptr), db, "prepare");
-        if (sqlite3_step(s) == SQLITE_ROW) sink += Raw::readRow(s);
+        if (sqlite3_step(s) == SQLITE_ROW) sink += readRow(s);
         sqlite3_finalize(s);
         sqlite3_close(db);
       });
