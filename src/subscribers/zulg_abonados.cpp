@@ -24,8 +24,6 @@
 
 namespace {
 
-const char* const kPendingInvoiceMsg =
-    "Imposible renovar periodo de Abono. Aun tiene facturas pendientes, (expiradas).";
 const char* const kBadAmountMsg = "El importe introducido no es correcto";
 constexpr int kCardColumn = 4;  // "T" of the vehicle grid
 
@@ -341,38 +339,44 @@ void TForm1::RenovarAbonoClick() {
   // An invoice needs its subscriber's ida: none without a subscriber, and a new one is written.
   if (TbAbonados->isEmpty()) return;
   if (TbAbonados->state() == TableState::Insert) TbAbonados->post();
-  QDate start = today();
-  bool newInvoiceWanted = TbFacturas->isEmpty();
-  if (!newInvoiceWanted) {
-    TbFacturas->last();
-    if (TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean()) {
-      start = dateField(*TbFacturas, "fechaS");
-      newInvoiceWanted = true;
-    } else if (dateField(*TbFacturas, "fechaS") < today()) {
-      stretchExpiredInvoice();
-    } else {
-      showMessage(QString::fromUtf8(kPendingInvoiceMsg));
-    }
+  const RenewalDecision decision =
+      decideRenewal(lastInvoice(), today(), intField(*TbAbonados, "fperiodo"), PeriodAmounts);
+  switch (decision.action) {
+    case RenewalDecision::Action::NewInvoice:
+      appendInvoice(decision);
+      break;
+    case RenewalDecision::Action::StretchLast:
+      stretchLastInvoice(decision);
+      break;
+    case RenewalDecision::Action::Refuse:
+      showMessage(decision.message);
+      break;
+    case RenewalDecision::Action::Unchanged:
+      break;
   }
-  if (newInvoiceWanted) appendInvoice(start);
 }
 
-void TForm1::stretchExpiredInvoice() {
-  const QDate end = PeriodEnd(dateField(*TbFacturas, "fechaE"));
-  if (end < today()) return;
+std::optional<LastInvoice> TForm1::lastInvoice() {
+  if (TbFacturas->isEmpty()) return std::nullopt;
+  TbFacturas->last();
+  return LastInvoice{dateField(*TbFacturas, "fechaE"), dateField(*TbFacturas, "fechaS"),
+                     TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean()};
+}
+
+void TForm1::stretchLastInvoice(const RenewalDecision& decision) {
+  TbFacturas->last();
   TbFacturas->edit();
-  setDateField(*TbFacturas, "fechaS", end);
-  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(wholeUnits(PeriodAmount()));
+  setDateField(*TbFacturas, "fechaS", decision.fechaS);
+  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(decision.importe);
   TbFacturas->post();
 }
 
-void TForm1::appendInvoice(const QDate& start) {
+void TForm1::appendInvoice(const RenewalDecision& decision) {
   TbFacturas->insert();
-  const QDate from = start > today() ? start : today();
   TbFacturas->fieldByName(QStringLiteral("pagado")).setAsBoolean(false);
-  setDateField(*TbFacturas, "fechaE", from);
-  setDateField(*TbFacturas, "fechaS", PeriodEnd(from));
-  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(PeriodAmount());
+  setDateField(*TbFacturas, "fechaE", decision.fechaE);
+  setDateField(*TbFacturas, "fechaS", decision.fechaS);
+  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(decision.importe);
   TbFacturas->post();
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/values.h"
 #include "periods.h"
+#include "renewal.h"
 #include "shell/zul_ini.h"
 
 namespace Ui {
@@ -103,8 +104,9 @@ class TForm1 final : public QDialog {
   void writePendingEdits();
   void refreshSelector(QComboBox* selector, int position);
   void setSubscriberField(const char* field, int value);
-  void stretchExpiredInvoice();
-  void appendInvoice(const QDate& start);
+  std::optional<LastInvoice> lastInvoice();  // the cursor on it
+  void stretchLastInvoice(const RenewalDecision& decision);
+  void appendInvoice(const RenewalDecision& decision);
   void payInvoice(Money amount);
   void forEachVehicleCard(const std::function<void(Table& card)>& update);
 

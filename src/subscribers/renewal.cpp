@@ -1,0 +1,31 @@
+#include "renewal.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kPendingInvoiceMsg =
+    "Imposible renovar periodo de Abono. Aun tiene facturas pendientes, (expiradas).";
+
+RenewalDecision newInvoice(const QDate& from, int periodCode, const PeriodAmountTable& amounts) {
+  return {.action = RenewalDecision::Action::NewInvoice,
+          .fechaE = from,
+          .fechaS = PeriodEnd(from, periodCode),
+          .importe = PeriodAmount(amounts, periodCode)};
+}
+
+}  // namespace
+
+RenewalDecision decideRenewal(const std::optional<LastInvoice>& last, const QDate& today,
+                              int periodCode, const PeriodAmountTable& amounts) {
+  if (!last) return newInvoice(today, periodCode, amounts);
+  if (last->pagado) return newInvoice(std::max(last->fechaS, today), periodCode, amounts);
+  if (last->fechaS >= today)
+    return {.action = RenewalDecision::Action::Refuse,
+            .message = QString::fromUtf8(kPendingInvoiceMsg)};
+  const QDate end = PeriodEnd(last->fechaE, periodCode);
+  if (end < today) return {};
+  return {.action = RenewalDecision::Action::StretchLast,
+          .fechaS = end,
+          .importe = wholeUnits(PeriodAmount(amounts, periodCode))};
+}
