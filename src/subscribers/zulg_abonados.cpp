@@ -239,12 +239,12 @@ bool TForm1::TbAbonadosBeforeDelete(Table&) {
   if (!askOkCancel(QStringLiteral("¿Eliminar al abonado actual?"),
                    QStringLiteral("ZUL: Eliminación")))
     return false;
-  for (;;) {
-    try {
-      TbVehiculos->deleteRecord();  // its card goes with it
-    } catch (const EngineError&) {
-      break;  // refused once the list is empty
-    }
+  try {
+    while (!TbVehiculos->isEmpty()) TbVehiculos->deleteRecord();  // each card goes with it
+  } catch (const EngineError& error) {
+    // The subscriber stays with the vehicles and cards not removed yet: none is left orphaned.
+    showErrorBox(error.message());
+    return false;
   }
   return true;
 }

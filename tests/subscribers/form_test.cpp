@@ -252,4 +252,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeletionTest,
                            return info.param.label;
                          });
 
+// A vehicle or a card that cannot be removed (another program holds its file past the busy
+// timeout) stops the deletion: the subscriber stays with its vehicles, and the error is shown.
+TEST_F(FormTest, AFailedVehicleDeletionKeepsTheSubscriber) {
+  const struct {
+    const char* what;
+    const char* heldFile;
+    const char* table;
+    const char* field;  // the other program's change, to a row of another subscriber
+    QVariant value;
+    int cardsLeft;  // of the subscriber's two
+  } cases[] = {
+      {"the cards file held", "datos/cards.db", "cards", "vCard", 5, 2},
+      // The card of the vehicle being removed goes first; the vehicle keeps its card number.
+      {"the vehicles file held", "datos/vehiculos.db", "vehiculos", "matricula", "HELD", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers().clear();
+    addVehicleWithCard(addSubscriber({{"nombre", "Otro"}}));
+    const int ida = addSubscriber({{"nombre", "Guardado"}});
+    const QList<int> cards{addVehicleWithCard(ida), addVehicleWithCard(ida)};
+    const int vehiclesBefore = count("datos/vehiculos.db");
+    TForm1& f = openForm();
+    ASSERT_TRUE(f.TbAbonados->locate(QStringLiteral("ida"), ida));
+    Table holder{QLatin1String(c.heldFile)};
+    holder.open();
+    holder.startTransaction();
+    holder.first();
+    holder.edit();
+    holder.fieldByName(QLatin1String(c.field)).setValue(c.value);
+    holder.post();  // the write lock is taken and kept until the commit
+    answers().queueConfirm(true);
+
+    f.TbAbonados->deleteRecord();
+    holder.commit();
+
+    EXPECT_TRUE(StoredRow("datos/abonados.db", "ida", ida).exists());
+    EXPECT_EQ(f.TbAbonados->fieldByName(QStringLiteral("ida")).asInteger(), ida);
+    EXPECT_EQ(count("datos/vehiculos.db"), vehiclesBefore);
+    int cardsLeft = 0;
+    for (const int card : cards) cardsLeft += StoredRow("datos/cards.db", "id", card).exists();
+    EXPECT_EQ(cardsLeft, c.cardsLeft);
+    const QStringList errors = answers().errors();
+    ASSERT_EQ(errors.size(), 1) << answers().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String(c.table))) << errors[0].toStdString();
+  }
+}
+
 }  // namespace
