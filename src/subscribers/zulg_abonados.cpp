@@ -277,7 +277,7 @@ void TForm1::setSubscriberField(const char* field, int value) {
 }
 
 void TForm1::DsAbonadosDataChange(const QString&) {
-  if (NoRefreshSelectors) return;
+  if (m_noRefreshSelectors) return;
   refreshSelector(m_ui->ComboBox1, intField(*TbAbonados, "estado"));
   refreshSelector(m_ui->ComboBox2, intField(*TbAbonados, "fperiodo"));
 }
@@ -322,8 +322,8 @@ void TForm1::forEachVehicleCard(const std::function<void(Table& card)>& update) 
 // --- Periods and renewal ---------------------------------------------------------------------
 
 void TForm1::ComboBox2Change() {
-  NoRefreshSelectors = true;
-  const auto release = qScopeGuard([this] { NoRefreshSelectors = false; });
+  m_noRefreshSelectors = true;
+  const auto release = qScopeGuard([this] { m_noRefreshSelectors = false; });
   setSubscriberField("fperiodo", itemPosition(m_ui->ComboBox2));
 }
 

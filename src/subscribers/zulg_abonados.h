@@ -45,8 +45,6 @@ class TForm1 final : public QDialog {
   // Settings read at construction, kept for the window's life.
   PeriodAmountTable PeriodAmounts{};
   ::AdminPassword AdminPassword;
-  // While set, the status and period selectors are not refreshed from the record.
-  bool NoRefreshSelectors = false;
 
   // Creation rules of the tables this window creates.
   void TbAbonadosBeforeOpen(Table& table);
@@ -111,4 +109,6 @@ class TForm1 final : public QDialog {
   void forEachVehicleCard(const std::function<void(Table& card)>& update);
 
   std::unique_ptr<Ui::TForm1> m_ui;
+  // While set, the status and period selectors are not refreshed from the record.
+  bool m_noRefreshSelectors = false;
 };

@@ -25,12 +25,11 @@ TEST_F(ConstructionTest, WithoutTheTypesTableTheWindowDoesNotOpen) {
 class FormTest : public SubscriberFileTest {};
 
 TEST_F(FormTest, CreatesItsFourTablesEmpty) {
-  TForm1& f = openForm();
+  openForm();
   for (const QString& file : kCreatedFiles) EXPECT_EQ(count(file), 0) << file.toStdString();
   EXPECT_EQ(control<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet1");
   EXPECT_EQ(control<QTabWidget>("PageControl2")->currentWidget()->objectName(), "TabSheet3");
   EXPECT_EQ(control<QComboBox>("SelIndex")->currentText(), "nombre");
-  EXPECT_FALSE(f.NoRefreshSelectors);
 }
 
 TEST_F(FormTest, ReadsPeriodAmountsAndPassword) {

@@ -154,7 +154,9 @@ TEST_F(RenewalFixture, PeriodSelectorWritesAtOnceAndKeepsTheStatus) {
     int fperiodo;
   } cases[] = {{2, 2}, {3, 3}, {-1, -1}, {0, 0}};
   const int ida = addSubscriber({{"estado", 2}, {"fperiodo", 1}});
+  const int other = addSubscriber({{"estado", 1}, {"fperiodo", 0}});
   TForm1& f = openForm();
+  ASSERT_TRUE(f.TbAbonados->locate(QStringLiteral("ida"), ida));
   for (const auto& c : cases) {
     if (c.position >= 0)
       pick("ComboBox2", c.position);
@@ -166,7 +168,11 @@ TEST_F(RenewalFixture, PeriodSelectorWritesAtOnceAndKeepsTheStatus) {
     EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), 2);
     auto* periods = control<QComboBox>("ComboBox2");
     EXPECT_EQ(periods->findText(periods->currentText()), c.position);
-    EXPECT_FALSE(f.NoRefreshSelectors);
+    // Once the pick is written the selectors follow the record again.
+    ASSERT_TRUE(f.TbAbonados->locate(QStringLiteral("ida"), other));
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), 1);
+    EXPECT_EQ(periods->currentIndex(), 0);
+    ASSERT_TRUE(f.TbAbonados->locate(QStringLiteral("ida"), ida));
   }
 }
 
