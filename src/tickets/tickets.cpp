@@ -13,6 +13,7 @@
 #include "tickets/pricing.h"
 #include "tickets/stay.h"
 #include "tickets/terminals.h"
+#include "ui_tickets.h"
 
 namespace {
 
@@ -20,17 +21,18 @@ constexpr int kEnter = 13;
 
 }  // namespace
 
-TfTickets::TfTickets(QWidget* owner) : QDialog(owner), m_printer(ZulIni()) {
-  setupUi(this);
-  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  DigitNum1->setMinimumDigits(1);
-  connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-  Edit1->installEventFilter(this);
+TfTickets::TfTickets(QWidget* owner)
+    : QDialog(owner), m_ui(std::make_unique<Ui::TfTickets>()), m_printer(ZulIni()) {
+  m_ui->setupUi(this);
+  m_ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  m_ui->DigitNum1->setMinimumDigits(1);
+  connect(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  m_ui->Edit1->installEventFilter(this);
   // The cashier types a ticket number as soon as the desk opens, before any click.
-  Edit1->setFocus();
+  m_ui->Edit1->setFocus();
   setOuterHeight(kCompactHeight);
 
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
@@ -40,9 +42,9 @@ TfTickets::TfTickets(QWidget* owner) : QDialog(owner), m_printer(ZulIni()) {
   TbPrecios.open();
 
   const ZulIni ini;
-  ComboBox1->addItems(terminalItems(ParseAddressList(ini.entryTerminalsText()),
-                                    ParseAddressList(ini.exitTerminalsText())));
-  ComboBox1->setCurrentIndex(-1);
+  m_ui->ComboBox1->addItems(terminalItems(ParseAddressList(ini.entryTerminalsText()),
+                                          ParseAddressList(ini.exitTerminalsText())));
+  m_ui->ComboBox1->setCurrentIndex(-1);
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
@@ -55,7 +57,7 @@ void TfTickets::FormDestroy() {
 }
 
 void TfTickets::BitBtn1Click() {
-  if (Edit1->text().isEmpty())
+  if (m_ui->Edit1->text().isEmpty())
     issueTicket();
   else
     searchTicket();
@@ -96,12 +98,12 @@ void TfTickets::searchTicket() {
   const AccessLogOperation operation(TbTickets);
   bool readable = false;
   try {
-    readable = showTicket(Edit1->text());
+    readable = showTicket(m_ui->Edit1->text());
   } catch (const std::exception&) {
   }
   if (readable) return;
   showMessage(QStringLiteral("El formato del Ticket, es incorrecto"));
-  Edit1->selectAll();  // the number typed next replaces the wrong one
+  m_ui->Edit1->selectAll();  // the number typed next replaces the wrong one
 }
 
 bool TfTickets::showTicket(const QString& text) {
@@ -126,12 +128,12 @@ Money TfTickets::priceFoundTicket() {
     QLabel* label;
     QString text;
   } labels[] = {
-      {Label4, deskDateTimeText(timeToDateTime(time))},
-      {Label5, deskDateTimeText(dateToDateTime(day))},
-      {Label3, QString::number(stay.days) + QStringLiteral(" Dias y ") +
-                   QString::number(stay.minutes) + QStringLiteral(" minutos.")},
-      {Label6, deskDateTimeText(record.fechaE)},
-      {Label7, deskDateTimeText(record.horaE)},
+      {m_ui->Label4, deskDateTimeText(timeToDateTime(time))},
+      {m_ui->Label5, deskDateTimeText(dateToDateTime(day))},
+      {m_ui->Label3, QString::number(stay.days) + QStringLiteral(" Dias y ") +
+                         QString::number(stay.minutes) + QStringLiteral(" minutos.")},
+      {m_ui->Label6, deskDateTimeText(record.fechaE)},
+      {m_ui->Label7, deskDateTimeText(record.horaE)},
   };
   for (const auto& l : labels) {
     l.label->setText(l.text);
@@ -141,10 +143,10 @@ Money TfTickets::priceFoundTicket() {
 }
 
 void TfTickets::BitBtn2Click() {
-  if (Edit1->text().isEmpty()) return;
+  if (m_ui->Edit1->text().isEmpty()) return;
   {
     const AccessLogOperation operation(TbTickets);
-    if (locateTicket(TbTickets, Edit1->text()))
+    if (locateTicket(TbTickets, m_ui->Edit1->text()))
       chargeFoundTicket();
     else
       showMessage(QStringLiteral("Ticket no encontrado"));
@@ -172,35 +174,35 @@ void TfTickets::chargeFoundTicket() {
 }
 
 void TfTickets::resetDesk() {
-  Edit1->clear();
-  DigitNum1->SetCadena(0);
-  DigitNum2->SetCadena(0);
+  m_ui->Edit1->clear();
+  m_ui->DigitNum1->SetCadena(0);
+  m_ui->DigitNum2->SetCadena(0);
   m_pricedRecord.reset();
   setOuterHeight(kCompactHeight);
 }
 
 void TfTickets::showAmount(Money amount) {
   const DisplayedAmount shown = displayedAmount(amount);
-  DigitNum1->SetCadena(shown.units);
-  DigitNum2->SetCadena(shown.hundredths);
+  m_ui->DigitNum1->SetCadena(shown.units);
+  m_ui->DigitNum2->SetCadena(shown.hundredths);
 }
 
 Money TfTickets::amountOnDisplays() const {
-  return amountShown(DigitNum1->number(), DigitNum2->number());
+  return amountShown(m_ui->DigitNum1->number(), m_ui->DigitNum2->number());
 }
 
 void TfTickets::ComboBox1Change() {
-  const int index = ComboBox1->currentIndex();
+  const int index = m_ui->ComboBox1->currentIndex();
   if (index < 0) return;  // text typed into the box names no item
-  setClipboardText(terminalCommand(ComboBox1->itemText(index)));
+  setClipboardText(terminalCommand(m_ui->ComboBox1->itemText(index)));
 }
 
 void TfTickets::Edit1KeyPress(QChar key) {
-  if (key.unicode() == kEnter && !Edit1->text().isEmpty()) BitBtn1Click();
+  if (key.unicode() == kEnter && !m_ui->Edit1->text().isEmpty()) BitBtn1Click();
 }
 
 bool TfTickets::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+  if (watched == m_ui->Edit1 && event->type() == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (!text.isEmpty()) Edit1KeyPress(text.front());
   }
@@ -208,12 +210,12 @@ bool TfTickets::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int TfTickets::RadioGroup1ItemIndex() const {
-  if (RadioGroup1Item0->isChecked()) return 0;
-  return RadioGroup1Item1->isChecked() ? 1 : -1;
+  if (m_ui->RadioGroup1Item0->isChecked()) return 0;
+  return m_ui->RadioGroup1Item1->isChecked() ? 1 : -1;
 }
 
 void TfTickets::setRadioGroup1ItemIndex(int index) {
-  (index == 0 ? RadioGroup1Item0 : RadioGroup1Item1)->setChecked(true);
+  (index == 0 ? m_ui->RadioGroup1Item0 : m_ui->RadioGroup1Item1)->setChecked(true);
 }
 
 int TfTickets::outerHeight() const { return frameGeometry().height(); }
@@ -232,7 +234,8 @@ void TfTickets::resizeEvent(QResizeEvent* event) {
 // Compact, the lower row stays out of view whatever frame the window manager gives.
 void TfTickets::showLowerRow() {
   const bool expanded = outerHeight() != kCompactHeight;
-  const QList<QWidget*> lowerRow{BitBtn2, Label2, Label3, Label4, Label5, Label6, Label7};
+  const QList<QWidget*> lowerRow{m_ui->BitBtn2, m_ui->Label2, m_ui->Label3, m_ui->Label4,
+                                 m_ui->Label5,  m_ui->Label6, m_ui->Label7};
   for (QWidget* control : lowerRow) control->setVisible(expanded);
 }
 

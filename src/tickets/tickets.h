@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 #include "data/table.h"
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
-#include "ui_tickets.h"
+
+namespace Ui {
+class TfTickets;
+}
 
 // The ticket desk for drivers who are not subscribers. With no number typed, "Expender / Buscar"
 // issues a ticket (printed, or written onto a card); with a number it finds the ticket and shows
 // its stay and price; "Cobrar" charges it. The access log is open only during each of these.
 // Heights are outer heights: 290 hides the lower labels and "Cobrar", 370 shows them.
-class TfTickets final : public QDialog, public Ui::TfTickets {
+class TfTickets final : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kCompactHeight = 290;
@@ -58,6 +62,7 @@ class TfTickets final : public QDialog, public Ui::TfTickets {
   void resetDesk();
   void showLowerRow();
 
+  std::unique_ptr<Ui::TfTickets> m_ui;
   TicketPrinter m_printer;
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.

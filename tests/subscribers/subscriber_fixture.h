@@ -57,9 +57,7 @@ class SubscriberFileTest : public DeskTest {
   TForm1& form() { return *m_form; }
   template <class W>
   W* control(const char* name) {
-    W* widget = m_form->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return ::control<W>(*m_form, name);
   }
   // The user picks item position of a selector, or types text into it.
   void pick(const char* selector, int position);

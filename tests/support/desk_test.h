@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -67,6 +68,15 @@ class DeskTest : public testing::Test {
   SettableClock* m_clock = nullptr;
   SoundRecorder* m_sounds = nullptr;
 };
+
+// The control of window whose object name is name, as the form names it; a test that finds none
+// fails.
+template <class W>
+W* control(const QObject& window, const char* name) {
+  W* widget = window.findChild<W*>(QLatin1String(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
 
 // Runs action on the next modal window other than `besides` once it is shown and its event loop
 // runs; fails the test if none appears within timeoutMs.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "demodata.h"
@@ -10,6 +12,7 @@
 #include "support/desk_test.h"
 #include "support/fit.h"
 #include "support/spanish.h"
+#include "tickets/digitnum.h"
 #include "tickets/tickets.h"
 
 namespace {
@@ -25,11 +28,14 @@ class DemoTicketDeskTest : public DeskTest {
 
 TEST_F(DemoTicketDeskTest, FindsAndPricesTheFirstSampleTicket) {
   TfTickets desk;
-  desk.Edit1->setText(QStringLiteral("3"));
+  control<QLineEdit>(desk, "Edit1")->setText(QStringLiteral("3"));
   desk.BitBtn1Click();
   EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
-  EXPECT_EQ(desk.Label3->text(), QStringLiteral("0 Dias y 190 minutos."));
-  EXPECT_GT(desk.DigitNum1->number() * 100 + desk.DigitNum2->number(), 0) << "priced by the tariff";
+  EXPECT_EQ(control<QLabel>(desk, "Label3")->text(), QStringLiteral("0 Dias y 190 minutos."));
+  EXPECT_GT(control<DigitNum>(desk, "DigitNum1")->number() * 100 +
+                control<DigitNum>(desk, "DigitNum2")->number(),
+            0)
+      << "priced by the tariff";
   EXPECT_EQ(answers().texts(), QStringList());
 }
 
@@ -40,11 +46,12 @@ TEST_F(DemoTicketDeskTest, ANumberTypedAsTheDeskOpensSearchesOnEnter) {
   desk.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
   QWidget* typedInto = QApplication::focusWidget();
-  ASSERT_EQ(typedInto, desk.Edit1) << (typedInto ? typedInto->objectName().toStdString() : "none");
+  ASSERT_EQ(typedInto, control<QLineEdit>(desk, "Edit1"))
+      << (typedInto ? typedInto->objectName().toStdString() : "none");
   QTest::keyClicks(typedInto, QStringLiteral("3"));
   QTest::keyClick(typedInto, Qt::Key_Return);
   EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
-  EXPECT_EQ(desk.Label3->text(), QStringLiteral("0 Dias y 190 minutos."));
+  EXPECT_EQ(control<QLabel>(desk, "Label3")->text(), QStringLiteral("0 Dias y 190 minutos."));
 }
 
 // Compact as it opens, then expanded on each sample ticket, in both number formats: captions,
@@ -57,7 +64,7 @@ TEST_F(DemoTicketDeskTest, EveryCaptionAndValueFits) {
     QStringList checked = expectEveryTextFits(desk);
     for (const char* number : {"3", "5", "7"}) {
       SCOPED_TRACE(number);
-      desk.Edit1->setText(QString::fromLatin1(number));
+      control<QLineEdit>(desk, "Edit1")->setText(QString::fromLatin1(number));
       desk.BitBtn1Click();
       ASSERT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
       checked << expectEveryTextFits(desk);
@@ -66,7 +73,7 @@ TEST_F(DemoTicketDeskTest, EveryCaptionAndValueFits) {
     for (const char* text : {"NO Clientes", "Usar Tarjetas Magnéticas", "Usar Tickets",
                              "Entrada ;O1", "Salida  ;O2", "Expender / Buscar", "Cobrar", "--"})
       EXPECT_TRUE(checked.contains(QString::fromUtf8(text))) << text;
-    EXPECT_TRUE(checked.contains(desk.Label3->text()));
+    EXPECT_TRUE(checked.contains(control<QLabel>(desk, "Label3")->text()));
     EXPECT_EQ(answers().texts(), QStringList());
   });
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -79,11 +80,11 @@ TEST_F(DeskGateTest, NothingIsLostRepeatedOrOverwrittenWhileTheGateSideWrites) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < stressSeconds() * 1000) {
-    desk.Edit1->clear();
+    control<QLineEdit>(desk, "Edit1")->clear();
     desk.BitBtn1Click();
     ++issued;
     const int number = newestTicket();
-    desk.Edit1->setText(QString::number(number));
+    control<QLineEdit>(desk, "Edit1")->setText(QString::number(number));
     desk.BitBtn1Click();
     desk.BitBtn2Click();
     ++charges;
@@ -91,7 +92,8 @@ TEST_F(DeskGateTest, NothingIsLostRepeatedOrOverwrittenWhileTheGateSideWrites) {
     chargedInOrder.append(number);
     // Now and then a ticket charged long ago, which the gate side has let out, is charged again.
     if (issued % 5 == 0) {
-      desk.Edit1->setText(QString::number(chargedInOrder[chargedInOrder.size() / 2]));
+      control<QLineEdit>(desk, "Edit1")
+          ->setText(QString::number(chargedInOrder[chargedInOrder.size() / 2]));
       desk.BitBtn2Click();
       ++charges;
     }

@@ -1,11 +1,18 @@
 // The ticket desk window over its tables: layout, terminals, issue, search and charge.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "desk_fixture.h"
 #include "platform/clipboard.h"
+#include "tickets/digitnum.h"
 #include "tickets/tickets.h"
 
 namespace {
@@ -26,17 +33,19 @@ class DeskWindowTest : public TicketDeskTest {
   // Issues a ticket at the time given and gives its number.
   int issueAt(TfTickets& desk, QTime time) {
     testClock().set(QDate(2025, 3, 14), time);
-    desk.Edit1->clear();
+    control<QLineEdit>(desk, "Edit1")->clear();
     desk.BitBtn1Click();
     return accessRecords().last().idCard;
   }
   void searchAt(TfTickets& desk, int number, QTime time) {
     testClock().set(QDate(2025, 3, 14), time);
-    desk.Edit1->setText(QString::number(number));
+    control<QLineEdit>(desk, "Edit1")->setText(QString::number(number));
     desk.BitBtn1Click();
   }
   static QString displays(const TfTickets& desk) {
-    return QStringLiteral("%1|%2").arg(desk.DigitNum1->number()).arg(desk.DigitNum2->number());
+    return QStringLiteral("%1|%2")
+        .arg(control<DigitNum>(desk, "DigitNum1")->number())
+        .arg(control<DigitNum>(desk, "DigitNum2")->number());
   }
 };
 
@@ -45,32 +54,35 @@ TEST_F(DeskWindowTest, OpensCompactWithItsControlsInPlace) {
   EXPECT_EQ(desk.windowTitle(), "zul-ges: tickets");
   EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
   EXPECT_EQ(desk.RadioGroup1ItemIndex(), 1);
-  EXPECT_EQ(desk.RadioGroup1->title(), "NO Clientes");
-  EXPECT_EQ(desk.RadioGroup1Item0->text(), "Usar Tarjetas Magnéticas");
-  EXPECT_EQ(desk.RadioGroup1Item1->text(), "Usar Tickets");
-  EXPECT_EQ(desk.BitBtn1->text(), "Expender / Buscar");
-  EXPECT_EQ(desk.BitBtn2->text(), "Cobrar");
-  EXPECT_EQ(desk.Label1->text(), "Tickets");
-  EXPECT_EQ(desk.Label2->text(), "--");
-  EXPECT_TRUE(desk.Edit1->text().isEmpty());
-  EXPECT_EQ(desk.ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(control<QGroupBox>(desk, "RadioGroup1")->title(), "NO Clientes");
+  EXPECT_EQ(control<QRadioButton>(desk, "RadioGroup1Item0")->text(), "Usar Tarjetas Magnéticas");
+  EXPECT_EQ(control<QRadioButton>(desk, "RadioGroup1Item1")->text(), "Usar Tickets");
+  EXPECT_EQ(control<QToolButton>(desk, "BitBtn1")->text(), "Expender / Buscar");
+  EXPECT_EQ(control<QToolButton>(desk, "BitBtn2")->text(), "Cobrar");
+  EXPECT_EQ(control<QLabel>(desk, "Label1")->text(), "Tickets");
+  EXPECT_EQ(control<QLabel>(desk, "Label2")->text(), "--");
+  EXPECT_TRUE(control<QLineEdit>(desk, "Edit1")->text().isEmpty());
+  EXPECT_EQ(control<QComboBox>(desk, "ComboBox1")->currentIndex(), -1);
   const struct {
     QWidget* control;
     QRect place;
   } places[] = {
-      {desk.DigitNum1, {8, 56, 217, 153}},   {desk.DigitNum2, {232, 56, 113, 81}},
-      {desk.ComboBox1, {232, 144, 113, 28}}, {desk.BitBtn1, {232, 176, 113, 81}},
-      {desk.Edit1, {8, 216, 217, 37}},       {desk.BitBtn2, {232, 280, 113, 57}},
-      {desk.RadioGroup1, {192, 0, 153, 49}},
+      {control<DigitNum>(desk, "DigitNum1"), {8, 56, 217, 153}},
+      {control<DigitNum>(desk, "DigitNum2"), {232, 56, 113, 81}},
+      {control<QComboBox>(desk, "ComboBox1"), {232, 144, 113, 28}},
+      {control<QToolButton>(desk, "BitBtn1"), {232, 176, 113, 81}},
+      {control<QLineEdit>(desk, "Edit1"), {8, 216, 217, 37}},
+      {control<QToolButton>(desk, "BitBtn2"), {232, 280, 113, 57}},
+      {control<QGroupBox>(desk, "RadioGroup1"), {192, 0, 153, 49}},
   };
   for (const auto& p : places) {
     SCOPED_TRACE(p.control->objectName().toStdString());
     EXPECT_EQ(p.control->geometry(), p.place);
   }
   // Compact hides the lower row: it lies below the client area of the 290 window.
-  EXPECT_GT(desk.BitBtn2->geometry().bottom(), desk.height());
-  EXPECT_TRUE(desk.BitBtn2->isHidden());
-  EXPECT_TRUE(desk.Label6->isHidden());
+  EXPECT_GT(control<QToolButton>(desk, "BitBtn2")->geometry().bottom(), desk.height());
+  EXPECT_TRUE(control<QToolButton>(desk, "BitBtn2")->isHidden());
+  EXPECT_TRUE(control<QLabel>(desk, "Label6")->isHidden());
 }
 
 // The form places its controls by hand: a caption wider than its place would be cut off.
@@ -78,13 +90,15 @@ TEST_F(DeskWindowTest, EveryCaptionFitsItsPlace) {
   TfTickets desk;
   desk.setOuterHeight(TfTickets::kExpandedHeight);
   desk.show();
-  const QList<QWidget*> captioned{desk.Label1, desk.Label2, desk.RadioGroup1Item0,
-                                  desk.RadioGroup1Item1};
+  const QList<QWidget*> captioned{control<QLabel>(desk, "Label1"), control<QLabel>(desk, "Label2"),
+                                  control<QRadioButton>(desk, "RadioGroup1Item0"),
+                                  control<QRadioButton>(desk, "RadioGroup1Item1")};
   for (const QWidget* control : captioned) {
     SCOPED_TRACE(control->objectName().toStdString());
     EXPECT_LE(control->sizeHint().width(), control->width());
   }
-  for (const QToolButton* button : {desk.BitBtn1, desk.BitBtn2}) {
+  for (const QToolButton* button :
+       {control<QToolButton>(desk, "BitBtn1"), control<QToolButton>(desk, "BitBtn2")}) {
     SCOPED_TRACE(button->objectName().toStdString());
     EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 4);
   }
@@ -98,13 +112,13 @@ TEST_F(DeskWindowTest, ANumberTypedAfterTheFormatMessageReplacesTheWrongOne) {
   for (const char* wrong : {"x3", "3x", "1.5"}) {
     SCOPED_TRACE(wrong);
     answers().clear();
-    desk.Edit1->clear();
-    QTest::keyClicks(desk.Edit1, QString::fromLatin1(wrong));
-    QTest::keyClick(desk.Edit1, Qt::Key_Return);
+    control<QLineEdit>(desk, "Edit1")->clear();
+    QTest::keyClicks(control<QLineEdit>(desk, "Edit1"), QString::fromLatin1(wrong));
+    QTest::keyClick(control<QLineEdit>(desk, "Edit1"), Qt::Key_Return);
     ASSERT_EQ(answers().texts(), QStringList{kFormat});
-    QTest::keyClicks(desk.Edit1, QString::number(number));
-    EXPECT_EQ(desk.Edit1->text(), QString::number(number));
-    QTest::keyClick(desk.Edit1, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(desk, "Edit1"), QString::number(number));
+    EXPECT_EQ(control<QLineEdit>(desk, "Edit1")->text(), QString::number(number));
+    QTest::keyClick(control<QLineEdit>(desk, "Edit1"), Qt::Key_Return);
     EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
     desk.setOuterHeight(TfTickets::kCompactHeight);
   }
@@ -113,15 +127,16 @@ TEST_F(DeskWindowTest, ANumberTypedAfterTheFormatMessageReplacesTheWrongOne) {
 TEST_F(DeskWindowTest, ListsTheTerminalsOfZulIni) {
   {
     TfTickets desk;
-    EXPECT_EQ(desk.ComboBox1->count(), 2);
-    EXPECT_EQ(desk.ComboBox1->itemText(0), "Entrada ;O1");
-    EXPECT_EQ(desk.ComboBox1->itemText(1), "Salida  ;O2");
+    EXPECT_EQ(control<QComboBox>(desk, "ComboBox1")->count(), 2);
+    EXPECT_EQ(control<QComboBox>(desk, "ComboBox1")->itemText(0), "Entrada ;O1");
+    EXPECT_EQ(control<QComboBox>(desk, "ComboBox1")->itemText(1), "Salida  ;O2");
   }
   writeDeskIni("IDsVumoE=3;x;5;\r\nIDsVumoS=4;1234\r\n");
   TfTickets desk;
   EXPECT_EQ(answers().messages(), QStringList{kBadAddress});
   QStringList items;
-  for (int i = 0; i < desk.ComboBox1->count(); ++i) items << desk.ComboBox1->itemText(i);
+  for (int i = 0; i < control<QComboBox>(desk, "ComboBox1")->count(); ++i)
+    items << control<QComboBox>(desk, "ComboBox1")->itemText(i);
   EXPECT_EQ(items, (QStringList{"Entrada ;O3", "Entrada ;O5", "Salida  ;O4"}));
 }
 
@@ -129,13 +144,13 @@ TEST_F(DeskWindowTest, AChosenTerminalPutsItsCommandOnTheClipboard) {
   writeDeskIni("IDsVumoE=1;\r\nIDsVumoS=1234;\r\n");
   TfTickets desk;
   setClipboardText("antes");
-  desk.ComboBox1->setEditText("tecleado");
+  control<QComboBox>(desk, "ComboBox1")->setEditText("tecleado");
   desk.ComboBox1Change();
   EXPECT_EQ(clipboardText(), "antes") << "typed text names no item";
-  desk.ComboBox1->setCurrentIndex(1);
+  control<QComboBox>(desk, "ComboBox1")->setCurrentIndex(1);
   desk.ComboBox1Change();
   EXPECT_EQ(clipboardText(), "Morvil:O1234");
-  desk.ComboBox1->setCurrentIndex(0);
+  control<QComboBox>(desk, "ComboBox1")->setCurrentIndex(0);
   desk.ComboBox1Change();
   EXPECT_EQ(clipboardText(), "Morvil:a ;O1");
 }
@@ -164,14 +179,14 @@ TEST_F(DeskWindowTest, ASearchShowsTheStayAndItsPrice) {
   TfTickets desk;
   const int number = issueAt(desk, QTime(10, 0));
   searchAt(desk, number, QTime(11, 30));
-  EXPECT_EQ(desk.Label3->text(), "0 Dias y 90 minutos.");
-  EXPECT_EQ(desk.Label4->text(), "11:30:00");
-  EXPECT_EQ(desk.Label5->text(), "14/3/2025");
-  EXPECT_EQ(desk.Label6->text(), "14/3/2025");
-  EXPECT_EQ(desk.Label7->text(), "10:00:00");
+  EXPECT_EQ(control<QLabel>(desk, "Label3")->text(), "0 Dias y 90 minutos.");
+  EXPECT_EQ(control<QLabel>(desk, "Label4")->text(), "11:30:00");
+  EXPECT_EQ(control<QLabel>(desk, "Label5")->text(), "14/3/2025");
+  EXPECT_EQ(control<QLabel>(desk, "Label6")->text(), "14/3/2025");
+  EXPECT_EQ(control<QLabel>(desk, "Label7")->text(), "10:00:00");
   EXPECT_EQ(displays(desk), "12|0") << "90 minutes: the first day step";
   EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
-  EXPECT_FALSE(desk.BitBtn2->isHidden());
+  EXPECT_FALSE(control<QToolButton>(desk, "BitBtn2")->isHidden());
   EXPECT_EQ(answers().texts(), QStringList());
   EXPECT_FALSE(desk.TbTickets.isActive());
 }
@@ -192,7 +207,7 @@ TEST_F(DeskWindowTest, ASearchThatFindsNothingOrCannotReadTheNumberChangesNothin
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     answers().clear();
-    desk.Edit1->setText(c.typed);
+    control<QLineEdit>(desk, "Edit1")->setText(c.typed);
     desk.BitBtn1Click();
     EXPECT_EQ(answers().texts(), c.shown);
     EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
@@ -206,16 +221,17 @@ TEST_F(DeskWindowTest, EnterInTheNumberFieldSearchesAndInAnEmptyOneDoesNothing) 
   addExampleTariff();
   TfTickets desk;
   const int number = issueAt(desk, QTime(9, 0));
-  desk.Edit1->clear();
-  QTest::keyClick(desk.Edit1, Qt::Key_Return);
+  control<QLineEdit>(desk, "Edit1")->clear();
+  QTest::keyClick(control<QLineEdit>(desk, "Edit1"), Qt::Key_Return);
   EXPECT_EQ(accessRecords().size(), 1) << "Enter never issues";
   EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
   testClock().set(QDate(2025, 3, 14), QTime(9, 40));
-  QTest::keyClicks(desk.Edit1, QString::number(number));
-  QTest::keyClick(desk.Edit1, Qt::Key_Return);
-  EXPECT_EQ(desk.Edit1->text(), QString::number(number)) << "the key goes on unchanged";
+  QTest::keyClicks(control<QLineEdit>(desk, "Edit1"), QString::number(number));
+  QTest::keyClick(control<QLineEdit>(desk, "Edit1"), Qt::Key_Return);
+  EXPECT_EQ(control<QLineEdit>(desk, "Edit1")->text(), QString::number(number))
+      << "the key goes on unchanged";
   EXPECT_EQ(desk.outerHeight(), TfTickets::kExpandedHeight);
-  EXPECT_EQ(desk.Label3->text(), "0 Dias y 40 minutos.");
+  EXPECT_EQ(control<QLabel>(desk, "Label3")->text(), "0 Dias y 40 minutos.");
   EXPECT_EQ(displays(desk), "1|80");
 }
 
@@ -236,7 +252,7 @@ TEST_F(DeskWindowTest, ChargingTheSearchedTicketLetsItOutRecordsTheSaleAndPrints
   // The exit ticket carries the record number and the stay up to the payment.
   EXPECT_TRUE(printed().contains(QStringLiteral("SALIDA %1 50").arg(record.id).toLatin1()))
       << printed().toStdString();
-  EXPECT_TRUE(desk.Edit1->text().isEmpty());
+  EXPECT_TRUE(control<QLineEdit>(desk, "Edit1")->text().isEmpty());
   EXPECT_EQ(displays(desk), "0|0");
   EXPECT_EQ(desk.outerHeight(), TfTickets::kCompactHeight);
   EXPECT_EQ(answers().texts(), QStringList());
@@ -248,8 +264,8 @@ TEST_F(DeskWindowTest, AnAmountOfThreeDigitsIsShownAndChargedWhole) {
   const int number = issueAt(desk, QTime(9, 0));
   searchAt(desk, number, QTime(9, 30));
   EXPECT_EQ(displays(desk), "123|45");
-  EXPECT_EQ(desk.DigitNum1->digitCount(), 3);
-  EXPECT_EQ(desk.DigitNum2->intValue(), 45);
+  EXPECT_EQ(control<DigitNum>(desk, "DigitNum1")->digitCount(), 3);
+  EXPECT_EQ(control<DigitNum>(desk, "DigitNum2")->intValue(), 45);
   desk.BitBtn2Click();
   EXPECT_EQ(sales().last().importe, moneyFromDouble(123.45));
 }
@@ -270,7 +286,7 @@ TEST_F(DeskWindowTest, ATicketNotPricedOnTheDisplaysIsPricedWhenCharged) {
       ASSERT_EQ(displays(desk), "1|0");
     }
     testClock().set(QDate(2025, 3, 14), QTime(10, 20));
-    desk.Edit1->setText(QString::number(early));
+    control<QLineEdit>(desk, "Edit1")->setText(QString::number(early));
     desk.BitBtn2Click();
     EXPECT_EQ(sales().last().importe, moneyFromDouble(12.00)) << "140 minutes: a day step";
   }
@@ -279,14 +295,14 @@ TEST_F(DeskWindowTest, ATicketNotPricedOnTheDisplaysIsPricedWhenCharged) {
 TEST_F(DeskWindowTest, AnUnknownNumberIsNotChargedAndAnUnreadableOneIsTheTableLayersError) {
   TfTickets desk;
   issueAt(desk, QTime(9, 0));
-  desk.Edit1->setText("999");
+  control<QLineEdit>(desk, "Edit1")->setText("999");
   desk.BitBtn2Click();
   EXPECT_EQ(answers().messages(), QStringList{kNotFound});
-  EXPECT_TRUE(desk.Edit1->text().isEmpty());
-  desk.Edit1->clear();
+  EXPECT_TRUE(control<QLineEdit>(desk, "Edit1")->text().isEmpty());
+  control<QLineEdit>(desk, "Edit1")->clear();
   desk.BitBtn2Click();
   EXPECT_EQ(answers().texts(), QStringList{kNotFound}) << "an empty field does nothing";
-  desk.Edit1->setText("1x");
+  control<QLineEdit>(desk, "Edit1")->setText("1x");
   EXPECT_THROW(desk.BitBtn2Click(), EngineError);
   EXPECT_FALSE(desk.TbTickets.isActive());
   EXPECT_TRUE(sales().isEmpty());
@@ -306,7 +322,7 @@ TEST_F(DeskWindowTest, AnExitRecordedByTheGateSideIsOnTheExitTicketAndIsKept) {
     log.fieldByName("horaS").setAsDateTime(timeToDateTime(QTime(0, 10)));
     log.post();
   }
-  desk.Edit1->setText(QString::number(number));
+  control<QLineEdit>(desk, "Edit1")->setText(QString::number(number));
   desk.BitBtn2Click();
   EXPECT_TRUE(printed().contains("SALIDA 1 2020")) << printed().toStdString();
   EXPECT_EQ(accessRecords().last().fechaS, "14/3/2025");
@@ -327,12 +343,12 @@ TEST_F(DeskWindowTest, AnAccessLogMissingOrNotADatabaseStopsTheOperation) {
   TfTickets desk;
   ASSERT_TRUE(QFile::remove(pathOf("datos/accesos.db")));
   for (const QString& typed : {QString(), QStringLiteral("15")}) {
-    desk.Edit1->setText(typed);
+    control<QLineEdit>(desk, "Edit1")->setText(typed);
     EXPECT_THROW(desk.BitBtn1Click(), EngineError);
   }
   EXPECT_FALSE(QFile::exists(pathOf("datos/accesos.db"))) << "the desk never creates it";
   writeFile("datos/accesos.db", "esto no es una tabla");
-  desk.Edit1->clear();
+  control<QLineEdit>(desk, "Edit1")->clear();
   EXPECT_THROW(desk.BitBtn1Click(), EngineError);
   EXPECT_TRUE(printed().isEmpty());
   EXPECT_EQ(answers().texts(), QStringList());
@@ -344,7 +360,7 @@ TEST_F(DeskWindowTest, WithoutATariffTheStayCostsNothing) {
   const int number = issueAt(desk, QTime(9, 0));
   searchAt(desk, number, QTime(12, 0));
   EXPECT_EQ(displays(desk), "0|0");
-  EXPECT_EQ(desk.Label3->text(), "0 Dias y 180 minutos.");
+  EXPECT_EQ(control<QLabel>(desk, "Label3")->text(), "0 Dias y 180 minutos.");
 }
 
 TEST_F(DeskWindowTest, WithoutThePrinterDeviceTicketsAreIssuedAndChargedSilently) {
