@@ -11,10 +11,9 @@ class CardWriterLink final {
  public:
   static constexpr int kDefaultReadTimeoutMs = 2000;  // limit of one one-byte read
 
-  CardWriterLink() = default;
-
-  // A link setting: the waits follow it at once; the port's own VTIME takes it at OpenPort.
-  void setReadTimeoutMs(int ms) { m_readTimeoutMs = ms; }
+  // readTimeoutMs bounds each one-byte read; the port's own VTIME takes it at OpenPort.
+  explicit CardWriterLink(int readTimeoutMs = kDefaultReadTimeoutMs)
+      : m_readTimeoutMs(readTimeoutMs) {}
 
   // Opens and configures the port on `device` (an empty device names no port). True when
   // everything was set; a port that opens but refuses its settings stays open (PortOpen) with
@@ -22,7 +21,6 @@ class CardWriterLink final {
   bool OpenPort(const QString& device);
   void ClosePort();
   bool PortOpen() const { return m_portOpen; }
-  const SerialPort& PortHandle() const { return m_port; }
 
   QByteArray ReadReply(ReplyFrame frame = ReplyFrame::Plain);
   // The bytes of `bytes` up to its first zero byte, then a zero byte when withTerminator is
@@ -38,5 +36,5 @@ class CardWriterLink final {
  private:
   SerialPort m_port;
   bool m_portOpen = false;
-  int m_readTimeoutMs = kDefaultReadTimeoutMs;
+  int m_readTimeoutMs;
 };

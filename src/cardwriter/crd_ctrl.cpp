@@ -7,6 +7,8 @@
 #include "cardwriter/cardcode.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
+#include "shell/zul_ini.h"
+#include "ui_crd_ctrl.h"
 
 namespace {
 
@@ -15,35 +17,38 @@ const char* const kInitFailed = "Error inicializando el GRABADOR";
 
 }  // namespace
 
-TCardCtrl::TCardCtrl(QWidget* owner) : QDialog(owner) {
-  setupUi(this);
-  GrabaTarjera->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-  VerificarTarjeta->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  connect(GrabaTarjera, &QToolButton::clicked, this, [this] { GrabaTarjeraClick(); });
-  connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(VerificarTarjeta, &QToolButton::clicked, this, [this] { VerificarTarjetaClick(); });
+TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
+    : QDialog(owner), m_ui(std::make_unique<Ui::TCardCtrl>()), m_link(readTimeoutMs) {
+  m_ui->setupUi(this);
+  m_ui->GrabaTarjera->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  m_ui->VerificarTarjeta->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  connect(m_ui->GrabaTarjera, &QToolButton::clicked, this, [this] { GrabaTarjeraClick(); });
+  connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(m_ui->VerificarTarjeta, &QToolButton::clicked, this, [this] { VerificarTarjetaClick(); });
 
   TbCards.open();  // never created here: the subscriber file creates it
   const struct {
     DBText* text;
     const char* field;
-  } texts[] = {{DBText1, "idCard"}, {DBText2, "vCard"}, {DBText3, "msg"}, {DBText4, "idowner"}};
+  } texts[] = {{m_ui->DBText1, "idCard"},
+               {m_ui->DBText2, "vCard"},
+               {m_ui->DBText3, "msg"},
+               {m_ui->DBText4, "idowner"}};
   for (const auto& t : texts) {
     t.text->setDataSource(&DsCards);
     t.text->setDataField(QString::fromLatin1(t.field));
   }
-  DBCheckBox1->setDataSource(&DsCards);
-  DBCheckBox1->setDataField(QStringLiteral("vip"));
-  DBCheckBox1->setReadOnlyBinding(true);
-  DBCheckBox2->setDataSource(&DsCards);
-  DBCheckBox2->setDataField(QStringLiteral("acceso"));
+  m_ui->DBCheckBox1->setDataSource(&DsCards);
+  m_ui->DBCheckBox1->setDataField(QStringLiteral("vip"));
+  m_ui->DBCheckBox1->setReadOnlyBinding(true);
+  m_ui->DBCheckBox2->setDataSource(&DsCards);
+  m_ui->DBCheckBox2->setDataField(QStringLiteral("acceso"));
 
   setFormHeight(kHeight);
   const ZulIni ini;
   PortIndex = ini.writerPort();
   m_link.OpenPort(ini.serialDevice(PortIndex));  // the window looks at PortOpen only
-  m_layoutKeys = ini.cardLayoutKeys();
 }
 
 // A pending edit (the "acceso" box) is dropped with the table.
@@ -53,7 +58,7 @@ int TCardCtrl::LocateOrCreateCard(int cardId, int ownerId) {
   if (TbCards.locate(QStringLiteral("id"), cardId)) return cardId;
   const qint64 number = newCardNumber(ownerId);
   if (!cardNumberFits(number)) throw std::runtime_error(cardCreationRefusal(number).toStdString());
-  noCardFound->setVisible(true);
+  m_ui->noCardFound->setVisible(true);
   setFormHeight(kHeightWithNotice);
   TbCards.insert();
   TbCards.fieldByName(QStringLiteral("idowner")).setAsInteger(ownerId);
@@ -150,5 +155,6 @@ void TCardCtrl::setFormHeight(int height) {
 }
 
 void TCardCtrl::placeStatusBar() {
-  StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
+  m_ui->StatusBar1->setGeometry(0, height() - m_ui->StatusBar1->height(), width(),
+                                m_ui->StatusBar1->height());
 }

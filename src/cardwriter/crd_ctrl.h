@@ -2,25 +2,30 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <memory>
 
 #include "cardwriter/cardlink.h"
 #include "data/datasource.h"
 #include "data/table.h"
-#include "shell/zul_ini.h"
-#include "ui_crd_ctrl.h"
+
+namespace Ui {
+class TCardCtrl;
+}
 
 // The card writer window: one record of the cards table, and the writer on the serial port
 // that ZUL.INI names, opened when the window is built and closed when it closes. The subscriber
 // file shows it modally after LocateOrCreateCard; the ticket desk drives it unseen
 // (CodeToWrite, GrabaTarjeraClick, WriteOk, ClosePort).
-class TCardCtrl final : public QDialog, public Ui::TCardCtrl {
+class TCardCtrl final : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kHeight = 270;
   static constexpr int kHeightWithNotice = 325;
 
-  // Opens datos/cards.db (an EngineError when it is missing: no window) and the port.
-  explicit TCardCtrl(QWidget* owner = nullptr);
+  // Opens datos/cards.db (an EngineError when it is missing: no window) and the port, whose
+  // one-byte reads give up after readTimeoutMs.
+  explicit TCardCtrl(QWidget* owner = nullptr,
+                     int readTimeoutMs = CardWriterLink::kDefaultReadTimeoutMs);
   ~TCardCtrl() override;
 
   // Places the cursor on the card whose id is cardId and gives that id back; when there is
@@ -37,8 +42,6 @@ class TCardCtrl final : public QDialog, public Ui::TCardCtrl {
 
   bool PortOpen() const { return m_link.PortOpen(); }
   void ClosePort() { m_link.ClosePort(); }
-  CardWriterLink& link() { return m_link; }
-  const CardLayoutKeys& layoutKeys() const { return m_layoutKeys; }
 
   int PortIndex = 1;    // PuertoEscritor
   int CodeToWrite = 0;  // set by the ticket desk; 0: the current card's number
@@ -60,6 +63,6 @@ class TCardCtrl final : public QDialog, public Ui::TCardCtrl {
   // port is not open or the card number does not fit the code.
   bool readyForCard();
 
+  std::unique_ptr<Ui::TCardCtrl> m_ui;
   CardWriterLink m_link;
-  CardLayoutKeys m_layoutKeys;
 };

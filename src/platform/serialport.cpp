@@ -45,7 +45,6 @@ bool SerialPort::open(const QString& device) {
   ::ioctl(fd, TIOCEXCL);
   ::tcflush(fd, TCIOFLUSH);  // bytes left on the line by an earlier user are not a reply
   m_fd = fd;
-  m_dtrRtsRaised = false;
   return true;
 }
 
@@ -54,7 +53,6 @@ void SerialPort::close() {
   ::ioctl(m_fd, TIOCNXCL);
   ::close(m_fd);
   m_fd = -1;
-  m_dtrRtsRaised = false;
 }
 
 bool SerialPort::configureCardWriterLine(int readTimeoutMs) {
@@ -89,7 +87,6 @@ void SerialPort::raiseDtrRts() {
   ::ioctl(m_fd, TIOCMBIS, &dtr);
   int rts = TIOCM_RTS;
   ::ioctl(m_fd, TIOCMBIS, &rts);
-  m_dtrRtsRaised = true;
 }
 
 std::optional<char> SerialPort::readByte(int timeoutMs) {

@@ -17,7 +17,6 @@ class SerialPort final {
   // (or another SerialPort) holds is refused. False when the device cannot be opened.
   bool open(const QString& device);
   void close();
-  int handle() const { return m_fd; }  // -1 when closed
 
   // The card writer's line: raw, 9600 baud, 7 data bits, even parity checked, one stop bit, no
   // flow control, no CR or NL translation, and one-byte reads that return as soon as a byte is
@@ -27,7 +26,6 @@ class SerialPort final {
 
   // DTR, then RTS (TIOCMBIS). A device without modem lines (a pseudo-terminal) ignores it.
   void raiseDtrRts();
-  bool dtrRtsRaised() const { return m_dtrRtsRaised; }
 
   // One byte, or nothing after timeoutMs. The wait is bounded here too, so a port that kept
   // blocking settings of its own never holds the caller longer.
@@ -39,5 +37,4 @@ class SerialPort final {
 
  private:
   int m_fd = -1;
-  bool m_dtrRtsRaised = false;
 };

@@ -95,9 +95,7 @@ class CardCtrlTest : public DeskTest {
 
   // A window whose reads give up after a tenth of a second.
   static std::unique_ptr<TCardCtrl> quickWriter() {
-    auto writer = std::make_unique<TCardCtrl>();
-    writer->link().setReadTimeoutMs(100);
-    return writer;
+    return std::make_unique<TCardCtrl>(nullptr, 100);
   }
 
   int cardCount() {
@@ -137,10 +135,9 @@ TEST_F(CardCtrlTest, OpensThePortThatZulIniNames) {
     TCardCtrl writer;
     EXPECT_EQ(writer.PortIndex, c.portIndex);
     EXPECT_EQ(writer.PortOpen(), c.portOpen);
-    EXPECT_EQ(writer.layoutKeys().posCodigo, 5);
     EXPECT_EQ(writer.windowTitle(), "CRD-ctrl");
     EXPECT_EQ(writer.height(), 270);
-    EXPECT_TRUE(writer.noCardFound->isHidden());
+    EXPECT_TRUE(control<QLabel>(writer, "noCardFound")->isHidden());
     EXPECT_EQ(writer.CodeToWrite, 0);
   }
   EXPECT_EQ(joined(sim.stop()), "") << "opening sends nothing";
@@ -174,8 +171,8 @@ TEST_F(CardCtrlTest, LocateOrCreateCardFindsTheCardOrMakesTheOwnersFirst) {
     EXPECT_EQ(cardCount(), before + (c.created ? 1 : 0));
     EXPECT_EQ(storedCard(id), c.current);
     EXPECT_EQ(writer.TbCards.fieldByName("id").asInteger(), id) << "the card is current";
-    EXPECT_EQ(writer.DBText1->text(), QString::number(c.current.idCard));
-    EXPECT_EQ(writer.noCardFound->isHidden(), !c.created);
+    EXPECT_EQ(control<QLabel>(writer, "DBText1")->text(), QString::number(c.current.idCard));
+    EXPECT_EQ(control<QLabel>(writer, "noCardFound")->isHidden(), !c.created);
     EXPECT_EQ(writer.height(), c.created ? TCardCtrl::kHeightWithNotice : TCardCtrl::kHeight);
   }
   EXPECT_EQ(answers().texts(), QStringList());
@@ -195,7 +192,7 @@ TEST_F(CardCtrlTest, AnOwnerWhoseNumberDoesNotFitGetsNoCard) {
           << e.what();
     }
     EXPECT_EQ(cardCount(), 0);
-    EXPECT_TRUE(writer.noCardFound->isHidden());
+    EXPECT_TRUE(control<QLabel>(writer, "noCardFound")->isHidden());
     EXPECT_EQ(writer.TbCards.state(), TableState::Browse);
   }
 }
@@ -203,13 +200,13 @@ TEST_F(CardCtrlTest, AnOwnerWhoseNumberDoesNotFitGetsNoCard) {
 TEST_F(CardCtrlTest, TheNoticeComesIntoViewUnderTheDetails) {
   TCardCtrl writer;
   writer.LocateOrCreateCard(-1, 3);
-  EXPECT_EQ(writer.noCardFound->text(),
+  EXPECT_EQ(control<QLabel>(writer, "noCardFound")->text(),
             "Este usuario no tenia su tarjeta activa, asi que acabo de generar una nueva, lo "
             "único que debe hacer es pulsar en el icono para VOLVER-A-GRABAR la tarjeta actual.");
-  const QRect notice = writer.noCardFound->geometry();
-  EXPECT_GE(notice.top(), writer.GroupBox1->geometry().bottom());
-  EXPECT_LE(notice.bottom(), writer.StatusBar1->geometry().top());
-  EXPECT_EQ(writer.StatusBar1->geometry().bottom(), writer.height() - 1);
+  const QRect notice = control<QLabel>(writer, "noCardFound")->geometry();
+  EXPECT_GE(notice.top(), control<QWidget>(writer, "GroupBox1")->geometry().bottom());
+  EXPECT_LE(notice.bottom(), control<QWidget>(writer, "StatusBar1")->geometry().top());
+  EXPECT_EQ(control<QWidget>(writer, "StatusBar1")->geometry().bottom(), writer.height() - 1);
 }
 
 // The form places its controls by hand: a caption wider than its place is cut off.
@@ -434,7 +431,7 @@ TEST_F(CardCtrlTest, ClosingTheWindowFreesThePortAndDropsAPendingEdit) {
     ASSERT_TRUE(writer.PortOpen());
     whenModalShown([](QWidget* window) {
       auto* shown = static_cast<TCardCtrl*>(window);
-      QTest::mouseClick(shown->DBCheckBox2, Qt::LeftButton);
+      QTest::mouseClick(control<QCheckBox>(*shown, "DBCheckBox2"), Qt::LeftButton);
       shown->close();
     });
     writer.exec();

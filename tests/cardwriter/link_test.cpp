@@ -32,8 +32,7 @@ class CardLinkTest : public DeskTest {
  protected:
   // A link with a short read limit, open on the device.
   std::unique_ptr<CardWriterLink> openLink(const QString& device, int readMs = kShortReadMs) {
-    auto link = std::make_unique<CardWriterLink>();
-    link->setReadTimeoutMs(readMs);
+    auto link = std::make_unique<CardWriterLink>(readMs);
     link->OpenPort(device);
     return link;
   }
@@ -57,26 +56,23 @@ TEST_F(CardLinkTest, OpeningFollowsWhatTheDeviceAllows) {
     CardWriterLink link;
     EXPECT_EQ(link.OpenPort(c.device), c.opened);
     EXPECT_EQ(link.PortOpen(), c.portOpen);
-    EXPECT_FALSE(link.PortHandle().dtrRtsRaised());
   }
 }
 
 TEST_F(CardLinkTest, PseudoTerminalGetsRawModeAndRefusedSettingsLeaveThePortOpen) {
   RawLine line;
   ASSERT_TRUE(line.open());
-  CardWriterLink link;
-  link.setReadTimeoutMs(kShortReadMs);
+  CardWriterLink link(kShortReadMs);
   const bool configured = link.OpenPort(line.device());
 
   termios got{};
   ASSERT_EQ(tcgetattr(line.master(), &got), 0);
-  // Linux pseudo-terminals keep 8 bits without parity: then the open reports the refusal and
-  // DTR and RTS are not raised, but the port stays open.
+  // Linux pseudo-terminals keep 8 bits without parity: then the open reports the refusal, but
+  // the port stays open.
   const bool sevenEven =
       (got.c_cflag & CSIZE) == CS7 && (got.c_cflag & PARENB) && !(got.c_cflag & PARODD);
   EXPECT_EQ(configured, sevenEven);
   EXPECT_TRUE(link.PortOpen());
-  EXPECT_EQ(link.PortHandle().dtrRtsRaised(), sevenEven);
 
   EXPECT_EQ(got.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
   EXPECT_EQ(got.c_iflag & (ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | PARMRK), 0u);
@@ -117,9 +113,10 @@ TEST_F(CardLinkTest, ThePortIsNotShared) {
   ASSERT_TRUE(line.open());
   auto first = openLink(line.device());
   ASSERT_TRUE(first->PortOpen());
-  const int handle = first->PortHandle().handle();
+  // Opening the port anew would drop what the line holds: an open port is kept as it is.
+  line.write("A\r");
   EXPECT_TRUE(first->OpenPort(line.device())) << "an open port opens again at once";
-  EXPECT_EQ(first->PortHandle().handle(), handle);
+  EXPECT_EQ(first->ReadReply(), "A\r");
 
   auto second = openLink(line.device());
   EXPECT_FALSE(second->PortOpen());

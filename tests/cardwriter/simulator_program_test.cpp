@@ -22,8 +22,7 @@ TEST_F(CardWriterSimulatorTest, ServesTheDeviceItPrintsUntilTerminated) {
   EXPECT_EQ(QFileInfo(pathOf("grabador")).symLinkTarget(), device);
 
   {
-    CardWriterLink link;
-    link.setReadTimeoutMs(100);
+    CardWriterLink link(100);
     link.OpenPort(pathOf("grabador"));
     ASSERT_TRUE(link.PortOpen());
     EXPECT_EQ(link.SendCommand(kCmdInit), QByteArray("\x06\x0D"));
