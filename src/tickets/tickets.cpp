@@ -214,10 +214,6 @@ int TfTickets::RadioGroup1ItemIndex() const {
   return m_ui->RadioGroup1Item1->isChecked() ? 1 : -1;
 }
 
-void TfTickets::setRadioGroup1ItemIndex(int index) {
-  (index == 0 ? m_ui->RadioGroup1Item0 : m_ui->RadioGroup1Item1)->setChecked(true);
-}
-
 int TfTickets::outerHeight() const { return frameGeometry().height(); }
 
 void TfTickets::setOuterHeight(int height) {

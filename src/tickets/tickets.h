@@ -35,10 +35,8 @@ class TfTickets final : public QDialog {
   bool WriteTicketCard(int number);
 
   int RadioGroup1ItemIndex() const;  // 0 "Usar Tarjetas Magnéticas", 1 "Usar Tickets"
-  void setRadioGroup1ItemIndex(int index);
   int outerHeight() const;
   void setOuterHeight(int height);
-  const TicketPrinter& printer() const { return m_printer; }
 
   Table TbTickets{QString::fromLatin1(kAccessLogFile)};
   Table TbVentas{QStringLiteral("datos/TbFacturas.db")};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRadioButton>
 
 #include "cardwriter/simulator_process.h"
 #include "desk_fixture.h"
@@ -20,7 +21,7 @@ class DeskCardTest : public TicketDeskTest {
     writeDeskIni("\r\n[ZUL_w]\r\nDispositivoCOM2=" + device.toLocal8Bit() + "\r\n");
   }
   void issueOnCard(TfTickets& desk) {
-    desk.setRadioGroup1ItemIndex(0);
+    control<QRadioButton>(desk, "RadioGroup1Item0")->click();  // "Usar Tarjetas Magnéticas"
     desk.BitBtn1Click();
   }
 };
