@@ -327,14 +327,6 @@ void TForm1::ComboBox2Change() {
   setSubscriberField("fperiodo", itemPosition(m_ui->ComboBox2));
 }
 
-QDate TForm1::PeriodEnd(const QDate& start) {
-  return ::PeriodEnd(start, intField(*TbAbonados, "fperiodo"));
-}
-
-Money TForm1::PeriodAmount() {
-  return ::PeriodAmount(PeriodAmounts, intField(*TbAbonados, "fperiodo"));
-}
-
 void TForm1::RenovarAbonoClick() {
   // An invoice needs its subscriber's ida: none without a subscriber, and a new one is written.
   if (TbAbonados->isEmpty()) return;

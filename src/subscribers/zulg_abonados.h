@@ -69,8 +69,6 @@ class TForm1 final : public QDialog {
 
   // Periods and renewal.
   void ComboBox2Change();
-  QDate PeriodEnd(const QDate& start);  // with the current subscriber's period
-  Money PeriodAmount();
   void RenovarAbonoClick();
 
   // Invoices.
