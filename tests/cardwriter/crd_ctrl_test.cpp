@@ -131,7 +131,7 @@ TEST_F(CardCtrlTest, OpensThePortThatZulIniNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeZulIni("[ZUL_w]\r\nPosCodigo=5\r\n" + c.ini + "\r\n");
+    writeZulIni("[ZUL_w]\r\n" + c.ini + "\r\n");
     TCardCtrl writer;
     EXPECT_EQ(writer.PortIndex, c.portIndex);
     EXPECT_EQ(writer.PortOpen(), c.portOpen);
