@@ -4,9 +4,9 @@
 #include <QDialog>
 
 #include "cardwriter/cardlink.h"
+#include "config/zul_ini.h"
 #include "data/datasource.h"
 #include "data/table.h"
-#include "shell/zul_ini.h"
 #include "ui_crd_ctrl.h"
 
 // The card writer window: one record of the cards table, and the writer on the serial port
