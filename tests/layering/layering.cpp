@@ -120,7 +120,7 @@ class Checker {
     std::sort(folders.begin(), folders.end());
     for (const fs::path& folder : folders) {
       std::vector<fs::path> files;
-      for (const auto& entry : fs::directory_iterator(folder)) {
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const auto extension = entry.path().extension();
         if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
           files.push_back(entry.path());

@@ -79,6 +79,8 @@ TEST_F(LayeringTest, EachWrongIncludeIsNamedWithTheRuleItBreaks) {
   } cases[] = {
       {"data/table.h", R"("subscribers/periods.h")",
        "data may not include subscribers (layer order)"},
+      {"values/detail/rounding.h", R"("data/table.h")",
+       "values may not include data (layer order)"},
       {"values/money.h", R"("platform/dialogs.h")",
        "values may not include platform (layer order)"},
       {"tickets/pricing.cpp", R"("billing/emission.h")",
