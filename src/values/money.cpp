@@ -71,10 +71,12 @@ double moneyToDouble(Money amount) {
 
 std::optional<Money> parseMoney(QStringView text, QStringView decimalMarks,
                                 MoneyNotation notation) {
-  auto number = readDecimal(text.trimmed(), decimalMarks, notation);
+  const auto number = readDecimal(text.trimmed(), decimalMarks, notation);
   if (!number) return std::nullopt;
-  QString& digits = number->digits;
-  while (digits.startsWith(u'0')) digits.remove(0, 1);
+  QString digits = number->digits;
+  qsizetype leadingZeros = 0;
+  while (leadingZeros < digits.size() && digits[leadingZeros] == u'0') ++leadingZeros;
+  digits.remove(0, leadingZeros);
   // The digits that count whole ten-thousandths, and the first one dropped, which rounds.
   const int shift = number->exponent + kScaleDigits;
   bool roundUp = false;

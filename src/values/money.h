@@ -19,13 +19,14 @@ double moneyToDouble(Money amount);
 // the payment box take it.
 enum class MoneyNotation { Plain, Scientific };
 
+// The largest amount read, in currency units: what the 64-bit count of ten-thousandths holds.
+inline constexpr std::int64_t kMaxMoneyUnits = 920'000'000'000'000;
+
 // Amount text read exactly, rounded half away from zero to the nearest ten-thousandth:
 // surrounding blanks and a sign allowed, any of decimalMarks as the decimal mark, no thousands
-// separator. Empty when the text is not such a number or the amount is beyond
-// kMaxMoneyUnits.
+// separator. Empty when the text is not such a number or the amount is beyond kMaxMoneyUnits.
 std::optional<Money> parseMoney(QStringView text, QStringView decimalMarks,
                                 MoneyNotation notation = MoneyNotation::Plain);
-inline constexpr std::int64_t kMaxMoneyUnits = 920'000'000'000'000;
 
 // An amount as a plain decimal number with the given decimal mark: no currency sign, no
 // thousands separator, no trailing zeros past minDecimals (30.50 gives "30.5", or "30.50" with
