@@ -78,6 +78,8 @@ TEST(ParseMoneyTest, ReadsTheNumberInTheGivenMarksAndNotation) {
       {"1.2.3", ".,", kPlain, std::nullopt},
       {"treinta", ",", kScientific, std::nullopt},
       {"12a", ",", kScientific, std::nullopt},
+      {"١٢", ".", kPlain, std::nullopt},  // digits of another script
+      {"１２", ",", kScientific, std::nullopt},
       {"30.5 EUR", ".", kScientific, std::nullopt},
       {"", ",", kScientific, std::nullopt},
       {"   ", ",", kPlain, std::nullopt},
@@ -96,7 +98,7 @@ TEST(ParseMoneyTest, ReadsTheNumberInTheGivenMarksAndNotation) {
       {"99999999999999999999", ".", kPlain, std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(parseMoney(QString::fromLatin1(c.text), QString::fromLatin1(c.marks), c.notation),
+    EXPECT_EQ(parseMoney(QString::fromUtf8(c.text), QString::fromLatin1(c.marks), c.notation),
               c.amount)
         << '"' << c.text << "\" with " << c.marks;
 }
