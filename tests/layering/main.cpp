@@ -1,6 +1,7 @@
 // Checks the includes of every folder of src/ against the layers; lists each wrong include and
 // fails when there is one.
 // Usage: layering_check <src folder> <manifest of library sources> <Qt headers folder>
+#include <filesystem>
 #include <iostream>
 
 #include "layering.h"
@@ -8,6 +9,11 @@
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: layering_check <src folder> <manifest> <Qt headers folder>\n";
+    return 2;
+  }
+  // Without the module folders no widget header would be recognised, and the check could not fail.
+  if (!std::filesystem::is_directory(std::filesystem::path(argv[3]) / "QtWidgets")) {
+    std::cerr << "the folder " << argv[3] << " holds no Qt module headers\n";
     return 2;
   }
   const auto owners = layering::readManifest(argv[2]);
