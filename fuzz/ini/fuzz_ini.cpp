@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "config/zul_ini.h"
 #include "platform/profile.h"
-#include "shell/zul_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/zul_ini.h"
 #include "platform/regional.h"
-#include "shell/zul_ini.h"
 #include "tickets/ticketline.h"
 #include "tickets/ticketport.h"
 

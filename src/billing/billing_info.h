@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/values.h"
-
 // The rules of the billing information, without window or table.
 
 // The idc of a ticket-desk sale; every other row of TbFacturas is a subscriber's.

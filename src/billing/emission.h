@@ -4,8 +4,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "data/values.h"
 #include "subscribers/periods.h"
+#include "values/datetime.h"
+#include "values/money.h"
 
 // The rules of the monthly invoice emission, without window or table.
 

@@ -6,10 +6,10 @@
 #include <exception>
 
 #include "billing/emission.h"
+#include "config/zul_ini.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/window_frame.h"
-#include "shell/zul_ini.h"
 #include "subscribers/cardaccess.h"
 #include "ui_zulg_gfact.h"
 

@@ -8,8 +8,8 @@
 #include "platform/dialogs.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
-#include "subscribers/amounttext.h"
 #include "ui_zulg_ifact.h"
+#include "values/money.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const QList<DBGridColumn> kUnpaidColumns = {
 constexpr int kNameSize = 20;
 constexpr int kRowsPerRead = 500;
 
-QString amountText(Money amount) { return plainAmountText(amount, decimalSeparator()); }
+QString amountText(Money amount) { return moneyText(amount, decimalSeparator()); }
 
 }  // namespace
 

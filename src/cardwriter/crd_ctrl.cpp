@@ -7,7 +7,7 @@
 #include "cardwriter/cardcode.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
-#include "shell/zul_ini.h"
+#include "config/zul_ini.h"
 #include "ui_crd_ctrl.h"
 
 namespace {

@@ -155,40 +155,6 @@ qint64 checkedRead(const FieldSpec& field, qint64 value) {
   return value;
 }
 
-// Digits with one optional decimal mark out of `marks`, rounded to ten-thousandths.
-std::optional<Money> parseMoney(const QString& input, const QString& marks) {
-  const QString text = input.trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  Money units = 0;
-  int intDigits = 0;
-  while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-    if (++intDigits > 14) return std::nullopt;
-    units = units * 10 + (text[i++].unicode() - '0');
-  }
-  Money fraction = 0;
-  int fracDigits = 0;
-  bool roundUp = false;
-  if (i < text.size() && marks.contains(text[i])) {
-    ++i;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-      const int digit = text[i++].unicode() - '0';
-      if (fracDigits < 4) {
-        fraction = fraction * 10 + digit;
-      } else if (fracDigits == 4) {
-        roundUp = digit >= 5;
-      }
-      ++fracDigits;
-    }
-    if (fracDigits == 0 && intDigits == 0) return std::nullopt;
-  }
-  if (i != text.size() || (intDigits == 0 && fracDigits == 0)) return std::nullopt;
-  for (int d = qMin(fracDigits, 4); d < 4; ++d) fraction *= 10;
-  Money value = units * kMoneyScale + fraction + (roundUp ? 1 : 0);
-  return negative ? -value : value;
-}
-
 QDate parseDate(const QString& input, TextSyntax syntax) {
   const QString text = input.trimmed();
   for (const char* format : {"d/M/yyyy", "yyyy-MM-dd"}) {
@@ -241,17 +207,6 @@ void refuseReadOnly(const FieldSpec& field) {
 }
 
 }  // namespace
-
-QString moneyText(Money value, QChar decimalMark) {
-  const bool negative = value < 0;
-  // Work on the magnitude as unsigned so the most negative amount has one too.
-  const quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : value;
-  QString text = QString::number(magnitude / kMoneyScale);
-  QString fraction = QStringLiteral("%1").arg(magnitude % kMoneyScale, 4, 10, QChar(u'0'));
-  while (fraction.endsWith(u'0')) fraction.chop(1);
-  if (!fraction.isEmpty()) text += decimalMark + fraction;
-  return negative ? u'-' + text : text;
-}
 
 qint64 toInteger(const FieldSpec& field, const QVariant& stored) {
   if (stored.isNull()) return 0;
@@ -497,10 +452,7 @@ QString fieldDisplayText(FieldType type, const QVariant& value) {
   if (type == FieldType::Boolean)
     return value.toBool() ? QStringLiteral("Sí") : QStringLiteral("No");
   if (type != FieldType::Currency) return fieldText(type, value);
-  QString text = fieldcodec::moneyText(value.toLongLong(), decimalSeparator());
-  const qsizetype mark = text.indexOf(decimalSeparator());
-  if (mark < 0) return text + decimalSeparator() + QStringLiteral("00");
-  return text.leftJustified(mark + 3, u'0');
+  return moneyText(value.toLongLong(), decimalSeparator(), 2);
 }
 
 QString fieldText(FieldType type, const QVariant& value) {
@@ -518,7 +470,7 @@ QString fieldText(FieldType type, const QVariant& value) {
     case FieldType::Time:
       return regionalLocale().toString(value.toTime(), longTimeFormat());
     case FieldType::Currency:
-      return fieldcodec::moneyText(value.toLongLong(), decimalSeparator());
+      return moneyText(value.toLongLong(), decimalSeparator());
   }
   return {};
 }

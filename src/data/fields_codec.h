@@ -4,7 +4,8 @@
 #include <QVariant>
 
 #include "data/fields.h"
-#include "data/values.h"
+#include "values/datetime.h"
+#include "values/money.h"
 
 // Conversions between the values a field is read and written as and its stored form (the storage
 // format of docs/storage-format.md): auto-increment, integer, boolean and currency are qint64
@@ -42,8 +43,5 @@ QVariant fromMoney(const FieldSpec& field, Money value);
 QVariant fromDateTime(const FieldSpec& field, DateTime value);
 QVariant fromBoolean(const FieldSpec& field, bool value);
 QVariant fromVariant(const FieldSpec& field, const QVariant& value);
-
-// Plain decimal text of an amount: no grouping, no trailing zeros, the given decimal mark.
-QString moneyText(Money value, QChar decimalMark);
 
 }  // namespace fieldcodec

@@ -10,7 +10,8 @@
 
 #include "engine_error.h"
 #include "fields.h"
-#include "values.h"
+#include "values/datetime.h"
+#include "values/money.h"
 
 class Table;
 class DataSource;

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <array>
 
-#include "data/values.h"
+#include "values/money.h"
 
 // The configured price of one period for each billing period code of abonados.fperiodo:
 // 0 monthly, 1 every two months, 2 every three months, 3 yearly.

@@ -6,7 +6,6 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-#include "amounttext.h"
 #include "cardaccess.h"
 #include "cardwriter/crd_ctrl.h"
 #include "data/datasource.h"
@@ -20,6 +19,7 @@
 #include "platform/regional.h"
 #include "platform/window_frame.h"
 #include "ui_zulg_abonados.h"
+#include "values/money.h"
 #include "zulg_qrLabonados.h"
 
 namespace {
@@ -378,14 +378,15 @@ void TForm1::DBGrid3DblClick() {
   if (TbFacturas->isEmpty() || TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean())
     return;
   const Field importe = TbFacturas->fieldByName(QStringLiteral("importe"));
-  const auto typed = inputBox(
-      QStringLiteral("Abono de la factura: ") +
-          TbFacturas->fieldByName(QStringLiteral("id")).asString(),
-      QStringLiteral("Importe:"),
-      importe.isNull() ? QString() : plainAmountText(importe.asMoney(), decimalSeparator()));
+  const auto typed =
+      inputBox(QStringLiteral("Abono de la factura: ") +
+                   TbFacturas->fieldByName(QStringLiteral("id")).asString(),
+               QStringLiteral("Importe:"),
+               importe.isNull() ? QString() : moneyText(importe.asMoney(), decimalSeparator()));
   if (!typed) return;
   bool paid = false;
-  if (const auto amount = parseAmount(*typed, decimalSeparator())) {
+  if (const auto amount =
+          parseMoney(*typed, QString(decimalSeparator()), MoneyNotation::Scientific)) {
     try {
       payInvoice(*amount);
       paid = true;

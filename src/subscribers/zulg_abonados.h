@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "data/values.h"
+#include "config/zul_ini.h"
 #include "periods.h"
 #include "renewal.h"
-#include "shell/zul_ini.h"
+#include "values/money.h"
 
 namespace Ui {
 class TForm1;

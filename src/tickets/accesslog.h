@@ -5,7 +5,8 @@
 #include <QTime>
 #include <QVariant>
 
-#include "data/values.h"
+#include "values/datetime.h"
+#include "values/money.h"
 
 class Table;
 

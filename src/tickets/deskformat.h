@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "data/values.h"
+#include "values/datetime.h"
 
 // A ticket number as the cashier types it: a whole decimal number, blanks around it allowed.
 std::optional<int> ticketNumberFromText(const QString& text);

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "data/values.h"
+#include "values/money.h"
 
 class Table;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/values.h"
+#include "values/datetime.h"
 
 // Whole days from `earlier` to `later`, truncated toward zero.
 int DayDifference(DateTime later, DateTime earlier);

@@ -1,7 +1,7 @@
 #include "tickets/terminals.h"
 
+#include "config/zul_ini.h"
 #include "platform/dialogs.h"
-#include "shell/zul_ini.h"
 
 QList<int> ParseAddressList(const QString& text) {
   const NumberList list = parseNumberList(text);

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "data/values.h"
+#include "values/datetime.h"
+#include "values/money.h"
 
 // The text of one ticket line: the placeholders of a template line replaced by the ticket's
 // values. Printer control tokens are left for the printer line (ticketport.h).

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/values.h"
-#include "shell/zul_ini.h"
+#include "config/zul_ini.h"
+#include "values/datetime.h"
+#include "values/money.h"
 
 enum class TicketKind { Entry, Exit };
 

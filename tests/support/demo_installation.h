@@ -3,9 +3,9 @@
 // DemoInstallationTest: a DeskTest whose datos/ hold the demo installation's samples, with the
 // period amounts of a demo ZUL.INI. Link zul_demo_data and zul_config.
 
+#include "config/zul_ini.h"
 #include "demodata.h"
 #include "platform/clock.h"
-#include "shell/zul_ini.h"
 #include "support/desk_test.h"
 
 class DemoInstallationTest : public DeskTest {

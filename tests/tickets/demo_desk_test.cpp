@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "config/zul_ini.h"
 #include "demodata.h"
 #include "platform/clock.h"
-#include "shell/zul_ini.h"
 #include "support/desk_test.h"
 #include "support/fit.h"
 #include "support/spanish.h"

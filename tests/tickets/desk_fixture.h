@@ -6,8 +6,8 @@
 #include <QList>
 #include <optional>
 
-#include "data/values.h"
 #include "support/desk_test.h"
+#include "values/money.h"
 
 struct StoredAccess {
   int id = 0;

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <array>
 
-#include "data/values.h"
+#include "values/money.h"
 
 // A small sample installation in the working directory's datos/: subscriber types, a tariff with
 // minute and day rows, subscribers with vehicles and their cards, paid and unpaid invoices.

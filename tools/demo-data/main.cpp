@@ -5,9 +5,9 @@
 #include <QDir>
 #include <cstdio>
 
+#include "config/zul_ini.h"
 #include "data/engine_error.h"
 #include "demodata.h"
-#include "shell/zul_ini.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/password_hash.h"
+#include "config/password_hash.h"
 
 namespace {
 

@@ -1,16 +1,15 @@
-#include "shell/zul_ini.h"
+#include "config/zul_ini.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <cmath>
 #include <optional>
 
+#include "config/password_hash.h"
 #include "platform/codepage.h"
 #include "platform/location.h"
 #include "platform/profile.h"
 #include "platform/regional.h"
-#include "shell/password_hash.h"
 
 namespace {
 
@@ -30,38 +29,6 @@ std::optional<int> wholeNumber(QStringView text) {
   bool ok = false;
   const int value = text.toInt(&ok, 10);
   if (!ok) return std::nullopt;
-  return value;
-}
-
-// Digits with the regional decimal separator, an optional sign and exponent; no thousands
-// separator, and the other separator makes the text unreadable.
-std::optional<double> regionalDecimal(QString text) {
-  const QChar separator = decimalSeparator();
-  if (separator != u'.' && text.contains(u'.')) return std::nullopt;
-  text.replace(separator, u'.');
-  qsizetype i = 0;
-  const auto digitsFrom = [&] {
-    const qsizetype start = i;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
-    return i - start;
-  };
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
-  qsizetype mantissa = digitsFrom();
-  if (i < text.size() && text[i] == u'.') {
-    ++i;
-    mantissa += digitsFrom();
-  }
-  if (mantissa == 0) return std::nullopt;
-  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
-    if (digitsFrom() == 0) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  // A money amount must fit the 64-bit count of ten-thousandths.
-  if (!ok || !std::isfinite(value) || std::fabs(value) > 9.0e14) return std::nullopt;
   return value;
 }
 
@@ -89,7 +56,8 @@ class ZulIni::Profile final {
   }
   Money decimal(const char* section, const char* key) const {
     const auto value = text(section, key);
-    return value ? moneyFromDouble(regionalDecimal(*value).value_or(0.0)) : Money{0};
+    if (!value) return 0;
+    return parseMoney(*value, QString(decimalSeparator()), MoneyNotation::Scientific).value_or(0);
   }
   // cfgPWDHash wins over cfgPWD; nothing when neither is written.
   std::optional<AdminPassword> password() const {

@@ -1,7 +1,7 @@
 // Prints PuertoEscritor of the ZUL.INI beside this executable.
 #include <cstdio>
 
-#include "shell/zul_ini.h"
+#include "config/zul_ini.h"
 
 int main() {
   std::printf("%d\n", ZulIni().writerPort());

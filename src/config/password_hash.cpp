@@ -1,4 +1,4 @@
-#include "shell/password_hash.h"
+#include "config/password_hash.h"
 
 #include <QCryptographicHash>
 #include <QList>

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "shell/zul_ini.h"
+#include "config/zul_ini.h"
 #include "support/desk_test.h"
 
 namespace {

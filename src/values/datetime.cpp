@@ -1,7 +1,6 @@
-#include "data/values.h"
+#include "values/datetime.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -10,19 +9,6 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 QDate epoch() { return QDate(1899, 12, 30); }
 
 }  // namespace
-
-Money moneyFromDouble(double amount) {
-  const double scaled = std::round(amount * static_cast<double>(kMoneyScale));
-  if (std::isnan(scaled)) return 0;
-  // Out-of-range amounts saturate instead of overflowing the conversion.
-  if (scaled >= 9.2e18) return std::numeric_limits<Money>::max();
-  if (scaled <= -9.2e18) return std::numeric_limits<Money>::min();
-  return static_cast<Money>(scaled);
-}
-
-double moneyToDouble(Money amount) {
-  return static_cast<double>(amount) / static_cast<double>(kMoneyScale);
-}
 
 DateTime dateToDateTime(const QDate& date) {
   return date.isValid() ? static_cast<DateTime>(epoch().daysTo(date)) : 0.0;

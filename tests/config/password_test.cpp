@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include "shell/password_hash.h"
-#include "shell/zul_ini.h"
+#include "config/password_hash.h"
+#include "config/zul_ini.h"
 #include "support/desk_test.h"
 
 namespace {

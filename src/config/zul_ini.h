@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "data/values.h"
 #include "platform/profile.h"
+#include "values/money.h"
 
 // The administrative password: the plain cfgPWD of ZUL.INI (or the installation's preset), or a
 // salted slow hash in its own key, which wins when present. Never logged or shown.
