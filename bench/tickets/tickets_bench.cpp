@@ -2,6 +2,7 @@
 // log of 10,000 and of 1,000,000 records and 100,000 invoice rows, each beside its floor, the same
 // work in hand-written SQL on the same files: the log opened for the one operation, as the desk
 // does, the record written or found, the tariff looked up, the sale appended.
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -134,7 +135,7 @@ void BM_Search(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   installation(records);
   TfTickets desk;
-  desk.Edit1->setText(QString::number(middleTicket(records)));
+  desk.findChild<QLineEdit*>("Edit1")->setText(QString::number(middleTicket(records)));
   for (auto _ : state) desk.BitBtn1Click();
   if (desk.outerHeight() != TfTickets::kExpandedHeight) state.SkipWithError("ticket not found");
 }
@@ -181,7 +182,7 @@ void BM_Charge(benchmark::State& state) {
   installation(records);
   TfTickets desk;
   for (auto _ : state) {
-    desk.Edit1->setText(QString::number(middleTicket(records)));
+    desk.findChild<QLineEdit*>("Edit1")->setText(QString::number(middleTicket(records)));
     desk.BitBtn2Click();
   }
 }
