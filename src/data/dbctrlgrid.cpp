@@ -175,11 +175,6 @@ int DBCtrlGrid::currentPanel() const {
   return row < 0 ? -1 : row - m_top;
 }
 
-QWidget* DBCtrlGrid::panelAt(int index) const {
-  if (index < 0 || index >= m_shown.size()) return nullptr;
-  return index == currentPanel() ? m_panel : m_shown.at(index).frame;
-}
-
 void DBCtrlGrid::showRecords() {
   if (!m_panel) return;
   QScopedValueRollback guard(m_showing, true);

@@ -28,7 +28,6 @@ class DBCtrlGrid final : public QFrame {
   int rowCount() const { return m_rows; }
 
   QWidget* panel() const { return m_panel; }  // the current record's panel
-  QWidget* panelAt(int index) const;          // the index-th visible panel, whichever it shows
   int currentPanel() const;                   // the current record's panel, -1 for none
   int topRow() const { return m_top; }        // the record of the first panel
 

@@ -35,8 +35,8 @@ class DBCtrlGridTest : public ControlsTest {
   QStringList shownDescriptions() {
     QStringList shown;
     for (int i = 0; i < panels().rowCount(); ++i) {
-      QWidget* panel = panels().panelAt(i);
-      if (!panel || !panel->isVisible()) continue;
+      QWidget* panel = panelShownAt(panels(), i);
+      if (!panel) continue;
       shown << panel->findChild<QLineEdit*>("Desc")->text();
     }
     return shown;
@@ -71,7 +71,7 @@ TEST_F(DBCtrlGridTest, EachPanelShowsItsRecordAndTheCurrentPanelIsTheCurrentReco
     table->moveToRecNo(step.recNo);
     EXPECT_EQ(panels().topRow(), step.top);
     EXPECT_EQ(panels().currentPanel(), step.currentPanel);
-    EXPECT_EQ(panels().panelAt(step.currentPanel), panels().panel());
+    EXPECT_EQ(panelShownAt(panels(), step.currentPanel), panels().panel());
     EXPECT_EQ(shownDescriptions(), step.shown);
   }
 }
@@ -79,7 +79,7 @@ TEST_F(DBCtrlGridTest, EachPanelShowsItsRecordAndTheCurrentPanelIsTheCurrentReco
 TEST_F(DBCtrlGridTest, ClickingAPanelMakesItsRecordCurrent) {
   auto table = types({"A", "B", "C"});
   showPanels(table.get());
-  QWidget* third = panels().panelAt(2);
+  QWidget* third = panelShownAt(panels(), 2);
   ASSERT_NE(third, panels().panel());
   QTest::mouseClick(third->findChild<QLineEdit*>("Desc"), Qt::LeftButton);
   EXPECT_EQ(table->recNo(), 2);

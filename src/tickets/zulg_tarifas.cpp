@@ -1,15 +1,16 @@
-#include "data/zulg_tarifas.h"
+#include "tickets/zulg_tarifas.h"
 
 #include <QScreen>
 
 #include "data/schema.h"
+#include "ui_zulg_tarifas.h"
 
-TfTarifas::TfTarifas(QWidget* owner) : QDialog(owner) {
-  setupUi(this);
+TfTarifas::TfTarifas(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TfTarifas>()) {
+  m_ui->setupUi(this);
   TbPrecios.onBeforeOpen = [this](Table& table) { TbPreciosBeforeOpen(table); };
   TbPrecios.open();
-  DBGrid1->setDataSource(&DsPrecios);
-  DBGrid1->setColumns(
+  m_ui->DBGrid1->setDataSource(&DsPrecios);
+  m_ui->DBGrid1->setColumns(
       {{QStringLiteral("Tiempo"), QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
        {QStringLiteral("Precio"), QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "data/datasource.h"
 #include "data/table.h"
-#include "ui_zulg_tabonados.h"
+
+namespace Ui {
+class TForm2;
+}
 
 // The subscriber types editor: a list of record panels over tabonados, edited in place.
-class TForm2 final : public QDialog, public Ui::TForm2 {
+class TForm2 final : public QDialog {
   Q_OBJECT
  public:
   explicit TForm2(QWidget* owner = nullptr);
@@ -17,4 +21,7 @@ class TForm2 final : public QDialog, public Ui::TForm2 {
 
   Table TbTAbonados{QStringLiteral("datos/tabonados.db")};
   DataSource DsTAbonados{&TbTAbonados};
+
+ private:
+  std::unique_ptr<Ui::TForm2> m_ui;
 };

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "data/datasource.h"
 #include "data/table.h"
-#include "ui_zulg_tarifas.h"
+
+namespace Ui {
+class TfTarifas;
+}
 
 // The tariff editor for non-subscribers: an editable grid over precios, in Tiempo order.
-class TfTarifas final : public QDialog, public Ui::TfTarifas {
+class TfTarifas final : public QDialog {
   Q_OBJECT
  public:
   explicit TfTarifas(QWidget* owner = nullptr);
@@ -17,4 +21,7 @@ class TfTarifas final : public QDialog, public Ui::TfTarifas {
 
   Table TbPrecios{QStringLiteral("datos/precios.db")};
   DataSource DsPrecios{&TbPrecios};
+
+ private:
+  std::unique_ptr<Ui::TfTarifas> m_ui;
 };
