@@ -5,49 +5,11 @@
 #include <optional>
 
 #include "data/datasource.h"
+#include "data/record_editing.h"
 #include "data/table.h"
-#include "platform/dialogs.h"
+#include "data/view_actions.h"
 
 namespace {
-
-// --- The record shared by the bound controls of one table -------------------------------------
-
-// Lives as a child of its table and judges, as the table does when the cursor leaves a record,
-// whether the record changed: any field write counts except what a new record starts with (its
-// master link and the new-record hook, written before the insert's record event); a bound
-// control's pending change counts too, since the control writes it when the record is left.
-class RecordTracker final : public QObject {
- public:
-  static constexpr const char* kName = "zul-record-tracker";
-
-  explicit RecordTracker(Table* table) : QObject(table) {
-    setObjectName(QString::fromLatin1(kName));
-    connect(table, &Table::stateChanged, this, [this](TableState state) {
-      modified = false;
-      starting = state == TableState::Insert;
-    });
-    connect(table, &Table::recordChanged, this, [this] {
-      if (starting) modified = false;
-      starting = false;
-    });
-    connect(table, &Table::fieldChanged, this, [this](const QString&) {
-      if (!starting) modified = true;
-    });
-  }
-
-  bool modified = false;
-  bool starting = false;
-};
-
-RecordTracker& trackerOf(Table& table) {
-  QObject* found = table.findChild<QObject*>(QString::fromLatin1(RecordTracker::kName),
-                                             Qt::FindDirectChildrenOnly);
-  return found ? *static_cast<RecordTracker*>(found) : *new RecordTracker(&table);
-}
-
-bool isEditing(const Table& table) {
-  return table.state() == TableState::Edit || table.state() == TableState::Insert;
-}
 
 bool sameKey(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return false;
@@ -60,75 +22,6 @@ bool sameKey(const QVariant& a, const QVariant& b) {
 }
 
 }  // namespace
-
-// --- Free functions ---------------------------------------------------------------------------
-
-int fieldIndexOf(const Table& table, const QString& name) {
-  const QStringList names = table.fieldNames();
-  for (int i = 0; i < names.size(); ++i)
-    if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
-
-void watchRecord(Table& table) { trackerOf(table); }
-
-void beginUserChange(Table& table) {
-  RecordTracker& tracker = trackerOf(table);
-  table.edit();  // an empty view starts a new record
-  tracker.modified = true;
-}
-
-bool isRecordModified(Table& table) { return isEditing(table) && trackerOf(table).modified; }
-
-bool writeModifiedRecord(Table& table) {
-  if (!isRecordModified(table)) return false;
-  table.post();
-  return true;
-}
-
-int rowAfterWrite(int target, int from, int to) {
-  if (from < 0) return target >= to ? target + 1 : target;
-  if (from < target && target <= to) return target - 1;
-  if (to <= target && target < from) return target + 1;
-  return target;
-}
-
-bool moveToRow(Table& table, int row) {
-  const int from = table.state() == TableState::Insert ? -1 : table.recNo();
-  try {
-    const int target = writeModifiedRecord(table) ? rowAfterWrite(row, from, table.recNo()) : row;
-    table.moveToRecNo(target);
-  } catch (const EngineError& error) {
-    showErrorBox(error.message());
-    return false;
-  }
-  return true;
-}
-
-bool appendRow(Table& table) {
-  try {
-    table.insert();
-  } catch (const EngineError& error) {
-    showErrorBox(error.message());
-    return false;
-  }
-  return true;
-}
-
-void deleteWithConfirmation(Table& table) {
-  if (table.state() == TableState::Insert) {
-    table.cancel();
-    return;
-  }
-  if (!table.isActive() || table.isEmpty()) return;
-  if (!askOkCancel(QStringLiteral("¿Eliminar el registro actual?"), QStringLiteral("Confirmación")))
-    return;
-  try {
-    table.deleteRecord();
-  } catch (const EngineError& error) {
-    showErrorBox(error.message());
-  }
-}
 
 // --- FieldLink --------------------------------------------------------------------------------
 
@@ -172,13 +65,11 @@ void FieldLink::refresh() {
   m_modified = false;
   const std::optional<Field> bound = field();
   QVariant value;
-  try {
+  // A stored value that does not fit the field: shown empty, never as another value.
+  showingRefusal([&] {
     if (bound && !m_source->table()->isEmpty())  // a new record is not empty
       value = bound->value();
-  } catch (const EngineError& error) {
-    // A stored value that does not fit the field: shown empty, never as another value.
-    showErrorBox(error.message());
-  }
+  });
   m_show(bound ? &*bound : nullptr, value);
 }
 

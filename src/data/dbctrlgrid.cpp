@@ -7,7 +7,9 @@
 
 #include "data/datasource.h"
 #include "data/dbcontrols.h"
+#include "data/record_editing.h"
 #include "data/table.h"
+#include "data/view_actions.h"
 
 namespace {
 
@@ -219,7 +221,7 @@ void DBCtrlGrid::goToRow(int row) {
   if (row >= totalRows()) {
     if (t->state() != TableState::Insert || isRecordModified(*t)) appendRow(*t);
   } else {
-    moveToRow(*t, row);
+    moveToRowShowingRefusal(*t, row);
   }
   showRecords();
 }

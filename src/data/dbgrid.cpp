@@ -8,34 +8,16 @@
 #include <QStyledItemDelegate>
 
 #include "data/datasource.h"
-#include "data/dbcontrols.h"
+#include "data/record_editing.h"
 #include "data/table.h"
 #include "data/tablemodel.h"
+#include "data/view_actions.h"
+#include "platform/dialogs.h"
 
-// Draws cells through the grid's owner-draw hook and keeps track of the open cell editor, whose
-// text the record takes when it is written.
+// Keeps track of the open cell editor, whose text the record takes when it is written.
 class DBGrid::Delegate final : public QStyledItemDelegate {
  public:
   explicit Delegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    if (m_grid->onDrawColumnCell && m_grid->m_model) {
-      QStyleOptionViewItem background = option;
-      initStyleOption(&background, index);
-      background.text.clear();
-      const QWidget* widget = option.widget;
-      QStyle* style = widget ? widget->style() : nullptr;
-      if (style) style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
-      painter->save();
-      const bool drawn =
-          m_grid->onDrawColumnCell(painter, option.rect, index.column(),
-                                   m_grid->m_model->value(index.row(), index.column()));
-      painter->restore();
-      if (drawn) return;
-    }
-    QStyledItemDelegate::paint(painter, option, index);
-  }
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
@@ -119,6 +101,7 @@ void DBGrid::setDataSource(DataSource* source) {
     // The model follows the table first; the grid then follows the model.
     m_model = new TableModel(source->table(), this);
     m_model->setReadOnly(m_readOnly);
+    connect(m_model, &TableModel::editRefused, this, &showErrorBox);
     Table* table = source->table();
     followView(table, this, &DBGrid::followTable);
     connect(source, &DataSource::updatingData, this, &DBGrid::commitOpenEditor);
@@ -200,7 +183,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   if (m_following || !m_model || m_model->isSyncing() || !current.isValid()) return;
   if (current.row() == m_model->currentRow()) return;
   // A refused cell keeps the record: the user corrects it or drops the record with Escape.
-  if (!m_model->hasRefusedEdit()) moveToRow(*m_model->table(), current.row());
+  if (!m_model->hasRefusedEdit()) moveToRowShowingRefusal(*m_model->table(), current.row());
   followTable();
   // The view goes on selecting the cell it moved to; the record's row wins once it is done.
   if (m_model->currentRow() != current.row())

@@ -3,8 +3,6 @@
 #include <QList>
 #include <QPointer>
 #include <QTableView>
-#include <QVariant>
-#include <functional>
 
 class DataSource;
 class TableModel;
@@ -21,7 +19,9 @@ struct DBGridColumn {
 // record are one and the same, both ways. Rows are fetched as they are shown.
 // An editable grid edits as a classic record grid: typing edits the cell's field, leaving a
 // changed row writes it, Insert (or moving down past the last row) starts a new row at the end,
-// Delete removes the current row after a confirmation, Escape drops the pending changes.
+// Delete removes the current row after a confirmation, Escape drops the pending changes. A cell
+// edit the table refuses is shown in the error box. A column drawn in a way of its own gets a
+// delegate (setItemDelegateForColumn) that reads the cell's stored value (TableModel::ValueRole).
 class DBGrid final : public QTableView {
   Q_OBJECT
  public:
@@ -34,12 +34,6 @@ class DBGrid final : public QTableView {
   void setRowSelect(bool rowSelect);  // whole-row selection, kept shown without focus
   int selectedColumn() const;         // 0-based column of the current cell, -1 for none
   TableModel* tableModel() const { return m_model; }
-
-  // Owner draw of a cell, given the drawn row's value of the column's field (null when empty);
-  // the cell's background is already drawn. Return true when the cell was drawn; false lets the
-  // grid draw it.
-  std::function<bool(QPainter* painter, const QRect& rect, int column, const QVariant& value)>
-      onDrawColumnCell;
 
  signals:
   void cellDoubleClicked();

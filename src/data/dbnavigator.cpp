@@ -4,7 +4,7 @@
 #include <QStyle>
 
 #include "data/datasource.h"
-#include "data/dbcontrols.h"
+#include "data/record_editing.h"
 #include "data/table.h"
 
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {

@@ -3,9 +3,8 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 
-#include "data/dbcontrols.h"
+#include "data/record_editing.h"
 #include "data/table.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -218,6 +217,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
       return fieldDisplayText(columnType(index.column()), value(index.row(), index.column()));
+    case ValueRole:
+      return value(index.row(), index.column());
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(
           Qt::AlignVCenter |
@@ -259,11 +260,11 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-  if (index.row() != m_currentRow && !moveToRow(*m_table, index.row())) return false;
   try {
+    if (index.row() != m_currentRow) moveToRow(*m_table, index.row());
     writeCell(this->index(m_currentRow, index.column()), value.toString());
   } catch (const EngineError& error) {
-    showErrorBox(error.message());
+    emit editRefused(error.message());
     return false;
   }
   return true;

@@ -8,8 +8,8 @@
 #include <QVector>
 
 #include "data/fields.h"
+#include "data/table.h"
 
-class Table;
 
 // The rows of a table's view as an item model, one column per declared field. Rows are read
 // in blocks as the view asks for them, never the whole table, and a large view is not counted
@@ -17,11 +17,14 @@ class Table;
 // up to the current record. A bare cursor move keeps the rows read; a changed record set, or a
 // write to the file by anyone, has them read again. While the table inserts, the new row is the
 // last row; the record in edit shows its pending values. Editing a cell writes the field of the
-// current record; a value the table refuses is shown in the error box and the record stays in
-// edit.
+// current record; a value the table refuses is reported (editRefused) and the record stays in
+// edit: the view that edits shows the refusal.
 class TableModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // The cell's value as stored (null when empty), for delegates that draw a column of their own.
+  static constexpr int ValueRole = Qt::UserRole;
+
   explicit TableModel(Table* table, QObject* parent = nullptr);
 
   Table* table() const { return m_table; }
@@ -47,7 +50,7 @@ class TableModel final : public QAbstractTableModel {
   // record must not be left as if it were complete.
   bool hasRefusedEdit() const { return !m_refusedColumns.isEmpty(); }
   // What editing a cell does: writes the text into the field of the current record, putting it
-  // into edit first. A refused text throws EngineError; setData shows it in the error box.
+  // into edit first. A refused text throws EngineError; setData reports it (editRefused).
   void writeCell(const QModelIndex& index, const QString& text);
   bool isSyncing() const { return m_syncing; }  // following a change of the table
 
@@ -60,6 +63,10 @@ class TableModel final : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+ signals:
+  // setData was refused, by the table (the engine's message) or by the record it had to leave.
+  void editRefused(const QString& message);
 
  private:
   struct Column {

@@ -2,11 +2,11 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScopeGuard>
 #include <algorithm>
 
 #include "amounttext.h"
+#include "card_state_delegate.h"
 #include "cardaccess.h"
 #include "cardwriter/crd_ctrl.h"
 #include "data/datasource.h"
@@ -145,10 +145,8 @@ void TForm1::bindControls() {
                              {"modelo", "Modelo", Qt::AlignHCenter, 268, false},
                              {"idplaza", "Plaza", Qt::AlignHCenter, 56, false},
                              {"idCard", "T", Qt::AlignHCenter, 24, true}});
-  m_ui->DBGrid2->onDrawColumnCell = [this](QPainter* painter, const QRect& rect, int column,
-                                           const QVariant& value) {
-    return DBGrid2DrawColumnCell(painter, rect, column, value);
-  };
+  m_ui->DBGrid2->setItemDelegateForColumn(
+      kCardColumn, new CardStateDelegate(m_ui->CardOK->pixmap(), m_ui->DBGrid2));
 
   m_ui->DBGrid3->setDataSource(DsFacturas);
   m_ui->DBGrid3->setColumns({{"pagado", "Pagada", Qt::AlignLeft, 95, true},
@@ -426,13 +424,6 @@ void TForm1::BitBtn1Click() {
 }
 
 // --- Vehicles and cards ----------------------------------------------------------------------
-
-bool TForm1::DBGrid2DrawColumnCell(QPainter* painter, const QRect& rect, int column,
-                                   const QVariant& value) {
-  if (column != kCardColumn || value.toInt() <= 0) return false;
-  painter->drawPixmap(rect, m_ui->CardOK->pixmap());
-  return true;
-}
 
 void TForm1::DBGrid2DblClick() {
   if (m_ui->DBGrid2->selectedColumn() != kCardColumn) return;

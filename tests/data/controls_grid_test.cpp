@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "controls_fixture.h"
@@ -306,21 +307,30 @@ TEST_F(DBGridTest, ReadOnlyGridNeitherEditsNorInserts) {
   EXPECT_EQ(grid().model()->rowCount(), 1);
 }
 
-TEST_F(DBGridTest, OwnerDrawGetsEachDrawnRowsOwnValue) {
+// A delegate of a column of its own, recording the stored values it is given to draw.
+class RecordingDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    drawn << index.data(TableModel::ValueRole);
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+  mutable QList<QVariant> drawn;
+};
+
+TEST_F(DBGridTest, ColumnDelegateGetsEachDrawnRowsStoredValue) {
   auto table = tariff({{10, 1}, {20, 0}, {30, 17}});
   showGrid(table.get());
-  QList<QVariant> drawn;
-  grid().onDrawColumnCell = [&](QPainter*, const QRect&, int column, const QVariant& value) {
-    if (column != 1) return false;
-    drawn << value;
-    return true;
-  };
+  auto* delegate = new RecordingDelegate(&grid());
+  grid().setItemDelegateForColumn(1, delegate);
   QPixmap canvas(grid().size());
   grid().render(&canvas);
   QList<qlonglong> values;
-  for (const QVariant& v : drawn) values << v.toLongLong();
+  for (const QVariant& v : delegate->drawn) values << v.toLongLong();
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
+  // Ten-thousandths as stored, not the shown "0,0001".
   EXPECT_EQ(values, (QList<qlonglong>{0, 1, 17}));
 }
 

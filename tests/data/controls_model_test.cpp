@@ -4,7 +4,7 @@
 #include <QLoggingCategory>
 
 #include "controls_fixture.h"
-#include "data/dbcontrols.h"
+#include "data/record_editing.h"
 
 namespace {
 
@@ -221,20 +221,24 @@ TEST_F(TableModelTest, CellEditWritesTheFieldAndARefusedTextKeepsTheRecordInEdit
       {0, "99999999999", false, "25", true},
       {0, "25", true, "25", false},
   };
+  QStringList refusals;
+  QObject::connect(&model, &TableModel::editRefused,
+                   [&](const QString& message) { refusals << message; });
   table->moveToRecNo(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    answers().clear();
+    refusals.clear();
     EXPECT_EQ(model.setData(model.index(1, c.column), QString::fromUtf8(c.text)), c.accepted);
     EXPECT_EQ(table->state(), TableState::Edit);
     EXPECT_EQ(model.index(1, c.column).data().toString(), c.shown);
-    EXPECT_EQ(answers().errors().size(), c.accepted ? 0 : 1);
+    EXPECT_EQ(refusals.size(), c.accepted ? 0 : 1);
     if (!c.accepted) {
-      EXPECT_TRUE(answers().errors().value(0).contains(c.column == 0 ? "Tiempo" : "Precio"))
-          << answers().errors().value(0).toStdString();
+      EXPECT_TRUE(refusals.value(0).contains(c.column == 0 ? "Tiempo" : "Precio"))
+          << refusals.value(0).toStdString();
     }
     EXPECT_EQ(model.hasRefusedEdit(), c.refusalPending);
   }
+  EXPECT_EQ(answers().texts(), QStringList()) << "the model shows no box itself";
   table->post();
   EXPECT_EQ(RawFile(pathOf("datos/precios.db")).rows("SELECT Tiempo, Precio FROM precios"),
             "10|5000\n25|NULL");
