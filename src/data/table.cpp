@@ -13,7 +13,6 @@
 #include <map>
 #include <optional>
 
-#include "data/datasource.h"
 #include "data/fields_codec.h"
 #include "data/filter.h"
 #include "data/sqlite_engine.h"
@@ -53,11 +52,6 @@ constexpr int kReadAhead = 32;
 bool isIntegerStorage(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
          type == FieldType::Currency;
-}
-
-bool sameStorage(FieldType a, FieldType b) {
-  if (isIntegerStorage(a) || isIntegerStorage(b)) return isIntegerStorage(a) == isIntegerStorage(b);
-  return a == b || a == FieldType::Text || b == FieldType::Text;
 }
 
 // A value for a grid cell: one an outside tool stored that does not fit its field shows empty,
@@ -107,7 +101,7 @@ class Table::Impl {
   // Settings.
   QString indexName;
   QString indexFieldNames;
-  QPointer<DataSource> master;
+  QPointer<Table> master;
   QStringList masterFields;
   QString context;
   QString filterText;
@@ -116,7 +110,7 @@ class Table::Impl {
   QList<Lookup> lookups;
   QList<FieldDef> fieldDefs;
   QList<IndexDef> indexDefs;
-  QList<QPointer<DataSource>> sources;
+  QList<RecordListener*> listeners;
 
   // While open.
   std::unique_ptr<SqliteConnection> db;
@@ -226,10 +220,15 @@ class Table::Impl {
   bool editing() const { return state == TableState::Edit || state == TableState::Insert; }
 
   // --- notifications -------------------------------------------------------------------------
+  // Each listener still there when its turn comes (a notice may remove one).
+  template <typename Call>
+  void notifyListeners(Call call) {
+    const auto list = listeners;
+    for (RecordListener* listener : list)
+      if (listeners.contains(listener)) call(*listener);
+  }
   void notifySources(const QString& field) {
-    const auto list = sources;
-    for (const QPointer<DataSource>& source : list)
-      if (source) source->notifyDataChange(field);
+    notifyListeners([&](RecordListener& l) { l.recordDataChanged(field); });
   }
   // The listeners of one notice ask alike about the view: the file's data version is read once
   // for them all (a commit made meanwhile shows at the next operation).
@@ -593,31 +592,32 @@ class Table::Impl {
     return recordValues()[index];
   }
 
-  // Stored value of another field's kind converted to this column's storage.
-  QVariant convertStored(const FieldSpec& from, const QVariant& stored, const FieldSpec& to) const {
-    if (stored.isNull() || sameStorage(from.type, to.type)) return stored;
-    return fieldcodec::fromVariant(comparable(to), fieldcodec::toValue(from, stored));
-  }
-
   QVariant lookupValue(int i, const QVector<QVariant>& values) const {
     const Lookup& lookup = lookups[i];
     if (!lookup.table || !lookup.table->isActive()) return {};
     const QVariant source = values.value(lookup.source);
     if (source.isNull()) return {};
     const FileColumn& c = schema.columns[lookup.source];
-    const QString text = lookup.table->m_impl->lookupText(
-        lookup.keyField, {tableName, c.name, c.type, c.size}, source, lookup.resultField);
+    QVariant keyValue;
+    try {
+      keyValue = fieldcodec::toValue({tableName, c.name, c.type, c.size}, source);
+    } catch (const EngineError&) {
+      return {};  // a stored value its field cannot give finds no row
+    }
+    const QString text = lookup.table->lookupText(lookup.keyField, keyValue, lookup.resultField);
     return text.isEmpty() ? QVariant() : QVariant(text.left(lookup.size));
   }
 
   // The result field's text of the first row (in row order) whose key field equals the value.
-  QString lookupText(const QString& keyField, const FieldSpec& sourceSpec, const QVariant& source,
+  QString lookupText(const QString& keyField, const QVariant& keyValue,
                      const QString& resultField) {
     const int key = column(keyField);
     const int result = column(resultField);
     const FileColumn& keyColumn = schema.columns[key];
+    if (keyValue.isNull()) return {};
     const QVariant value =
-        convertStored(sourceSpec, source, {tableName, keyColumn.name, keyColumn.type, 0});
+        fieldcodec::fromVariant(comparable({tableName, keyColumn.name, keyColumn.type, 0}), keyValue);
+    if (value.isNull()) return {};
     QSqlQuery& query =
         db->statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
                           .arg(SqliteEngine::quote(schema.columns[result].name), quotedTable,
@@ -661,9 +661,7 @@ class Table::Impl {
   // Leaving a record in edit or insert writes it when it changed, and drops it otherwise.
   void leaveRecord() {
     if (!editing()) return;
-    const auto list = sources;
-    for (const QPointer<DataSource>& source : list)
-      if (source) source->notifyLeavingRecord();
+    notifyListeners([](RecordListener& l) { l.leavingRecord(); });
     if (modified)
       q->post();
     else
@@ -695,25 +693,32 @@ class Table::Impl {
 
   // --- master link ---------------------------------------------------------------------------
   std::pair<bool, QVariantList> masterKey() const {
-    Table* masterTable = master ? master->table() : nullptr;
-    if (!masterTable || !masterTable->isActive()) return {false, {}};
-    Impl& m = *masterTable->m_impl;
+    if (!master || !master->isActive()) return {false, {}};
     QVariantList values;
     for (int i = 0; i < linkCount; ++i) {
-      const int index = m.fieldIndex(masterFields[i]);
-      const OrderColumn& c = order[i];
-      const FileColumn& detail = schema.columns[c.field];
-      values << convertStored(m.spec(index), m.storedValue(index),
-                              {tableName, detail.name, detail.type, 0});
+      const FileColumn& detail = schema.columns[order[i].field];
+      values << keyValue(master->fieldByName(masterFields[i]),
+                         {tableName, detail.name, detail.type, 0});
     }
     return {true, values};
+  }
+
+  // Another table's field as a stored value of this table's column; one that does not fit
+  // (an outside tool stored it) is empty, and an empty key matches nothing.
+  static QVariant keyValue(const Field& field, const FieldSpec& to) {
+    try {
+      const QVariant value = field.value();
+      return value.isNull() ? QVariant() : fieldcodec::fromVariant(comparable(to), value);
+    } catch (const EngineError&) {
+      return {};
+    }
   }
 
   // A detail row takes its master's key: without a stored current master row with a key (none,
   // or one in insert not written yet) it would belong to no master and no view would show it.
   void requireMasterRow() const {
     if (linkCount == 0) return;
-    Table* masterTable = master ? master->table() : nullptr;
+    Table* masterTable = master.data();
     bool stored = masterTable && masterTable->isActive() && !masterTable->isEmpty() &&
                   masterTable->state() != TableState::Insert;
     if (stored) {
@@ -730,7 +735,7 @@ class Table::Impl {
   void connectMaster() {
     for (const auto& connection : masterConnections) QObject::disconnect(connection);
     masterConnections.clear();
-    Table* masterTable = master ? master->table() : nullptr;
+    Table* masterTable = master.data();
     if (!masterTable) return;
     auto changedSlot = [this] { masterChanged(); };
     masterConnections << QObject::connect(masterTable, &Table::recordChanged, q, changedSlot)
@@ -1084,7 +1089,7 @@ void Table::setIndexFieldNames(const QString& fieldNames) {
   m_impl->reorder();
 }
 
-void Table::setMasterSource(DataSource* master, const QString& masterFields) {
+void Table::setMasterSource(Table* master, const QString& masterFields) {
   Impl& d = *m_impl;
   QStringList fields;
   for (const QString& name : masterFields.split(u';', Qt::SkipEmptyParts))
@@ -1377,9 +1382,7 @@ void Table::post() {
   if (!d.editing())
     d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
                .arg(d.tableName));
-  const auto list = d.sources;
-  for (const QPointer<DataSource>& source : list)
-    if (source) source->notifyUpdateData();
+  d.notifyListeners([](RecordListener& l) { l.updateRecordData(); });
   d.requirePrimaryKey();
 
   bool reordered = false;
@@ -1582,6 +1585,12 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   return true;
 }
 
+QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
+                         const QString& resultField) const {
+  m_impl->requireActive();
+  return m_impl->lookupText(keyField, keyValue, resultField);
+}
+
 Field Table::fieldByName(const QString& name) { return Field(this, m_impl->fieldIndex(name)); }
 
 int Table::fieldCount() const {
@@ -1679,8 +1688,12 @@ quint64 Table::rowsVersion() const {
   return d.rowsVersion;
 }
 
-void Table::attachDataSource(DataSource* source) {
-  if (!m_impl->sources.contains(source)) m_impl->sources.append(source);
+bool Table::isModified() const { return m_impl->editing() && m_impl->modified; }
+
+void Table::addRecordListener(RecordListener* listener) {
+  if (listener && !m_impl->listeners.contains(listener)) m_impl->listeners.append(listener);
 }
 
-void Table::detachDataSource(DataSource* source) { m_impl->sources.removeAll(source); }
+void Table::removeRecordListener(RecordListener* listener) {
+  m_impl->listeners.removeAll(listener);
+}
