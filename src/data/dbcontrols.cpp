@@ -36,7 +36,6 @@ void FieldLink::setDataSource(DataSource* source) {
   }
   m_source = source;
   if (source) {
-    watchRecord(*source->table());
     QObject::connect(source, &DataSource::dataChanged, m_control, [this](const QString& field) {
       if (field.isEmpty() || field.compare(m_field, Qt::CaseInsensitive) == 0) refresh();
     });

@@ -2,31 +2,19 @@
 
 namespace {
 
-// Lives as a child of its table and judges, as the table does when the cursor leaves a record,
-// whether the record changed: any field write counts except what a new record starts with (its
-// master link and the new-record hook, written before the insert's record event); a bound
-// control's pending change counts too, since the control writes it when the record is left.
+// Lives as a child of its table and remembers that a bound control holds a change not yet
+// written into the record: the control writes it when the record is left, so the record counts
+// as changed already. The table itself judges the fields written.
 class RecordTracker final : public QObject {
  public:
   static constexpr const char* kName = "zul-record-tracker";
 
   explicit RecordTracker(Table* table) : QObject(table) {
     setObjectName(QString::fromLatin1(kName));
-    connect(table, &Table::stateChanged, this, [this](TableState state) {
-      modified = false;
-      starting = state == TableState::Insert;
-    });
-    connect(table, &Table::recordChanged, this, [this] {
-      if (starting) modified = false;
-      starting = false;
-    });
-    connect(table, &Table::fieldChanged, this, [this](const QString&) {
-      if (!starting) modified = true;
-    });
+    connect(table, &Table::stateChanged, this, [this] { userChanged = false; });
   }
 
-  bool modified = false;
-  bool starting = false;
+  bool userChanged = false;
 };
 
 RecordTracker& trackerOf(Table& table) {
@@ -48,15 +36,15 @@ int fieldIndexOf(const Table& table, const QString& name) {
   return -1;
 }
 
-void watchRecord(Table& table) { trackerOf(table); }
-
 void beginUserChange(Table& table) {
   RecordTracker& tracker = trackerOf(table);
   table.edit();  // an empty view starts a new record
-  tracker.modified = true;
+  tracker.userChanged = true;
 }
 
-bool isRecordModified(Table& table) { return isEditing(table) && trackerOf(table).modified; }
+bool isRecordModified(Table& table) {
+  return isEditing(table) && (table.isModified() || trackerOf(table).userChanged);
+}
 
 bool writeModifiedRecord(Table& table) {
   if (!isRecordModified(table)) return false;

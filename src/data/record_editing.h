@@ -20,8 +20,6 @@ void followView(Table* table, Receiver* receiver, void (Receiver::*react)()) {
   QObject::connect(table, &Table::rowsChanged, receiver, react);
 }
 
-// Starts judging the record's changes; each bound control and view calls it when bound.
-void watchRecord(Table& table);
 // A user change puts a browsing record into edit; on an empty view it starts a new row.
 void beginUserChange(Table& table);
 // Whether the record was changed since it entered edit or insert, by a field write or by a

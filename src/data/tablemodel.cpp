@@ -32,7 +32,6 @@ TableModel::TableModel(Table* table, QObject* parent)
     sync(false);
   });
   connect(table, &Table::fieldChanged, this, &TableModel::fieldEdited);
-  watchRecord(*table);
   sync(true);
 }
 
