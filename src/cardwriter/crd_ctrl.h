@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include "binding/datasource.h"
 #include "cardwriter/cardlink.h"
-#include "data/datasource.h"
 #include "data/table.h"
 #include "shell/zul_ini.h"
 #include "ui_crd_ctrl.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "data/tablemodel.h"
+#include "binding/tablemodel.h"
 
 CardStateDelegate::CardStateDelegate(const QPixmap& picture, QObject* parent)
     : QStyledItemDelegate(parent), m_picture(picture) {}

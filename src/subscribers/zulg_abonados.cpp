@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "amounttext.h"
+#include "binding/datasource.h"
+#include "binding/dbcontrols.h"
+#include "binding/dbgrid.h"
+#include "binding/dbnavigator.h"
 #include "card_state_delegate.h"
 #include "cardaccess.h"
 #include "cardwriter/crd_ctrl.h"
-#include "data/datasource.h"
-#include "data/dbcontrols.h"
-#include "data/dbgrid.h"
-#include "data/dbnavigator.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/clock.h"

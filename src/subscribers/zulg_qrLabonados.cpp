@@ -1,6 +1,6 @@
 #include "zulg_qrLabonados.h"
 
-#include "data/datasource.h"
+#include "binding/datasource.h"
 #include "data/table.h"
 #include "report/report_printing.h"
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "data/datasource.h"
+#include "binding/datasource.h"
 #include "data/table.h"
 
 namespace Ui {

@@ -6,8 +6,8 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "data/dbctrlgrid.h"
-#include "data/grid_input.h"
+#include "binding/dbctrlgrid.h"
+#include "binding/grid_input.h"
 #include "subscribers/zulg_tabonados.h"
 #include "support/demo_installation.h"
 #include "support/desk_test.h"

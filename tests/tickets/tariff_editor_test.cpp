@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "data/dbgrid.h"
-#include "data/grid_input.h"
+#include "binding/dbgrid.h"
+#include "binding/grid_input.h"
 #include "support/demo_installation.h"
 #include "support/desk_test.h"
 #include "support/fit.h"

@@ -1,6 +1,6 @@
-#include "data/view_actions.h"
+#include "binding/view_actions.h"
 
-#include "data/record_editing.h"
+#include "binding/record_editing.h"
 #include "data/table.h"
 #include "platform/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "data/dbgrid.h"
+#include "binding/dbgrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,11 +7,11 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
-#include "data/datasource.h"
-#include "data/record_editing.h"
+#include "binding/datasource.h"
+#include "binding/record_editing.h"
+#include "binding/tablemodel.h"
+#include "binding/view_actions.h"
 #include "data/table.h"
-#include "data/tablemodel.h"
-#include "data/view_actions.h"
 #include "platform/dialogs.h"
 
 // Keeps track of the open cell editor, whose text the record takes when it is written.

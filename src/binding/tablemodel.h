@@ -10,7 +10,6 @@
 #include "data/fields.h"
 #include "data/table.h"
 
-
 // The rows of a table's view as an item model, one column per declared field. Rows are read
 // in blocks as the view asks for them, never the whole table, and a large view is not counted
 // either: the model shows its first rows, more as the view asks (fetchMore), and always the rows

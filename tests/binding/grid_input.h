@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
-#include "data/dbctrlgrid.h"
-#include "data/dbgrid.h"
+#include "binding/dbctrlgrid.h"
+#include "binding/dbgrid.h"
 #include "data/table.h"
 #include "support/standins.h"
 

@@ -2,9 +2,9 @@
 
 #include <QTest>
 
+#include "binding/dbcontrols.h"
+#include "binding/dbnavigator.h"
 #include "controls_fixture.h"
-#include "data/dbcontrols.h"
-#include "data/dbnavigator.h"
 #include "platform/regional.h"
 #include "support/standins.h"
 

@@ -1,10 +1,10 @@
-#include "data/dbnavigator.h"
+#include "binding/dbnavigator.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
 
-#include "data/datasource.h"
-#include "data/record_editing.h"
+#include "binding/datasource.h"
+#include "binding/record_editing.h"
 #include "data/table.h"
 
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {

@@ -1,13 +1,13 @@
-#include "data/dbcontrols.h"
+#include "binding/dbcontrols.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <optional>
 
-#include "data/datasource.h"
-#include "data/record_editing.h"
+#include "binding/datasource.h"
+#include "binding/record_editing.h"
+#include "binding/view_actions.h"
 #include "data/table.h"
-#include "data/view_actions.h"
 
 namespace {
 

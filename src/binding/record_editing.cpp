@@ -1,4 +1,4 @@
-#include "data/record_editing.h"
+#include "binding/record_editing.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "data/datasource.h"
-#include "data/dbgrid.h"
-#include "data/tablemodel.h"
+#include "binding/datasource.h"
+#include "binding/dbgrid.h"
+#include "binding/tablemodel.h"
+#include "data/table_fixture.h"
 #include "grid_input.h"
-#include "table_fixture.h"
 
 // Tables with a few rows for the controls to show.
 class ControlsTest : public TableTest {

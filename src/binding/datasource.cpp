@@ -1,4 +1,4 @@
-#include "data/datasource.h"
+#include "binding/datasource.h"
 
 DataSource::DataSource(Table* table, QObject* parent) : QObject(parent), m_table(table) {
   if (m_table) m_table->addRecordListener(this);

@@ -3,8 +3,8 @@
 #include <QAbstractItemModelTester>
 #include <QLoggingCategory>
 
+#include "binding/record_editing.h"
 #include "controls_fixture.h"
-#include "data/record_editing.h"
 
 namespace {
 

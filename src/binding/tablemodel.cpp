@@ -1,9 +1,9 @@
-#include "data/tablemodel.h"
+#include "binding/tablemodel.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>
 
-#include "data/record_editing.h"
+#include "binding/record_editing.h"
 #include "data/table.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "binding/dbcontrols.h"
+#include "binding/dbctrlgrid.h"
 #include "controls_fixture.h"
-#include "data/dbcontrols.h"
-#include "data/dbctrlgrid.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "data/dbctrlgrid.h"
+#include "binding/dbctrlgrid.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "data/datasource.h"
-#include "data/dbcontrols.h"
-#include "data/record_editing.h"
+#include "binding/datasource.h"
+#include "binding/dbcontrols.h"
+#include "binding/record_editing.h"
+#include "binding/view_actions.h"
 #include "data/table.h"
-#include "data/view_actions.h"
 
 namespace {
 

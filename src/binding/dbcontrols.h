@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "data/datasource.h"
+#include "binding/datasource.h"
 #include "data/fields.h"
 #include "data/table.h"
 

@@ -5,8 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
+#include "binding/dbcontrols.h"
 #include "controls_fixture.h"
-#include "data/dbcontrols.h"
 
 namespace {
 
