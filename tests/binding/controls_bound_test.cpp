@@ -12,9 +12,8 @@ namespace {
 
 class BoundControlsTest : public ControlsTest {
  protected:
-  QString storedTypes(const char* columns) {
-    return RawFile(pathOf("datos/tabonados.db"))
-        .rows(QStringLiteral("SELECT %1 FROM tabonados ORDER BY idta").arg(columns).toUtf8());
+  static QString storedTypes(const QStringList& fields) {
+    return storedRows(QStringLiteral("datos/tabonados.db"), fields).join(u'\n');
   }
 };
 
@@ -29,14 +28,14 @@ TEST_F(BoundControlsTest, EditPutsTheRecordIntoEditAndWritesOnlyWhenPosted) {
   EXPECT_EQ(table->state(), TableState::Edit);
   EXPECT_EQ(table->fieldByName("desc").asString(), "Normal") << "written at the post";
   table->post();
-  EXPECT_EQ(storedTypes("desc"), "Normal plus\nEmpresa");
+  EXPECT_EQ(storedTypes({"desc"}), "Normal plus\nEmpresa");
   // It follows the cursor, and a move writes what is typed, as leaving the record does.
   table->next();
   EXPECT_EQ(edit->text(), "Empresa");
   QTest::keyClicks(edit.get(), "s");
   table->first();
   EXPECT_EQ(edit->text(), "Normal plus");
-  EXPECT_EQ(storedTypes("desc"), "Normal plus\nEmpresas");
+  EXPECT_EQ(storedTypes({"desc"}), "Normal plus\nEmpresas");
   // Cancel shows the stored text again.
   QTest::keyClick(edit.get(), Qt::Key_Backspace);
   table->cancel();
@@ -71,7 +70,7 @@ TEST_F(BoundControlsTest, TypingIntoAnEmptyTableStartsANewRecord) {
   EXPECT_EQ(table->state(), TableState::Insert);
   EXPECT_EQ(edit->text(), "Hola") << "the new record does not wipe what is typed";
   table->post();
-  EXPECT_EQ(storedTypes("idta, msg"), "1|Hola");
+  EXPECT_EQ(storedTypes({"idta", "msg"}), "1|Hola");
 }
 
 TEST_F(BoundControlsTest, EditReadsAndWritesValuesInTheRegionalFormats) {
@@ -103,7 +102,7 @@ TEST_F(BoundControlsTest, EditReadsAndWritesValuesInTheRegionalFormats) {
     QTest::keyClick(edit.get(), Qt::Key_Backspace);
     QTest::keyClicks(edit.get(), c.typed);
     table->post();
-    EXPECT_EQ(storedTypes("cuota"), c.stored);
+    EXPECT_EQ(storedTypes({"cuota"}), c.stored);
     EXPECT_EQ(edit->text(), c.shownAfter);
     table.reset();
     QFile::remove(pathOf("datos/tabonados.db"));
@@ -128,7 +127,7 @@ TEST_F(BoundControlsTest, TextTheFieldCannotTakeFailsThePostAndStaysInEdit) {
   edit->setText("");
   QTest::keyClicks(edit.get(), "12");
   table->post();
-  EXPECT_EQ(storedTypes("cuota"), "120000");
+  EXPECT_EQ(storedTypes({"cuota"}), "120000");
 }
 
 TEST_F(BoundControlsTest, CheckBoxStoresTrueAndFalse) {
@@ -137,11 +136,11 @@ TEST_F(BoundControlsTest, CheckBoxStoresTrueAndFalse) {
   auto box = bound<DBCheckBox>(source, "acceso");
   box->show();
   EXPECT_FALSE(box->isChecked()) << "an empty field reads false";
-  for (const char* expected : {"1", "0", "1"}) {
+  for (const char* expected : {"true", "false", "true"}) {
     QTest::mouseClick(box.get(), Qt::LeftButton);
     EXPECT_EQ(table->state(), TableState::Edit);
     table->post();
-    EXPECT_EQ(storedTypes("typeof(acceso), acceso"), QString("integer|") + expected);
+    EXPECT_EQ(storedTypes({"acceso"}), expected);
   }
   table->edit();
   table->fieldByName("acceso").setAsBoolean(false);
@@ -177,7 +176,7 @@ TEST_F(BoundControlsTest, LookupComboListsOneTableAndStoresItsKey) {
   emit combo->activated(2);
   EXPECT_EQ(subscribers->state(), TableState::Edit);
   subscribers->post();
-  EXPECT_EQ(RawFile(pathOf("datos/abonados.db")).rows("SELECT tipoa FROM abonados"), "3");
+  EXPECT_EQ(storedRows("datos/abonados.db", {"tipoa"}), QStringList{"3"});
   // A key that names no row shows nothing; a new type appears in the list.
   subscribers->edit();
   subscribers->fieldByName("tipoa").setAsInteger(9);
@@ -268,7 +267,7 @@ TEST_F(BoundControlsTest, NavigatorMovesWithHintsAndEnablesWhatCanBeDone) {
   EXPECT_EQ(table->state(), TableState::Insert);
   table->fieldByName("desc").setAsString("D");
   navigator.click(DBNavigator::First);
-  EXPECT_EQ(storedTypes("desc"), "B\nC\nD") << "the new record is written when left";
+  EXPECT_EQ(storedTypes({"desc"}), "B\nC\nD") << "the new record is written when left";
   // Deleting the last record leaves nothing to delete.
   for (int i = 0; i < 3; ++i) navigator.click(DBNavigator::Delete);
   EXPECT_TRUE(table->isEmpty());

@@ -41,8 +41,8 @@ class DBCtrlGridTest : public ControlsTest {
     }
     return shown;
   }
-  QString storedTypes() {
-    return RawFile(pathOf("datos/tabonados.db")).rows("SELECT desc FROM tabonados ORDER BY idta");
+  static QString storedTypes() {
+    return storedRows(QStringLiteral("datos/tabonados.db"), {"desc"}).join(u'\n');
   }
 
  private:
@@ -102,9 +102,8 @@ TEST_F(DBCtrlGridTest, KeysMoveWriteAndStartNewRecords) {
   QTest::keyClicks(liveDesc(), "C");
   QTest::mouseClick(panels().panel()->findChild<DBCheckBox*>("Access"), Qt::LeftButton);
   QTest::keyClick(liveDesc(), Qt::Key_Up);
-  EXPECT_EQ(RawFile(pathOf("datos/tabonados.db"))
-                .rows("SELECT desc, acceso FROM tabonados ORDER BY idta"),
-            "Ax|NULL\nB|NULL\nC|1");
+  EXPECT_EQ(storedRows("datos/tabonados.db", {"desc", "acceso"}),
+            (QStringList{"Ax|NULL", "B|NULL", "C|true"}));
   EXPECT_EQ(table->fieldByName("desc").asString(), "B");
   // Escape drops a pending change; Insert starts a new record; an untouched one is dropped.
   QTest::keyClicks(liveDesc(), "zz");

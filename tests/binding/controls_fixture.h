@@ -17,14 +17,15 @@ class ControlsTest : public TableTest {
   // precios with the given (Tiempo, Precio in ten-thousandths) rows, posted in the order given.
   std::unique_ptr<Table> tariff(std::initializer_list<std::pair<int, Money>> rows) {
     auto table = openTable(preciosSchema());
-    for (const auto& [tiempo, precio] : rows) {
-      table->insert();
-      table->fieldByName("Tiempo").setAsInteger(tiempo);
-      table->fieldByName("Precio").setAsMoney(precio);
-      table->post();
-    }
+    for (const auto& [tiempo, precio] : rows) addTariffRow(*table, tiempo, precio);
     table->first();
     return table;
+  }
+  static void addTariffRow(Table& table, int tiempo, Money precio) {
+    table.insert();
+    table.fieldByName("Tiempo").setAsInteger(tiempo);
+    table.fieldByName("Precio").setAsMoney(precio);
+    table.post();
   }
 
   // tabonados with one type per description.

@@ -28,9 +28,8 @@ class DBGridTest : public ControlsTest {
   }
   DBGrid& grid() { return *m_grid; }
   int gridRow() const { return m_grid->currentIndex().row(); }
-  QString storedTariff() {
-    return RawFile(pathOf("datos/precios.db"))
-        .rows("SELECT Tiempo, Precio FROM precios ORDER BY Tiempo");
+  static QString storedTariff() {
+    return storedRows(QStringLiteral("datos/precios.db"), {"Tiempo", "Precio"}).join(u'\n');
   }
 
  private:
@@ -126,10 +125,11 @@ TEST_F(DBGridTest, MovingDownPastTheLastRowStartsANewRowOnlyOnce) {
 
 TEST_F(DBGridTest, KeysReachRowsPastThoseShownSoFar) {
   auto table = tariff({});
-  RawFile(pathOf("datos/precios.db"))
-      .exec(
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-          "INSERT INTO precios (Tiempo, Precio) SELECT i, i FROM n");
+  // Another program fills the tariff through a cursor of its own.
+  auto other = openTable(preciosSchema());
+  other->startTransaction();
+  for (int i = 1; i <= 3000; ++i) addTariffRow(*other, i, i);
+  other->commit();
   table->refresh();
   showGrid(table.get());
   const int shown = grid().model()->rowCount();
@@ -171,7 +171,7 @@ TEST_F(DBGridTest, AVehicleTypedWithoutSubscribersIsRefusedWithABox) {
     EXPECT_EQ(vehicles->state(), TableState::Browse);
     EXPECT_EQ(grid.model()->rowCount(), 0);
   }
-  EXPECT_EQ(RawFile(pathOf("datos/vehiculos.db")).rows("SELECT count(*) FROM vehiculos"), "0");
+  EXPECT_EQ(storedRows("datos/vehiculos.db", {"matricula"}), QStringList());
 }
 
 TEST_F(DBGridTest, TypingIntoAnEmptyGridStartsTheFirstRow) {

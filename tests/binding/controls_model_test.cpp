@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QLoggingCategory>
+#include <functional>
 
 #include "binding/record_editing.h"
 #include "controls_fixture.h"
@@ -100,10 +102,11 @@ TEST_F(TableModelTest, KeepsItemModelRulesThroughEveryChangeOfTheTable) {
 
 TEST_F(TableModelTest, ShowsALargeViewAsTheViewAsksAndReadsItsRowsInBlocks) {
   auto table = openTable(preciosSchema());
-  RawFile file(pathOf("datos/precios.db"));
-  file.exec(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-      "INSERT INTO precios (Tiempo, Precio) SELECT i * 2, i * 10000 FROM n");
+  // Another program fills the tariff through a cursor of its own.
+  auto other = openTable(preciosSchema());
+  other->startTransaction();
+  for (int i = 1; i <= 5000; ++i) addTariffRow(*other, i * 2, i * 10000);
+  other->commit();
   table->refresh();
   TableModel model(table.get());
   model.setColumns({"Precio", "Tiempo"});
@@ -128,7 +131,7 @@ TEST_F(TableModelTest, ShowsALargeViewAsTheViewAsksAndReadsItsRowsInBlocks) {
   }
   EXPECT_EQ(table->recNo(), 3000) << "reading rows does not move the cursor";
   // Rows another program adds after all were shown are there for the asking once re-read.
-  file.exec("INSERT INTO precios (Tiempo, Precio) VALUES (20001, 1), (20003, 1), (20005, 1)");
+  for (int tiempo : {20001, 20003, 20005}) addTariffRow(*other, tiempo, 1);
   table->refresh();
   while (model.canFetchMore({})) model.fetchMore({});
   EXPECT_EQ(model.rowCount(), 5003);
@@ -139,17 +142,27 @@ TEST_F(TableModelTest, ShowsALargeViewAsTheViewAsksAndReadsItsRowsInBlocks) {
 TEST_F(TableModelTest, AMoveAfterAnotherProgramWroteShowsTheRowsAsStored) {
   struct Case {
     const char* what;
-    const char* sql;
+    std::function<void(Table& other)> write;
     QStringList shown;
   };
   const Case cases[] = {
       {"a value changed",
-       "UPDATE precios SET Precio = 90000 WHERE Tiempo = 10",
+       [](Table& other) {
+         ASSERT_TRUE(other.locate("Tiempo", 10));
+         other.edit();
+         other.fieldByName("Precio").setAsMoney(90000);
+         other.post();
+       },
        {"10|9,00", "20|1,00", "30|1,50"}},
       {"a row added",
-       "INSERT INTO precios (Tiempo, Precio) VALUES (15, 20000)",
+       [](Table& other) { addTariffRow(other, 15, 20000); },
        {"10|0,50", "15|2,00", "20|1,00", "30|1,50"}},
-      {"a row removed", "DELETE FROM precios WHERE Tiempo = 20", {"10|0,50", "30|1,50"}},
+      {"a row removed",
+       [](Table& other) {
+         ASSERT_TRUE(other.locate("Tiempo", 20));
+         other.deleteRecord();
+       },
+       {"10|0,50", "30|1,50"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,11 +170,12 @@ TEST_F(TableModelTest, AMoveAfterAnotherProgramWroteShowsTheRowsAsStored) {
     TableModel model(table.get());
     model.setColumns({"Tiempo", "Precio"});
     ASSERT_EQ(shownRows(model), QStringList({"10|0,50", "20|1,00", "30|1,50"}));
-    RawFile(pathOf("datos/precios.db")).exec(c.sql);
+    // Another program writes through a cursor of its own.
+    c.write(*openTable(preciosSchema()));
     table->next();  // a bare cursor move, no refresh
     EXPECT_EQ(shownRows(model), c.shown);
-    table->close();
-    RawFile(pathOf("datos/precios.db")).exec("DELETE FROM precios");
+    table.reset();
+    QFile::remove(pathOf("datos/precios.db"));
   }
 }
 
@@ -240,8 +254,8 @@ TEST_F(TableModelTest, CellEditWritesTheFieldAndARefusedTextKeepsTheRecordInEdit
   }
   EXPECT_EQ(answers().texts(), QStringList()) << "the model shows no box itself";
   table->post();
-  EXPECT_EQ(RawFile(pathOf("datos/precios.db")).rows("SELECT Tiempo, Precio FROM precios"),
-            "10|5000\n25|NULL");
+  EXPECT_EQ(storedRows("datos/precios.db", {"Tiempo", "Precio"}),
+            (QStringList{"10|5000", "25|NULL"}));
 }
 
 TEST_F(TableModelTest, EditorClosedWithoutAChangeLeavesTheRecordInBrowse) {

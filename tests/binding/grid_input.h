@@ -69,7 +69,8 @@ inline void expectOneErrorNaming(ScriptedResponder& answers, const char* word) {
 }
 
 // The rows stored in a table file, in its primary order, read by a cursor of their own: the
-// fields as a grid shows them joined by '|', "NULL" for an empty field.
+// fields' values joined by '|' (money in ten-thousandths, booleans true or false), "NULL" for an
+// empty field.
 inline QStringList storedRows(const QString& file, const QStringList& fields) {
   Table table(file);
   table.open();
@@ -78,8 +79,7 @@ inline QStringList storedRows(const QString& file, const QStringList& fields) {
     QStringList cells;
     for (const QString& name : fields) {
       const Field field = table.fieldByName(name);
-      cells << (field.isNull() ? QStringLiteral("NULL")
-                               : fieldDisplayText(field.type(), field.value()));
+      cells << (field.isNull() ? QStringLiteral("NULL") : field.value().toString());
     }
     rows << cells.join(u'|');
   }

@@ -69,7 +69,7 @@ TEST_F(TypesEditorTest, TypesEnteredAreKeptAfterClosingAndReopening) {
     QTest::keyClick(part<QLineEdit>(form, "DBEdit1"), Qt::Key_Up);
   }
   EXPECT_EQ(storedRows("datos/tabonados.db", kStoredFields),
-            (QStringList{"1|Normal|30,50|Sí|Bienvenido", "2|Moroso|NULL|NULL|Pase por CAJA"}));
+            (QStringList{"1|Normal|305000|true|Bienvenido", "2|Moroso|NULL|NULL|Pase por CAJA"}));
   TForm2 again;
   again.show();
   EXPECT_EQ(again.TbTAbonados.recordCount(), 2);
@@ -95,7 +95,7 @@ TEST_F(TypesEditorTest, RefusesTextInTheFeeAndKeepsTheRecord) {
   fee->selectAll();
   QTest::keyClicks(fee, "30");
   QTest::keyClick(fee, Qt::Key_Down);
-  EXPECT_EQ(storedRows("datos/tabonados.db", {"desc", "cuota"}), QStringList{"Normal|30,00"});
+  EXPECT_EQ(storedRows("datos/tabonados.db", {"desc", "cuota"}), QStringList{"Normal|300000"});
 }
 
 using DemoTypesEditorTest = DemoInstallationTest;

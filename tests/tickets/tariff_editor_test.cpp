@@ -54,7 +54,8 @@ TEST_F(TariffEditorTest, RowsEnteredOutOfOrderAreListedByTiempo) {
     QTest::keyClick(&grid, Qt::Key_Up);
     EXPECT_EQ(shownRows(*grid.model()), inOrder);
   }
-  EXPECT_EQ(storedRows("datos/precios.db", kStoredFields), inOrder);
+  EXPECT_EQ(storedRows("datos/precios.db", kStoredFields),
+            (QStringList{"15|5000", "30|12000", "60|20000"}));
   TfTarifas again;
   EXPECT_EQ(shownRows(*gridOf(again).model()), inOrder);
 }
@@ -81,11 +82,12 @@ TEST_F(TariffEditorTest, RefusesABadTiempoAndKeepsTheRowUntilCorrected) {
       expectOneErrorNaming(answers(), c.refusal);
       EXPECT_EQ(form.TbPrecios.state(), TableState::Insert);
       EXPECT_EQ(grid.currentIndex().row(), 1);
-      EXPECT_EQ(storedRows("datos/precios.db", kStoredFields), QStringList{"30|1,00"});
+      EXPECT_EQ(storedRows("datos/precios.db", kStoredFields), QStringList{"30|10000"});
       typeInto(grid, 1, 0, "60");
       QTest::keyClick(&grid, Qt::Key_Up);
       EXPECT_EQ(form.TbPrecios.state(), TableState::Browse);
-      EXPECT_EQ(storedRows("datos/precios.db", kStoredFields), (QStringList{"30|1,00", "60|2,50"}));
+      EXPECT_EQ(storedRows("datos/precios.db", kStoredFields),
+                (QStringList{"30|10000", "60|25000"}));
       // The next case starts from an empty tariff.
       while (!form.TbPrecios.isEmpty()) form.TbPrecios.deleteRecord();
     }
