@@ -20,8 +20,9 @@ struct DBGridColumn {
 // An editable grid edits as a classic record grid: typing edits the cell's field, leaving a
 // changed row writes it, Insert (or moving down past the last row) starts a new row at the end,
 // Delete removes the current row after a confirmation, Escape drops the pending changes. A cell
-// edit the table refuses is shown in the error box. A column drawn in a way of its own gets a
-// delegate (setItemDelegateForColumn) that reads the cell's stored value (TableModel::ValueRole).
+// edit the table refuses is shown in the error box. A read-only column drawn in a way of its own
+// gets a delegate (setItemDelegateForColumn) that reads the cell's stored value
+// (TableModel::ValueRole); the grid's own delegate keeps the cell editors of the other columns.
 class DBGrid final : public QTableView {
   Q_OBJECT
  public:
