@@ -36,3 +36,10 @@ struct StoredSchema {
   bool hasTriggers = false;
   qint64 version = 0;  // the engine's schema version when it was read
 };
+
+// The column of that name, in any case and without surrounding blanks; -1 when there is none.
+int findColumn(const StoredSchema& schema, const QString& name);
+// As findColumn; a name the table lacks is an EngineError naming the table and the field.
+int requireColumn(const StoredSchema& schema, const QString& tableName, const QString& name);
+// The index named Primary; none when the auto-increment field is the key.
+const StoredIndex* primaryIndex(const StoredSchema& schema);

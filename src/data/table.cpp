@@ -12,17 +12,10 @@
 
 #include "data/fields_codec.h"
 #include "data/filter.h"
+#include "data/cursor_order.h"
 #include "data/engine.h"
 
 namespace {
-
-// One column of the cursor's order. The last one always identifies a row: the row id (or the
-// auto-increment field, which is the row id).
-struct OrderColumn {
-  int field = -1;  // column of the file; -1: the row id
-  bool descending = false;
-  QString collation;
-};
 
 using Key = QVector<QVariant>;  // a row's values of the order columns
 
@@ -167,18 +160,8 @@ class Table::Impl {
       fail(QStringLiteral("La tabla %1 no está abierta.").arg(tableName));
   }
   int columnCount() const { return int(schema.columns.size()); }
-  int findColumn(const QString& name) const {
-    for (int i = 0; i < columnCount(); ++i)
-      if (schema.columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
-    return -1;
-  }
-  int column(const QString& name) const {
-    const int index = findColumn(name);
-    if (index < 0)
-      fail(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tableName, name.trimmed()),
-           name.trimmed());
-    return index;
-  }
+  int findColumn(const QString& name) const { return ::findColumn(schema, name); }
+  int column(const QString& name) const { return requireColumn(schema, tableName, name); }
   int fieldIndex(const QString& name) const {
     requireActive();
     const int index = findColumn(name);
@@ -649,17 +632,10 @@ class Table::Impl {
       q->cancel();
   }
 
-  // The file's index named Primary; none when the auto-increment field is the key.
-  const StoredIndex* primaryIndex() const {
-    for (const StoredIndex& index : schema.indexes)
-      if (index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0) return &index;
-    return nullptr;
-  }
-
   // A unique index holds any number of empty keys (SQL's rule): a row with an empty key field of
   // the primary index would be one that no key finds (a tariff step without its length).
   void requirePrimaryKey() const {
-    const StoredIndex* primary = primaryIndex();
+    const StoredIndex* primary = primaryIndex(schema);
     if (!primary) return;
     for (const StoredIndexColumn& key : primary->columns) {
       if (key.column < 0 || key.column == schema.rowIdColumn || !buffer[key.column].isNull())
@@ -737,58 +713,9 @@ class Table::Impl {
 
   // --- opening -------------------------------------------------------------------------------
   void resolveOrder() {
-    QVector<OrderColumn> columns;
-    bool unique = false;
-    auto take = [&](const StoredIndex& index, int count) {
-      for (int i = 0; i < count; ++i)
-        columns << OrderColumn{index.columns[i].column, index.columns[i].descending,
-                               index.columns[i].collation};
-      unique = index.unique && count == index.columns.size();
-    };
-    if (!indexFieldNames.trimmed().isEmpty()) {
-      QVector<int> wanted;
-      for (const QString& name : indexFieldNames.split(u';', Qt::SkipEmptyParts))
-        if (!name.trimmed().isEmpty()) wanted << column(name);
-      const StoredIndex* match = nullptr;
-      for (const StoredIndex& index : schema.indexes) {
-        if (index.columns.size() < wanted.size()) continue;
-        bool leading = true;
-        for (int i = 0; i < wanted.size(); ++i)
-          leading = leading && index.columns[i].column == wanted[i];
-        if (leading && (!match || index.columns.size() < match->columns.size())) match = &index;
-      }
-      if (match) {
-        take(*match, int(wanted.size()));
-      } else {
-        // No index: the order still holds, the engine sorts for it.
-        for (int c : wanted) columns << OrderColumn{c, false, {}};
-        unique = wanted.size() == 1 && wanted[0] == schema.rowIdColumn;
-      }
-    } else if (!indexName.trimmed().isEmpty()) {
-      const StoredIndex* found = nullptr;
-      for (const StoredIndex& index : schema.indexes)
-        if (index.name.compare(indexName.trimmed(), Qt::CaseInsensitive) == 0) found = &index;
-      const bool primaryName =
-          indexName.trimmed().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
-      if (found)
-        take(*found, int(found->columns.size()));
-      else if (primaryName && schema.rowIdColumn >= 0)
-        columns << OrderColumn{schema.rowIdColumn, false, {}};
-      else
-        fail(QStringLiteral("La tabla %1 no tiene el índice %2.").arg(tableName, indexName));
-    } else if (const StoredIndex* primary = primaryIndex()) {
-      take(*primary, int(primary->columns.size()));
-    } else if (schema.rowIdColumn >= 0) {
-      columns << OrderColumn{schema.rowIdColumn, false, {}};
-    }
-    const bool endsWithRowId = !columns.isEmpty() && (columns.last().field < 0 ||
-                                                      columns.last().field == schema.rowIdColumn);
-    if (endsWithRowId)
-      unique = false;
-    else
-      columns << OrderColumn{};
-    order = columns;
-    orderUnique = unique;
+    CursorOrder resolved = ::resolveOrder(schema, tableName, indexName, indexFieldNames);
+    order = std::move(resolved.columns);
+    orderUnique = resolved.unique;
     markViewChanged();
   }
 
