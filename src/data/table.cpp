@@ -14,22 +14,17 @@
 #include "data/filter.h"
 #include "data/cursor_order.h"
 #include "data/engine.h"
+#include "data/keyset_statements.h"
 
 namespace {
-
-using Key = QVector<QVariant>;  // a row's values of the order columns
 
 struct Row {
   qint64 rowId = 0;
   QVector<QVariant> values;  // stored values, one per column of the file
 };
 
-// The arms of a keyset step: rows past a key in the cursor's order, nearest first. Each arm is
-// one index range: the key's values on the leading columns and a bound on the next one.
-struct Arm {
-  QString condition;
-  QVector<int> keyValues;       // the key's values bound, by order column, in placeholder order
-  int column = 0;               // the order column the arm bounds
+// An arm with its statements, prepared once per view.
+struct Arm : KeysetArm {
   QSqlQuery* select = nullptr;  // the arm's rows, with the view's condition and values first
   QSqlQuery* count = nullptr;
 };
@@ -107,7 +102,6 @@ class Table::Impl {
   const SqlDialect* sql = nullptr;
   std::unique_ptr<EngineConnection> db;
   StoredSchema schema;
-  QStringList selectColumns;  // the row id, then every column
   QVector<OrderColumn> order;
   bool orderUnique = false;  // the index's own fields identify a row
   int linkCount = 0;
@@ -185,9 +179,8 @@ class Table::Impl {
     const bool stored = hasRow && state != TableState::Insert;
     return {tableName, c.name, c.type, c.size, stored ? current.rowId : 0};
   }
-  QString sqlOf(const OrderColumn& c) const {
-    return sql->collated(c.field < 0 ? sql->rowId() : sql->quote(schema.columns[c.field].name),
-                         c.collation);
+  KeysetStatements statements() const {
+    return {*sql, schema, order, orderUnique, linkCount};
   }
   Key keyOf(const Row& row) const {
     Key key;
@@ -315,45 +308,12 @@ class Table::Impl {
   }
 
   SqlCondition computeView() const {
-    SqlCondition view;
-    QStringList parts;
-    if (linkCount > 0) {
-      bool empty = !linkActive;
-      for (int i = 0; i < linkCount && !empty; ++i) {
-        // An empty master key matches no detail row.
-        if (linkValues[i].isNull()) {
-          empty = true;
-          break;
-        }
-        parts << sqlOf(order[i]) + QStringLiteral(" = ?");
-        view.values << linkValues[i];
-      }
-      if (empty) {
-        view.sql = QStringLiteral("0");
-        view.values.clear();
-        return view;
-      }
-    }
-    if (filtered && !filterCondition.sql.isEmpty()) {
-      parts << filterCondition.sql;
-      view.values << filterCondition.values;
-    }
-    view.sql = parts.join(QStringLiteral(" AND "));
-    return view;
+    return statements().view(linkActive, linkValues, filtered ? filterCondition : SqlCondition());
   }
-
-  QString orderBy(int from, bool backward) const {
-    QStringList parts;
-    for (int i = from; i < order.size(); ++i)
-      parts << sqlOf(order[i]) +
-                   (order[i].descending != backward ? QStringLiteral(" DESC") : QString());
-    return parts.join(QStringLiteral(", "));
-  }
-
+  QString orderBy(int from, bool backward) const { return statements().orderBy(from, backward); }
   QString selectSql(const QStringList& conditions, const QString& orderClause,
                     bool withOffset) const {
-    return sql->select(schema.table, selectColumns, conditions, orderClause,
-                       withOffset ? SqlDialect::Limit::CountAndOffset : SqlDialect::Limit::Count);
+    return statements().select(conditions, orderClause, withOffset);
   }
 
   Row readRow(const QSqlQuery& query) const {
@@ -436,45 +396,12 @@ class Table::Impl {
     if (found != armCache.constEnd()) return *found;
     const SqlCondition& where = viewCondition();
     QVector<Arm> result;
-    const bool keyHasNull = pattern > 3;
-    for (int i = n - 1; i >= linkCount; --i) {
-      // A unique index with a complete key has no other row with the same values.
-      if (i == n - 1 && !inclusive && orderUnique && i > linkCount && !keyHasNull) continue;
-      QStringList equal;
-      QVector<int> values;
-      for (int j = linkCount; j < i; ++j) {
-        if (key[j].isNull()) {
-          equal << sqlOf(order[j]) + QStringLiteral(" IS NULL");
-        } else {
-          equal << sqlOf(order[j]) + QStringLiteral(" = ?");
-          values << j;
-        }
-      }
-      const bool descending = order[i].descending != backward;
-      const QString column = sqlOf(order[i]);
-      auto add = [&](const QString& bound, bool withValue) {
-        Arm arm{(equal + QStringList{column + bound}).join(QStringLiteral(" AND ")), values, i};
-        if (withValue) arm.keyValues << i;
-        arm.select =
-            &db->statement(selectSql({where.sql, arm.condition}, orderBy(i, backward), false));
-        arm.count = &db->statement(sql->count(schema.table, {where.sql, arm.condition}));
-        result << arm;
-      };
-      // Empty values sort first: after them in ascending order come all the others, and in
-      // descending order they come last.
-      if (i == n - 1) {
-        add(descending ? (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"))
-                       : (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")),
-            true);
-      } else if (!descending) {
-        if (key[i].isNull())
-          add(QStringLiteral(" IS NOT NULL"), false);
-        else
-          add(QStringLiteral(" > ?"), true);
-      } else if (!key[i].isNull()) {
-        add(QStringLiteral(" < ?"), true);
-        add(QStringLiteral(" IS NULL"), false);
-      }
+    for (const KeysetArm& text : statements().arms(key, backward, inclusive)) {
+      Arm arm{text};
+      arm.select = &db->statement(
+          selectSql({where.sql, arm.condition}, orderBy(arm.column, backward), false));
+      arm.count = &db->statement(sql->count(schema.table, {where.sql, arm.condition}));
+      result << arm;
     }
     return *armCache.insert(pattern, result);
   }
@@ -1086,8 +1013,6 @@ void Table::open() {
     d.sql = &d.engine->dialect();
     d.db = d.engine->connect(d.fileName, d.tableName, d.context);
     d.schema = d.db->readSchema();
-    d.selectColumns = QStringList{d.sql->rowId()};
-    for (const StoredColumn& c : d.schema.columns) d.selectColumns << d.sql->quote(c.name);
     // Resolved before the table counts as open, so that a failure leaves it closed.
     d.state = TableState::Browse;
     d.resolveOrder();
