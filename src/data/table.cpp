@@ -15,24 +15,15 @@
 #include "data/cursor_order.h"
 #include "data/engine.h"
 #include "data/keyset_statements.h"
+#include "data/row_cache.h"
 
 namespace {
-
-struct Row {
-  qint64 rowId = 0;
-  QVector<QVariant> values;  // stored values, one per column of the file
-};
 
 // An arm with its statements, prepared once per view.
 struct Arm : KeysetArm {
   QSqlQuery* select = nullptr;  // the arm's rows, with the view's condition and values first
   QSqlQuery* count = nullptr;
 };
-
-// Rows read ahead by a walk, for as long as nothing is written to the file: few at first, so
-// that a step back and forth reads little, and more each time the walk goes on, up to the most.
-constexpr int kFirstReadAhead = 4;
-constexpr int kReadAhead = 32;
 
 bool isIntegerStorage(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
@@ -128,17 +119,8 @@ class Table::Impl {
   QHash<int, QSqlQuery*> locateStatements;
   std::array<QSqlQuery*, 2> endStatements{};  // rows from the view's start, from its end
   QSqlQuery* rowIdStatement = nullptr;
-  QVector<Row> ahead;  // the rows after the current one in the last walk's direction
-  int aheadPos = 0;
-  bool aheadBackward = false;
-  bool aheadToTheEnd = false;       // the block reached the end of the view
-  int aheadSize = kFirstReadAhead;  // rows the walk reads next
+  RowCache cache;
   qint64 seenVersion = -1;
-  int countCache = -1;
-  int recNoCache = -1;
-  bool currentIsLast = false;  // last() found the current row: its position gives the count
-  std::map<int, Key> anchors;
-  quint64 rowsVersion = 0;    // grows with every drop of the caches
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
   bool groupBegun = false;    // the group's transaction is open in the file
@@ -233,19 +215,7 @@ class Table::Impl {
   }
 
   // --- caches --------------------------------------------------------------------------------
-  void invalidate() {
-    ++rowsVersion;
-    countCache = -1;
-    recNoCache = -1;
-    currentIsLast = false;
-    anchors.clear();
-    dropAhead();
-  }
-  void dropAhead() {
-    ahead.clear();
-    aheadPos = 0;
-    aheadToTheEnd = false;
-  }
+  void invalidate() { cache.invalidate(); }
   // The order, the link or the filter changed: statements built for the old view go.
   void markViewChanged() {
     viewDirty = true;
@@ -350,12 +320,12 @@ class Table::Impl {
   // to its end, and no other connection has committed since; null otherwise.
   const QVector<Row>* wholeViewRead() {
     auto whole = [this] {
-      return hasRow && recNoCache == 0 && !aheadBackward && aheadPos == 1 && aheadToTheEnd &&
-             !ahead.isEmpty() && ahead.first().rowId == current.rowId;
+      return hasRow && cache.recNo == 0 && !cache.aheadBackward && cache.aheadPos == 1 && cache.aheadToTheEnd &&
+             !cache.ahead.isEmpty() && cache.ahead.first().rowId == current.rowId;
     };
     if (!whole()) return nullptr;
     checkVersion();
-    return whole() ? &ahead : nullptr;
+    return whole() ? &cache.ahead : nullptr;
   }
 
   // The row just inserted from the buffer. Inside the transaction no other connection can change
@@ -454,8 +424,8 @@ class Table::Impl {
   }
 
   void setCurrent(const Row& row) {
-    dropAhead();
-    currentIsLast = false;
+    cache.dropAhead();
+    cache.currentIsLast = false;
     current = row;
     hasRow = true;
     currentLookups.clear();
@@ -467,7 +437,7 @@ class Table::Impl {
     atEof = atBof = true;
     current = Row();
     currentLookups.clear();
-    recNoCache = -1;
+    cache.recNo = -1;
   }
 
   // --- values --------------------------------------------------------------------------------
@@ -687,35 +657,20 @@ class Table::Impl {
   // Re-reads the view from its first row.
   void reload() {
     invalidate();
-    QVector<Row> rows = rowsFromEnd(false, 0, kFirstReadAhead);
+    QVector<Row> rows = rowsFromEnd(false, 0, RowCache::kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
       setCurrent(rows.first());
       atBof = true;
       atEof = false;
-      recNoCache = 0;
+      cache.recNo = 0;
       // A detail that follows its master is usually walked next: its few rows are read at once.
-      keepWalkStart(std::move(rows), false);
+      cache.keepWalkStart(std::move(rows), false);
     }
     const Notice notice(*this);
     rowsReread();
     recordMoved();
-  }
-
-  // The rows read from an end of the view, past the first: a new walk's rows ahead.
-  void keepWalkStart(QVector<Row> rows, bool backward) {
-    aheadSize = kFirstReadAhead;
-    const bool toTheEnd = rows.size() < kFirstReadAhead;
-    keepAhead(std::move(rows), 1, backward, toTheEnd);
-  }
-
-  // Keeps the rows of a walk that follow the current one.
-  void keepAhead(QVector<Row> rows, int pos, bool backward, bool toTheEnd) {
-    ahead = std::move(rows);
-    aheadPos = pos;
-    aheadBackward = backward;
-    aheadToTheEnd = toTheEnd;
   }
 
   // first() and last().
@@ -723,16 +678,16 @@ class Table::Impl {
     requireActive();
     leaveRecord();
     checkVersion();
-    QVector<Row> rows = rowsFromEnd(backward, 0, kFirstReadAhead);
+    QVector<Row> rows = rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
       setCurrent(rows.first());
       atBof = !backward;
       atEof = false;
-      recNoCache = !backward ? 0 : countCache >= 0 ? countCache - 1 : -1;
-      currentIsLast = backward;
-      keepWalkStart(std::move(rows), backward);
+      cache.recNo = !backward ? 0 : cache.count >= 0 ? cache.count - 1 : -1;
+      cache.currentIsLast = backward;
+      cache.keepWalkStart(std::move(rows), backward);
     }
     recordMoved();
   }
@@ -749,26 +704,25 @@ class Table::Impl {
     QVector<Row> rows;
     int pos = 0;
     bool toTheEnd = false;
-    if (aheadBackward == backward && (aheadPos < ahead.size() || aheadToTheEnd)) {
-      rows = std::move(ahead);
-      pos = aheadPos;
-      toTheEnd = aheadToTheEnd;
+    if (cache.hasAhead(backward)) {
+      rows = std::move(cache.ahead);
+      pos = cache.aheadPos;
+      toTheEnd = cache.aheadToTheEnd;
     } else {
       // The walk goes on where its rows ran out; anything else starts a new one.
-      const bool goingOn = aheadBackward == backward && !ahead.isEmpty();
-      aheadSize = goingOn ? qMin(aheadSize * 2, kReadAhead) : kFirstReadAhead;
-      rows = rowsFrom(keyOf(current), backward, false, 0, aheadSize);
-      toTheEnd = rows.size() < aheadSize;
+      const int size = cache.nextReadAhead(backward);
+      rows = rowsFrom(keyOf(current), backward, false, 0, size);
+      toTheEnd = rows.size() < size;
     }
     if (pos >= rows.size()) {
       pastEnd = true;
-      dropAhead();
+      cache.dropAhead();
       return;
     }
     setCurrent(rows[pos]);
-    keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
+    cache.keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
     pastEnd = false;
-    if (recNoCache >= 0) recNoCache += backward ? -1 : 1;
+    if (cache.recNo >= 0) cache.recNo += backward ? -1 : 1;
     recordMoved();
   }
 
@@ -798,10 +752,7 @@ class Table::Impl {
   }
 
   // --- grids ---------------------------------------------------------------------------------
-  void remember(int recNo, const Row& row) {
-    if (anchors.size() > 20000) anchors.clear();
-    anchors[recNo] = keyOf(row);
-  }
+  void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }
 
   // Rows [from, from + count) of the view, read from the nearest known position; total is the
   // view's row count, or -1 when it is not known (the end of the view is then no position).
@@ -820,8 +771,8 @@ class Table::Impl {
         return rows;
       };
     }
-    auto after = anchors.upper_bound(from);
-    if (after != anchors.begin()) {
+    auto after = cache.anchors.upper_bound(from);
+    if (after != cache.anchors.begin()) {
       const auto anchor = std::prev(after);
       const int cost = (from - anchor->first) * kReadCost;
       if (cost < bestCost) {
@@ -831,8 +782,8 @@ class Table::Impl {
         };
       }
     }
-    const auto before = anchors.lower_bound(last);
-    if (before != anchors.end()) {
+    const auto before = cache.anchors.lower_bound(last);
+    if (before != cache.anchors.end()) {
       const int cost = (before->first - last) * kReadCost;
       if (cost < bestCost) {
         best = [=, this] {
@@ -1060,30 +1011,30 @@ int Table::recordCount() const {
   Impl& d = *m_impl;
   if (!isActive()) return 0;
   d.checkVersion();
-  if (d.countCache < 0) {
+  if (d.cache.count < 0) {
     const SqlCondition& view = d.viewCondition();
     QSqlQuery& query = d.db->statement(d.sql->count(d.schema.table, {view.sql}));
     d.db->run(query, view.values);
-    d.countCache = d.db->fetch(query) ? query.value(0).toInt() : 0;
+    d.cache.count = d.db->fetch(query) ? query.value(0).toInt() : 0;
     query.finish();
   }
-  return d.countCache;
+  return d.cache.count;
 }
 
 int Table::recordCountUpTo(int limit) const {
   Impl& d = *m_impl;
   if (!isActive() || limit <= 0) return 0;
   d.checkVersion();
-  if (d.countCache >= 0) return qMin(d.countCache, limit);
+  if (d.cache.count >= 0) return qMin(d.cache.count, limit);
   int counted = 0;
-  if (d.hasRow && d.recNoCache >= 0) {
+  if (d.hasRow && d.cache.recNo >= 0) {
     // The rows up to the current one are known to be there: only those after it are counted.
-    if (d.recNoCache + 1 >= limit) return limit;
-    counted = d.recNoCache + 1 + d.countAfter(d.keyOf(d.current), limit - d.recNoCache - 1);
+    if (d.cache.recNo + 1 >= limit) return limit;
+    counted = d.cache.recNo + 1 + d.countAfter(d.keyOf(d.current), limit - d.cache.recNo - 1);
   } else {
     counted = d.countUpTo({}, {}, limit);
   }
-  if (counted < limit) d.countCache = counted;
+  if (counted < limit) d.cache.count = counted;
   return counted;
 }
 
@@ -1289,16 +1240,16 @@ void Table::deleteRecord() {
   d.beginWrite();
   d.db->run(query, {d.current.rowId});
   query.finish();
-  const int recNo = d.recNoCache;
+  const int recNo = d.cache.recNo;
   d.wrote();
   const Key key = d.keyOf(d.current);
   QVector<Row> rows = d.rowsFrom(key, false, false, 0, 1);
   if (!rows.isEmpty()) {
     d.setCurrent(rows.first());
-    d.recNoCache = recNo;
+    d.cache.recNo = recNo;
   } else if (!(rows = d.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
     d.setCurrent(rows.first());
-    d.recNoCache = recNo > 0 ? recNo - 1 : -1;
+    d.cache.recNo = recNo > 0 ? recNo - 1 : -1;
   } else {
     d.setNoRow();
   }
@@ -1348,7 +1299,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
       if (known) {
         if (!found) return false;
         const Row row = *found;
-        if (row.rowId != d.current.rowId) d.recNoCache = -1;
+        if (row.rowId != d.current.rowId) d.cache.recNo = -1;
         d.setCurrent(row);
         d.atBof = d.atEof = false;
         d.recordMoved();
@@ -1390,7 +1341,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   const QVector<Row> rows = d.select(**statement, values << 1);
   if (rows.isEmpty()) return false;
   // Finding the current row again keeps its known position (a write since resets it anyway).
-  if (!d.hasRow || rows.first().rowId != d.current.rowId) d.recNoCache = -1;
+  if (!d.hasRow || rows.first().rowId != d.current.rowId) d.cache.recNo = -1;
   d.setCurrent(rows.first());
   d.atBof = d.atEof = false;
   d.recordMoved();
@@ -1426,7 +1377,7 @@ int Table::recNo() const {
   Impl& d = *m_impl;
   if (!isActive() || !d.hasRow) return -1;
   d.checkVersion();
-  if (d.recNoCache < 0) {
+  if (d.cache.recNo < 0) {
     // Rows before the current one, counted range by range.
     const Key key = d.keyOf(d.current);
     int before = 0;
@@ -1436,11 +1387,11 @@ int Table::recNo() const {
       if (d.db->fetch(query)) before += query.value(0).toInt();
       query.finish();
     }
-    d.recNoCache = before;
-    if (d.currentIsLast) d.countCache = before + 1;
+    d.cache.recNo = before;
+    if (d.cache.currentIsLast) d.cache.count = before + 1;
     d.remember(before, d.current);
   }
-  return d.recNoCache;
+  return d.cache.recNo;
 }
 
 void Table::moveToRecNo(int recNo) {
@@ -1449,9 +1400,9 @@ void Table::moveToRecNo(int recNo) {
   d.leaveRecord();
   d.checkVersion();
   int target = qMax(0, recNo);
-  if (d.countCache >= 0) target = qMin(target, d.countCache - 1);
+  if (d.cache.count >= 0) target = qMin(target, d.cache.count - 1);
   if (target < 0 || target == this->recNo()) return;
-  QVector<Row> rows = d.rowsAtPosition(target, 1, d.countCache);
+  QVector<Row> rows = d.rowsAtPosition(target, 1, d.cache.count);
   if (rows.isEmpty()) {
     // Past the last row means the last row; only then is the view counted.
     const int total = recordCount();
@@ -1463,7 +1414,7 @@ void Table::moveToRecNo(int recNo) {
   d.setCurrent(rows.first());
   d.atBof = target == 0;
   d.atEof = false;
-  d.recNoCache = target;
+  d.cache.recNo = target;
   d.recordMoved();
 }
 
@@ -1473,7 +1424,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
   if (!isActive() || count <= 0 || fromRecNo < 0) return result;
   d.checkVersion();
   // A known count bounds the rows; otherwise the view is not counted for them.
-  const int total = d.countCache;
+  const int total = d.cache.count;
   if (total >= 0) {
     if (fromRecNo >= total) return result;
     count = qMin(count, total - fromRecNo);
@@ -1497,7 +1448,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
 quint64 Table::rowsVersion() const {
   Impl& d = *m_impl;
   if (isActive()) d.checkVersion();
-  return d.rowsVersion;
+  return d.cache.version;
 }
 
 bool Table::isModified() const { return m_impl->editing() && m_impl->modified; }
