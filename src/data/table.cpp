@@ -15,6 +15,8 @@
 #include "data/cursor_order.h"
 #include "data/engine.h"
 #include "data/keyset_statements.h"
+#include "data/lookup_fields.h"
+#include "data/master_link.h"
 #include "data/row_cache.h"
 
 namespace {
@@ -47,28 +49,11 @@ bool looksNumeric(const QVariant& text) {
   return number;
 }
 
-// A spec to compare with: auto-increment values are read-only, but searching by them is not.
-FieldSpec comparable(FieldSpec spec) {
-  if (spec.type == FieldType::AutoInc) spec.type = FieldType::Integer;
-  spec.size = 0;
-  return spec;
-}
-
 }  // namespace
 
 class Table::Impl {
  public:
   Impl(Table* owner, const QString& file);
-
-  struct Lookup {
-    QString name;
-    int size = 0;
-    QPointer<Table> table;
-    QString sourceField;
-    QString keyField;
-    QString resultField;
-    int source = -1;
-  };
 
   Table* q;
   QString fileName;
@@ -77,13 +62,12 @@ class Table::Impl {
   // Settings.
   QString indexName;
   QString indexFieldNames;
-  QPointer<Table> master;
-  QStringList masterFields;
+  MasterLink link;
   QString context;
   QString filterText;
   QList<FilterTerm> filterTerms;
   bool filtered = false;
-  QList<Lookup> lookups;
+  LookupFields lookups;
   QList<FieldDef> fieldDefs;
   QList<IndexDef> indexDefs;
   QList<RecordListener*> listeners;
@@ -95,10 +79,6 @@ class Table::Impl {
   StoredSchema schema;
   QVector<OrderColumn> order;
   bool orderUnique = false;  // the index's own fields identify a row
-  int linkCount = 0;
-  bool linkActive = false;
-  QVariantList linkValues;
-  QList<QMetaObject::Connection> masterConnections;
   SqlCondition filterCondition;
   QVector<int> filterColumns;
 
@@ -142,19 +122,17 @@ class Table::Impl {
     requireActive();
     const int index = findColumn(name);
     if (index >= 0) return index;
-    for (int i = 0; i < lookups.size(); ++i)
-      if (lookups[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-        return columnCount() + i;
+    if (const int lookup = lookups.indexOf(name); lookup >= 0) return columnCount() + lookup;
     return column(name);
   }
   bool isLookup(int index) const { return index >= columnCount(); }
   FieldSpec spec(int index) const {
     requireActive();
-    if (index < 0 || index >= columnCount() + lookups.size())
+    if (index < 0 || index >= columnCount() + lookups.count())
       fail(QStringLiteral("La tabla %1 no tiene el campo número %2.")
                .arg(tableName, QString::number(index)));
     if (isLookup(index)) {
-      const Lookup& lookup = lookups[index - columnCount()];
+      const LookupFields::Lookup& lookup = lookups.at(index - columnCount());
       return {tableName, lookup.name, FieldType::Text, lookup.size};
     }
     const StoredColumn& c = schema.columns[index];
@@ -162,7 +140,7 @@ class Table::Impl {
     return {tableName, c.name, c.type, c.size, stored ? current.rowId : 0};
   }
   KeysetStatements statements() const {
-    return {*sql, schema, order, orderUnique, linkCount};
+    return {*sql, schema, order, orderUnique, link.count()};
   }
   Key keyOf(const Row& row) const {
     Key key;
@@ -278,7 +256,8 @@ class Table::Impl {
   }
 
   SqlCondition computeView() const {
-    return statements().view(linkActive, linkValues, filtered ? filterCondition : SqlCondition());
+    return statements().view(link.active(), link.values(),
+                             filtered ? filterCondition : SqlCondition());
   }
   QString orderBy(int from, bool backward) const { return statements().orderBy(from, backward); }
   QString selectSql(const QStringList& conditions, const QString& orderClause,
@@ -360,8 +339,9 @@ class Table::Impl {
   const QVector<Arm>& arms(const Key& key, bool backward, bool inclusive) {
     const int n = int(order.size());
     quint64 pattern = (backward ? 1 : 0) | (inclusive ? 2 : 0);
-    for (int j = linkCount; j < n - 1; ++j)
-      if (key[j].isNull()) pattern |= quint64(4) << (j - linkCount);
+    const int linked = link.count();
+    for (int j = linked; j < n - 1; ++j)
+      if (key[j].isNull()) pattern |= quint64(4) << (j - linked);
     auto found = armCache.constFind(pattern);
     if (found != armCache.constEnd()) return *found;
     const SqlCondition& where = viewCondition();
@@ -428,8 +408,7 @@ class Table::Impl {
     cache.currentIsLast = false;
     current = row;
     hasRow = true;
-    currentLookups.clear();
-    for (int i = 0; i < lookups.size(); ++i) currentLookups << lookupValue(i, row.values);
+    currentLookups = lookups.values(row.values, schema, tableName);
   }
 
   void setNoRow() {
@@ -455,42 +434,7 @@ class Table::Impl {
   }
 
   QVariant lookupValue(int i, const QVector<QVariant>& values) const {
-    const Lookup& lookup = lookups[i];
-    if (!lookup.table || !lookup.table->isActive()) return {};
-    const QVariant source = values.value(lookup.source);
-    if (source.isNull()) return {};
-    const StoredColumn& c = schema.columns[lookup.source];
-    QVariant keyValue;
-    try {
-      keyValue = fieldcodec::toValue({tableName, c.name, c.type, c.size}, source);
-    } catch (const EngineError&) {
-      return {};  // a stored value its field cannot give finds no row
-    }
-    const QString text = lookup.table->lookupText(lookup.keyField, keyValue, lookup.resultField);
-    return text.isEmpty() ? QVariant() : QVariant(text.left(lookup.size));
-  }
-
-  // The result field's text of the first row (in row order) whose key field equals the value.
-  QString lookupText(const QString& keyField, const QVariant& keyValue,
-                     const QString& resultField) {
-    const int key = column(keyField);
-    const int result = column(resultField);
-    const StoredColumn& keyColumn = schema.columns[key];
-    if (keyValue.isNull()) return {};
-    const QVariant value =
-        fieldcodec::fromVariant(comparable({tableName, keyColumn.name, keyColumn.type, 0}), keyValue);
-    if (value.isNull()) return {};
-    QSqlQuery& query = db->statement(sql->select(
-        schema.table, {sql->quote(schema.columns[result].name)},
-        {sql->quote(keyColumn.name) + QStringLiteral(" = ?")}, sql->rowId()));
-    db->run(query, {value, 1});
-    QString text;
-    if (db->fetch(query)) {
-      const StoredColumn& c = schema.columns[result];
-      text = fieldcodec::toText({tableName, c.name, c.type, c.size}, query.value(0));
-      query.finish();
-    }
-    return text;
+    return lookups.value(i, values, schema, tableName);
   }
 
   // A typed read of a field of the record.
@@ -546,66 +490,17 @@ class Table::Impl {
   }
 
   // --- master link ---------------------------------------------------------------------------
-  std::pair<bool, QVariantList> masterKey() const {
-    if (!master || !master->isActive()) return {false, {}};
-    QVariantList values;
-    for (int i = 0; i < linkCount; ++i) {
-      const StoredColumn& detail = schema.columns[order[i].field];
-      values << keyValue(master->fieldByName(masterFields[i]),
-                         {tableName, detail.name, detail.type, 0});
-    }
-    return {true, values};
-  }
-
-  // Another table's field as a stored value of this table's column; one that does not fit
-  // (an outside tool stored it) is empty, and an empty key matches nothing.
-  static QVariant keyValue(const Field& field, const FieldSpec& to) {
-    try {
-      const QVariant value = field.value();
-      return value.isNull() ? QVariant() : fieldcodec::fromVariant(comparable(to), value);
-    } catch (const EngineError&) {
-      return {};
-    }
-  }
-
-  // A detail row takes its master's key: without a stored current master row with a key (none,
-  // or one in insert not written yet) it would belong to no master and no view would show it.
-  void requireMasterRow() const {
-    if (linkCount == 0) return;
-    Table* masterTable = master.data();
-    bool stored = masterTable && masterTable->isActive() && !masterTable->isEmpty() &&
-                  masterTable->state() != TableState::Insert;
-    if (stored) {
-      const QVariantList values = masterKey().second;
-      stored =
-          std::none_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
-    }
-    if (!stored)
-      fail(QStringLiteral("No se puede añadir un registro a la tabla %1: la tabla %2 no tiene un "
-                          "registro grabado al que pertenezca.")
-               .arg(tableName, masterTable ? masterTable->tableName() : QStringLiteral("maestra")));
-  }
-
-  void connectMaster() {
-    for (const auto& connection : masterConnections) QObject::disconnect(connection);
-    masterConnections.clear();
-    Table* masterTable = master.data();
-    if (!masterTable) return;
-    auto changedSlot = [this] { masterChanged(); };
-    masterConnections << QObject::connect(masterTable, &Table::recordChanged, q, changedSlot)
-                      << QObject::connect(masterTable, &Table::fieldChanged, q, changedSlot)
-                      << QObject::connect(masterTable, &Table::stateChanged, q, changedSlot);
-  }
-
   void masterChanged() {
-    if (state == TableState::Inactive || linkCount == 0) return;
-    const auto [active, values] = masterKey();
-    if (active == linkActive && values == linkValues) return;
+    if (state == TableState::Inactive || link.count() == 0) return;
+    auto [active, values] = link.masterKey(schema, tableName, order);
+    if (active == link.active() && values == link.values()) return;
     leaveRecord();
-    linkActive = active;
-    linkValues = values;
+    link.setKey(active, std::move(values));
     markViewValuesChanged();
     reload();
+  }
+  void connectMaster() {
+    link.connect(q, [this] { masterChanged(); });
   }
 
   // --- opening -------------------------------------------------------------------------------
@@ -617,18 +512,8 @@ class Table::Impl {
   }
 
   void resolveLink() {
-    linkCount = master ? int(masterFields.size()) : 0;
-    if (linkCount == 0) return;
-    // The last order column is the row id appended as tie-breaker unless the index ends in it.
-    for (int i = 0; i < linkCount; ++i)
-      if (i >= order.size() || order[i].field < 0)
-        fail(QStringLiteral("El orden de la tabla %1 no empieza por %2 campos para enlazar con "
-                            "su maestra.")
-                 .arg(tableName, QString::number(linkCount)));
-    const auto [active, values] = masterKey();
-    linkActive = active;
-    linkValues = values;
-    markViewChanged();
+    link.resolve(schema, tableName, order);
+    if (link.count() > 0) markViewChanged();
   }
 
   SqlCondition resolveFilter(const QList<FilterTerm>& terms, const QString& text) const {
@@ -640,18 +525,6 @@ class Table::Impl {
           const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
           return FilterColumn{sql->quote(c.name), c.name, type, c.size};
         });
-  }
-
-  void resolveLookups() {
-    for (Lookup& lookup : lookups) {
-      lookup.source = column(lookup.sourceField);
-      if (!lookup.table)
-        fail(QStringLiteral("El campo %1 de la tabla %2 busca en una tabla que ya no existe.")
-                 .arg(lookup.name, tableName),
-             lookup.name);
-      // The table a lookup reads is opened with its user.
-      if (!lookup.table->isActive()) lookup.table->open();
-    }
   }
 
   // Re-reads the view from its first row.
@@ -736,8 +609,7 @@ class Table::Impl {
   }
 
   void closeConnection() {
-    for (const auto& connection : masterConnections) QObject::disconnect(connection);
-    masterConnections.clear();
+    link.disconnect();
     db.reset();
     sql = nullptr;
     engine.reset();
@@ -879,12 +751,8 @@ void Table::setIndexFieldNames(const QString& fieldNames) {
 
 void Table::setMasterSource(Table* master, const QString& masterFields) {
   Impl& d = *m_impl;
-  QStringList fields;
-  for (const QString& name : masterFields.split(u';', Qt::SkipEmptyParts))
-    if (!name.trimmed().isEmpty()) fields << name.trimmed();
   if (isActive()) d.leaveRecord();
-  d.master = master;
-  d.masterFields = master ? fields : QStringList();
+  d.link.set(master, masterFields);
   if (isActive()) {
     d.resolveLink();
     d.connectMaster();
@@ -906,7 +774,7 @@ void Table::addLookupField(const QString& name, int size, Table* lookupTable,
     m_impl->fail(QStringLiteral("La tabla %1 está abierta: los campos de búsqueda se declaran "
                                 "antes de abrirla.")
                      .arg(tableName()));
-  m_impl->lookups.append({name, size, lookupTable, sourceField, keyField, resultField, -1});
+  m_impl->lookups.add({name, size, lookupTable, sourceField, keyField, resultField, -1});
 }
 
 void Table::setFilter(const QString& filterText) {
@@ -970,7 +838,7 @@ void Table::open() {
     d.resolveLink();
     d.filterCondition = d.resolveFilter(d.filterTerms, d.filterText);
     d.markViewChanged();
-    d.resolveLookups();
+    d.lookups.resolve(d.schema, d.tableName);
     d.buffer.clear();
     d.changed.clear();
     d.seenVersion = d.db->dataVersion();
@@ -1125,15 +993,15 @@ void Table::edit() {
 void Table::insert() {
   Impl& d = *m_impl;
   d.requireActive();
-  d.requireMasterRow();
+  d.link.requireMasterRow(d.schema, d.tableName, d.order);
   d.leaveRecord();
   d.buffer = QVector<QVariant>(d.columnCount());
   d.changed.fill(false, d.columnCount());
   d.setState(TableState::Insert);
   try {
-    if (d.linkCount > 0) {
-      const auto [active, values] = d.masterKey();
-      for (int i = 0; active && i < d.linkCount; ++i) d.buffer[d.order[i].field] = values[i];
+    if (d.link.count() > 0) {
+      const auto [active, values] = d.link.masterKey(d.schema, d.tableName, d.order);
+      for (int i = 0; active && i < d.link.count(); ++i) d.buffer[d.order[i].field] = values[i];
     }
     if (onNewRecord) onNewRecord(*this);
   } catch (...) {
@@ -1270,7 +1138,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
            fieldName);
   d.leaveRecord();
   const StoredColumn& c = d.schema.columns[index];
-  const QVariant stored = fieldcodec::fromVariant(comparable(d.spec(index)), value);
+  const QVariant stored = fieldcodec::fromVariant(fieldcodec::comparable(d.spec(index)), value);
   enum Match { Prefix, PrefixIgnoringCase, Empty, EqualIgnoringCase, Equal };
   const bool text = c.type == FieldType::Text;
   const Match match = text && options.partialKey
@@ -1351,13 +1219,14 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
 QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
                          const QString& resultField) const {
   m_impl->requireActive();
-  return m_impl->lookupText(keyField, keyValue, resultField);
+  const Impl& d = *m_impl;
+  return firstMatchText(*d.db, *d.sql, d.schema, d.tableName, keyField, keyValue, resultField);
 }
 
 Field Table::fieldByName(const QString& name) { return Field(this, m_impl->fieldIndex(name)); }
 
 int Table::fieldCount() const {
-  return isActive() ? m_impl->columnCount() + int(m_impl->lookups.size()) : 0;
+  return isActive() ? m_impl->columnCount() + m_impl->lookups.count() : 0;
 }
 
 Field Table::field(int index) {
@@ -1369,7 +1238,7 @@ QStringList Table::fieldNames() const {
   QStringList names;
   if (!isActive()) return names;
   for (const StoredColumn& c : m_impl->schema.columns) names << c.name;
-  for (const Impl::Lookup& lookup : m_impl->lookups) names << lookup.name;
+  for (int i = 0; i < m_impl->lookups.count(); ++i) names << m_impl->lookups.at(i).name;
   return names;
 }
 
@@ -1431,14 +1300,14 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
   }
   for (const Row& row : d.rowsAtPosition(fromRecNo, count, total)) {
     QVector<QVariant> values;
-    values.reserve(d.columnCount() + d.lookups.size());
+    values.reserve(d.columnCount() + d.lookups.count());
     for (int i = 0; i < d.columnCount(); ++i) {
       const StoredColumn& c = d.schema.columns[i];
       values << shownValue([&] {
         return fieldcodec::toValue({d.tableName, c.name, c.type, c.size, row.rowId}, row.values[i]);
       });
     }
-    for (int i = 0; i < d.lookups.size(); ++i)
+    for (int i = 0; i < d.lookups.count(); ++i)
       values << shownValue([&] { return d.lookupValue(i, row.values); });
     result << values;
   }
