@@ -21,6 +21,18 @@ QString KeysetStatements::select(const QStringList& conditions, const QString& o
                       withOffset ? SqlDialect::Limit::CountAndOffset : SqlDialect::Limit::Count);
 }
 
+QString KeysetStatements::count(const QStringList& conditions) const {
+  return m_sql.count(m_schema.table, conditions);
+}
+
+QString KeysetStatements::countUpTo(const QStringList& conditions) const {
+  return m_sql.countUpTo(m_schema.table, conditions);
+}
+
+QString KeysetStatements::sum(int column, const QStringList& conditions) const {
+  return m_sql.sum(m_schema.table, m_schema.columns[column].name, conditions);
+}
+
 SqlCondition KeysetStatements::view(bool linkActive, const QVariantList& linkValues,
                                     const SqlCondition& filter) const {
   SqlCondition view;

@@ -36,6 +36,12 @@ class KeysetStatements final {
   // The row id and every column of the rows that meet the conditions, in that order; a limit
   // placeholder last (and an offset one after it).
   QString select(const QStringList& conditions, const QString& orderBy, bool withOffset) const;
+  QString count(const QStringList& conditions) const;
+  QString countUpTo(const QStringList& conditions) const;  // the limit's placeholder last
+  QString sum(int column, const QStringList& conditions) const;
+  int columnCount() const { return int(m_schema.columns.size()); }
+  int linkCount() const { return m_linkCount; }
+  QString rowIdEquals() const { return m_sql.rowId() + QStringLiteral(" = ?"); }
   // The link's values on the leading order columns (an inactive link or an empty value shows no
   // row), joined with the filter's condition.
   SqlCondition view(bool linkActive, const QVariantList& linkValues,

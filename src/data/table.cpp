@@ -14,18 +14,13 @@
 #include "data/filter.h"
 #include "data/cursor_order.h"
 #include "data/engine.h"
+#include "data/keyset_reader.h"
 #include "data/keyset_statements.h"
 #include "data/lookup_fields.h"
 #include "data/master_link.h"
 #include "data/row_cache.h"
 
 namespace {
-
-// An arm with its statements, prepared once per view.
-struct Arm : KeysetArm {
-  QSqlQuery* select = nullptr;  // the arm's rows, with the view's condition and values first
-  QSqlQuery* count = nullptr;
-};
 
 bool isIntegerStorage(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
@@ -92,13 +87,7 @@ class Table::Impl {
   QVector<bool> changed;
   bool modified = false;
 
-  // Caches of the view, kept while nothing writes to the file.
-  SqlCondition view;
-  bool viewDirty = true;
-  QHash<quint64, QVector<Arm>> armCache;  // by direction, inclusion and empty key values
-  QHash<int, QSqlQuery*> locateStatements;
-  std::array<QSqlQuery*, 2> endStatements{};  // rows from the view's start, from its end
-  QSqlQuery* rowIdStatement = nullptr;
+  KeysetReader reader{[this] { return statements(); }, [this] { return computeView(); }};
   RowCache cache;
   qint64 seenVersion = -1;
   int noticeDepth = 0;        // notices being sent
@@ -196,20 +185,13 @@ class Table::Impl {
   void invalidate() { cache.invalidate(); }
   // The order, the link or the filter changed: statements built for the old view go.
   void markViewChanged() {
-    viewDirty = true;
-    armCache.clear();
-    locateStatements.clear();
-    endStatements.fill(nullptr);
-    rowIdStatement = nullptr;
+    reader.viewChanged();
     invalidate();
   }
   // The link's or the filter's values changed: when the view's condition reads the same, only
   // its bound values differ, and the statements built for it serve the new view as they are.
   void markViewValuesChanged() {
-    if (viewDirty || state == TableState::Inactive) return markViewChanged();
-    SqlCondition next = computeView();
-    if (next.sql != view.sql) return markViewChanged();
-    view = std::move(next);
+    if (state == TableState::Inactive || !reader.viewValuesChanged()) return markViewChanged();
     invalidate();
   }
   // Another connection's commit (another process, or another table object) drops the caches.
@@ -247,54 +229,10 @@ class Table::Impl {
   }
 
   // --- SQL -----------------------------------------------------------------------------------
-  const SqlCondition& viewCondition() {
-    if (viewDirty) {
-      view = computeView();
-      viewDirty = false;
-    }
-    return view;
-  }
-
   SqlCondition computeView() const {
     return statements().view(link.active(), link.values(),
                              filtered ? filterCondition : SqlCondition());
   }
-  QString orderBy(int from, bool backward) const { return statements().orderBy(from, backward); }
-  QString selectSql(const QStringList& conditions, const QString& orderClause,
-                    bool withOffset) const {
-    return statements().select(conditions, orderClause, withOffset);
-  }
-
-  Row readRow(const QSqlQuery& query) const {
-    Row row;
-    row.rowId = query.value(0).toLongLong();
-    row.values.resize(columnCount());
-    for (int i = 0; i < columnCount(); ++i) {
-      const QVariant value = query.value(i + 1);
-      if (!value.isNull()) row.values[i] = value;
-    }
-    return row;
-  }
-
-  QVector<Row> select(const QString& sql, const QVariantList& values) {
-    return select(db->statement(sql), values);
-  }
-  QVector<Row> select(QSqlQuery& query, const QVariantList& values) {
-    db->run(query, values);
-    QVector<Row> rows;
-    while (db->fetch(query)) rows << readRow(query);
-    return rows;
-  }
-
-  std::optional<Row> rowById(qint64 rowId) {
-    if (!rowIdStatement)
-      rowIdStatement =
-          &db->statement(selectSql({sql->rowId() + QStringLiteral(" = ?")}, {}, false));
-    const QVector<Row> rows = select(*rowIdStatement, {rowId, 1});
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
-  }
-
   // Every row of the view, in order, when the walk that holds them began at its first row, read
   // to its end, and no other connection has committed since; null otherwise.
   const QVector<Row>* wholeViewRead() {
@@ -313,7 +251,7 @@ class Table::Impl {
   // gives; otherwise it is read back.
   std::optional<Row> insertedRow(qint64 rowId) {
     if (!db->inTransaction() || !groupBegun || !schemaAsRead || schema.hasTriggers)
-      return rowById(rowId);
+      return reader.rowById(rowId);
     Row row;
     row.rowId = rowId;
     row.values.resize(columnCount());
@@ -323,84 +261,16 @@ class Table::Impl {
       if (i == schema.rowIdColumn) {
         row.values[i] = QVariant::fromValue<qlonglong>(rowId);
       } else if (value.isNull()) {
-        if (c.hasDefault) return rowById(rowId);
+        if (c.hasDefault) return reader.rowById(rowId);
       } else if (isIntegerStorage(c.type) ? value.metaType() == QMetaType::fromType<qlonglong>()
                                           : value.metaType() == QMetaType::fromType<QString>() &&
                                                 (c.keepsBoundText || !looksNumeric(value))) {
         row.values[i] = value;
       } else {
-        return rowById(rowId);
+        return reader.rowById(rowId);
       }
     }
     return row;
-  }
-
-  // The arms past a key, built once per direction and pattern of empty key values.
-  const QVector<Arm>& arms(const Key& key, bool backward, bool inclusive) {
-    const int n = int(order.size());
-    quint64 pattern = (backward ? 1 : 0) | (inclusive ? 2 : 0);
-    const int linked = link.count();
-    for (int j = linked; j < n - 1; ++j)
-      if (key[j].isNull()) pattern |= quint64(4) << (j - linked);
-    auto found = armCache.constFind(pattern);
-    if (found != armCache.constEnd()) return *found;
-    const SqlCondition& where = viewCondition();
-    QVector<Arm> result;
-    for (const KeysetArm& text : statements().arms(key, backward, inclusive)) {
-      Arm arm{text};
-      arm.select = &db->statement(
-          selectSql({where.sql, arm.condition}, orderBy(arm.column, backward), false));
-      arm.count = &db->statement(sql->count(schema.table, {where.sql, arm.condition}));
-      result << arm;
-    }
-    return *armCache.insert(pattern, result);
-  }
-
-  // The rows that meet the condition (with the view's), counted up to limit without reading them.
-  int countUpTo(const QString& condition, QVariantList values, int limit) {
-    const SqlCondition& where = viewCondition();
-    QSqlQuery& query = db->statement(sql->countUpTo(schema.table, {where.sql, condition}));
-    db->run(query, where.values + values << limit);
-    const int counted = db->fetch(query) ? query.value(0).toInt() : 0;
-    query.finish();
-    return counted;
-  }
-
-  // The rows after the key, counted up to limit.
-  int countAfter(const Key& key, int limit) {
-    int counted = 0;
-    for (const Arm& arm : arms(key, false, false)) {
-      if (counted >= limit) break;
-      QVariantList values;
-      for (int j : arm.keyValues) values << key[j];
-      counted += countUpTo(arm.condition, values, limit - counted);
-    }
-    return counted;
-  }
-
-  QVariantList armValues(const Arm& arm, const Key& key) {
-    QVariantList values = viewCondition().values;
-    for (int j : arm.keyValues) values << key[j];
-    return values;
-  }
-
-  // Up to `take` rows past (or, inclusive, at) the key, after skipping `skip` of them.
-  QVector<Row> rowsFrom(const Key& key, bool backward, bool inclusive, int skip, int take) {
-    QVector<Row> rows;
-    const int wanted = skip + take;
-    for (const Arm& arm : arms(key, backward, inclusive)) {
-      rows << select(*arm.select, armValues(arm, key) << (wanted - int(rows.size())));
-      if (rows.size() >= wanted) break;
-    }
-    return rows.mid(skip);
-  }
-
-  // Rows from either end of the view.
-  QVector<Row> rowsFromEnd(bool backward, int offset, int take) {
-    const SqlCondition& view = viewCondition();
-    QSqlQuery*& statement = endStatements[backward];
-    if (!statement) statement = &db->statement(selectSql({view.sql}, orderBy(0, backward), true));
-    return select(*statement, view.values + QVariantList{take, offset});
   }
 
   void setCurrent(const Row& row) {
@@ -530,7 +400,7 @@ class Table::Impl {
   // Re-reads the view from its first row.
   void reload() {
     invalidate();
-    QVector<Row> rows = rowsFromEnd(false, 0, RowCache::kFirstReadAhead);
+    QVector<Row> rows = reader.rowsFromEnd(false, 0, RowCache::kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
@@ -551,7 +421,7 @@ class Table::Impl {
     requireActive();
     leaveRecord();
     checkVersion();
-    QVector<Row> rows = rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
+    QVector<Row> rows = reader.rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
@@ -584,7 +454,7 @@ class Table::Impl {
     } else {
       // The walk goes on where its rows ran out; anything else starts a new one.
       const int size = cache.nextReadAhead(backward);
-      rows = rowsFrom(keyOf(current), backward, false, 0, size);
+      rows = reader.rowsFrom(keyOf(current), backward, false, 0, size);
       toTheEnd = rows.size() < size;
     }
     if (pos >= rows.size()) {
@@ -610,6 +480,7 @@ class Table::Impl {
 
   void closeConnection() {
     link.disconnect();
+    reader.attach(nullptr);
     db.reset();
     sql = nullptr;
     engine.reset();
@@ -626,46 +497,9 @@ class Table::Impl {
   // --- grids ---------------------------------------------------------------------------------
   void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }
 
-  // Rows [from, from + count) of the view, read from the nearest known position; total is the
-  // view's row count, or -1 when it is not known (the end of the view is then no position).
+  // Rows [from, from + count) of the view; the rows read become anchors of known positions.
   QVector<Row> rowsAtPosition(int from, int count, int total) {
-    // Skipping by OFFSET costs little per row; skipping from a known key reads each row.
-    constexpr int kReadCost = 20;
-    const int last = from + count - 1;
-    int bestCost = from;
-    auto fetch = [&] { return rowsFromEnd(false, from, count); };
-    std::function<QVector<Row>()> best = fetch;
-    if (total >= 0 && total - 1 - last < bestCost) {
-      bestCost = total - 1 - last;
-      best = [=, this] {
-        QVector<Row> rows = rowsFromEnd(true, total - 1 - last, count);
-        std::reverse(rows.begin(), rows.end());
-        return rows;
-      };
-    }
-    auto after = cache.anchors.upper_bound(from);
-    if (after != cache.anchors.begin()) {
-      const auto anchor = std::prev(after);
-      const int cost = (from - anchor->first) * kReadCost;
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = [=, this] {
-          return rowsFrom(anchor->second, false, true, from - anchor->first, count);
-        };
-      }
-    }
-    const auto before = cache.anchors.lower_bound(last);
-    if (before != cache.anchors.end()) {
-      const int cost = (before->first - last) * kReadCost;
-      if (cost < bestCost) {
-        best = [=, this] {
-          QVector<Row> rows = rowsFrom(before->second, true, true, before->first - last, count);
-          std::reverse(rows.begin(), rows.end());
-          return rows;
-        };
-      }
-    }
-    const QVector<Row> rows = best();
+    const QVector<Row> rows = reader.rowsAtPosition(from, count, total, cache.anchors);
     for (int i = 0; i < rows.size(); ++i)
       if (i == 0 || i == rows.size() - 1 || (from + i) % 32 == 0) remember(from + i, rows[i]);
     return rows;
@@ -831,6 +665,7 @@ void Table::open() {
     d.engine = engineFor(d.context);
     d.sql = &d.engine->dialect();
     d.db = d.engine->connect(d.fileName, d.tableName, d.context);
+    d.reader.attach(d.db.get());
     d.schema = d.db->readSchema();
     // Resolved before the table counts as open, so that a failure leaves it closed.
     d.state = TableState::Browse;
@@ -880,11 +715,7 @@ int Table::recordCount() const {
   if (!isActive()) return 0;
   d.checkVersion();
   if (d.cache.count < 0) {
-    const SqlCondition& view = d.viewCondition();
-    QSqlQuery& query = d.db->statement(d.sql->count(d.schema.table, {view.sql}));
-    d.db->run(query, view.values);
-    d.cache.count = d.db->fetch(query) ? query.value(0).toInt() : 0;
-    query.finish();
+    d.cache.count = d.reader.count();
   }
   return d.cache.count;
 }
@@ -898,9 +729,9 @@ int Table::recordCountUpTo(int limit) const {
   if (d.hasRow && d.cache.recNo >= 0) {
     // The rows up to the current one are known to be there: only those after it are counted.
     if (d.cache.recNo + 1 >= limit) return limit;
-    counted = d.cache.recNo + 1 + d.countAfter(d.keyOf(d.current), limit - d.cache.recNo - 1);
+    counted = d.cache.recNo + 1 + d.reader.countAfter(d.keyOf(d.current), limit - d.cache.recNo - 1);
   } else {
-    counted = d.countUpTo({}, {}, limit);
+    counted = d.reader.countUpTo(limit);
   }
   if (counted < limit) d.cache.count = counted;
   return counted;
@@ -917,8 +748,8 @@ void Table::refresh() {
   }
   // The current row again, or its nearest neighbour when another program removed it.
   const Key key = d.keyOf(d.current);
-  QVector<Row> rows = d.rowsFrom(key, false, true, 0, 1);
-  if (rows.isEmpty()) rows = d.rowsFrom(key, true, false, 0, 1);
+  QVector<Row> rows = d.reader.rowsFrom(key, false, true, 0, 1);
+  if (rows.isEmpty()) rows = d.reader.rowsFrom(key, true, false, 0, 1);
   if (rows.isEmpty()) {
     d.setNoRow();
   } else {
@@ -940,13 +771,8 @@ Money Table::sum(const QString& fieldName) const {
                           "número.")
                .arg(c.name, d.tableName),
            c.name);
-  const SqlCondition& view = d.viewCondition();
   // Stored values are read as Field reads them: a number, the fraction dropped.
-  QSqlQuery& query = d.db->statement(d.sql->sum(d.schema.table, c.name, {view.sql}));
-  d.db->run(query, view.values);
-  const Money total = d.db->fetch(query) ? query.value(0).toLongLong() : 0;
-  query.finish();
-  return total;
+  return d.reader.sum(index);
 }
 
 void Table::startTransaction() {
@@ -976,7 +802,7 @@ void Table::edit() {
     insert();
     return;
   }
-  const std::optional<Row> fresh = d.rowById(d.current.rowId);
+  const std::optional<Row> fresh = d.reader.rowById(d.current.rowId);
   if (!fresh)
     d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
                           "borrado.")
@@ -1066,7 +892,7 @@ void Table::post() {
   }
   if (d.state == TableState::Insert || d.changed.contains(true)) d.wrote();
   const std::optional<Row> stored =
-      d.state == TableState::Insert ? d.insertedRow(rowId) : d.rowById(rowId);
+      d.state == TableState::Insert ? d.insertedRow(rowId) : d.reader.rowById(rowId);
   if (stored) {
     d.setCurrent(*stored);
     d.atBof = d.atEof = false;
@@ -1111,11 +937,11 @@ void Table::deleteRecord() {
   const int recNo = d.cache.recNo;
   d.wrote();
   const Key key = d.keyOf(d.current);
-  QVector<Row> rows = d.rowsFrom(key, false, false, 0, 1);
+  QVector<Row> rows = d.reader.rowsFrom(key, false, false, 0, 1);
   if (!rows.isEmpty()) {
     d.setCurrent(rows.first());
     d.cache.recNo = recNo;
-  } else if (!(rows = d.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
+  } else if (!(rows = d.reader.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
     d.setCurrent(rows.first());
     d.cache.recNo = recNo > 0 ? recNo - 1 : -1;
   } else {
@@ -1176,41 +1002,31 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
     }
   }
   // The statement of each field and kind of match is built once per view.
-  const int cacheKey = index * 8 + match;
-  auto statement = d.locateStatements.constFind(cacheKey);
-  if (statement == d.locateStatements.constEnd()) {
+  const auto condition = [&] {
     const QString column = d.sql->quote(c.name);
-    QString condition;
     switch (match) {
       case Prefix:
       case PrefixIgnoringCase:
-        condition = d.sql->prefixTest(column, match == PrefixIgnoringCase);
-        break;
+        return d.sql->prefixTest(column, match == PrefixIgnoringCase);
       case Empty:
-        condition = column + QStringLiteral(" IS NULL");
-        break;
+        return column + QStringLiteral(" IS NULL");
       case EqualIgnoringCase:
-        condition = d.sql->collated(column, d.sql->caseInsensitiveCollation()) +
-                    QStringLiteral(" = ?");
-        break;
+        return d.sql->collated(column, d.sql->caseInsensitiveCollation()) + QStringLiteral(" = ?");
       case Equal:
-        condition = column + QStringLiteral(" = ?");
         break;
     }
-    statement = d.locateStatements.insert(
-        cacheKey, &d.db->statement(
-                      d.selectSql({d.viewCondition().sql, condition}, d.orderBy(0, false), false)));
-  }
-  QVariantList values = d.viewCondition().values;
+    return column + QStringLiteral(" = ?");
+  };
+  QVariantList values;
   if (match == Prefix || match == PrefixIgnoringCase)
     values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
   else if (match != Empty)
     values << stored;
-  const QVector<Row> rows = d.select(**statement, values << 1);
-  if (rows.isEmpty()) return false;
+  const std::optional<Row> found = d.reader.firstMatch(index * 8 + match, condition, values);
+  if (!found) return false;
   // Finding the current row again keeps its known position (a write since resets it anyway).
-  if (!d.hasRow || rows.first().rowId != d.current.rowId) d.cache.recNo = -1;
-  d.setCurrent(rows.first());
+  if (!d.hasRow || found->rowId != d.current.rowId) d.cache.recNo = -1;
+  d.setCurrent(*found);
   d.atBof = d.atEof = false;
   d.recordMoved();
   return true;
@@ -1248,14 +1064,7 @@ int Table::recNo() const {
   d.checkVersion();
   if (d.cache.recNo < 0) {
     // Rows before the current one, counted range by range.
-    const Key key = d.keyOf(d.current);
-    int before = 0;
-    for (const Arm& arm : d.arms(key, true, false)) {
-      QSqlQuery& query = *arm.count;
-      d.db->run(query, d.armValues(arm, key));
-      if (d.db->fetch(query)) before += query.value(0).toInt();
-      query.finish();
-    }
+    const int before = d.reader.countBefore(d.keyOf(d.current));
     d.cache.recNo = before;
     if (d.cache.currentIsLast) d.cache.count = before + 1;
     d.remember(before, d.current);
