@@ -18,14 +18,11 @@
 #include "data/keyset_statements.h"
 #include "data/lookup_fields.h"
 #include "data/master_link.h"
+#include "data/record_buffer.h"
+#include "data/record_writes.h"
 #include "data/row_cache.h"
 
 namespace {
-
-bool isIntegerStorage(FieldType type) {
-  return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
-         type == FieldType::Currency;
-}
 
 // A value for a grid cell: one an outside tool stored that does not fit its field shows empty,
 // since a cell cannot raise the error at every paint (a read through the field does).
@@ -35,13 +32,6 @@ QVariant shownValue(const std::function<QVariant()>& read) {
   } catch (const EngineError&) {
     return {};
   }
-}
-
-// Text that a column of numeric affinity might store as a number (a date or a time never does).
-bool looksNumeric(const QVariant& text) {
-  bool number = false;
-  text.toString().toDouble(&number);
-  return number;
 }
 
 }  // namespace
@@ -83,9 +73,7 @@ class Table::Impl {
   bool atBof = true;
   Row current;
   QVector<QVariant> currentLookups;
-  QVector<QVariant> buffer;
-  QVector<bool> changed;
-  bool modified = false;
+  RecordBuffer record;
 
   KeysetReader reader{[this] { return statements(); }, [this] { return computeView(); }};
   RowCache cache;
@@ -250,27 +238,9 @@ class Table::Impl {
   // (a default, a trigger, a conversion of text to a number) and each is of the kind a read
   // gives; otherwise it is read back.
   std::optional<Row> insertedRow(qint64 rowId) {
-    if (!db->inTransaction() || !groupBegun || !schemaAsRead || schema.hasTriggers)
-      return reader.rowById(rowId);
-    Row row;
-    row.rowId = rowId;
-    row.values.resize(columnCount());
-    for (int i = 0; i < columnCount(); ++i) {
-      const StoredColumn& c = schema.columns[i];
-      const QVariant& value = buffer[i];
-      if (i == schema.rowIdColumn) {
-        row.values[i] = QVariant::fromValue<qlonglong>(rowId);
-      } else if (value.isNull()) {
-        if (c.hasDefault) return reader.rowById(rowId);
-      } else if (isIntegerStorage(c.type) ? value.metaType() == QMetaType::fromType<qlonglong>()
-                                          : value.metaType() == QMetaType::fromType<QString>() &&
-                                                (c.keepsBoundText || !looksNumeric(value))) {
-        row.values[i] = value;
-      } else {
-        return reader.rowById(rowId);
-      }
-    }
-    return row;
+    if (db->inTransaction() && groupBegun && schemaAsRead)
+      if (std::optional<Row> row = record.rowAsBound(schema, rowId)) return row;
+    return reader.rowById(rowId);
   }
 
   void setCurrent(const Row& row) {
@@ -290,13 +260,15 @@ class Table::Impl {
   }
 
   // --- values --------------------------------------------------------------------------------
-  const QVector<QVariant>& recordValues() const { return editing() ? buffer : current.values; }
+  const QVector<QVariant>& recordValues() const {
+    return editing() ? record.values() : current.values;
+  }
 
   QVariant storedValue(int index) const {
     const FieldSpec s = spec(index);
     if (isLookup(index)) {
       const int i = index - columnCount();
-      if (editing()) return lookupValue(i, buffer);
+      if (editing()) return lookupValue(i, record.values());
       return hasRow ? currentLookups.value(i) : QVariant();
     }
     if (!editing() && !hasRow) return {};
@@ -324,9 +296,7 @@ class Table::Impl {
 
   void write(int index, const QVariant& stored) {
     if (state == TableState::Browse) q->edit();
-    buffer[index] = stored;
-    changed[index] = true;
-    modified = true;
+    record.set(index, stored);
     const QString name = schema.columns[index].name;
     emit q->fieldChanged(name);
     notifySources(name);
@@ -337,26 +307,10 @@ class Table::Impl {
   void leaveRecord() {
     if (!editing()) return;
     notifyListeners([](RecordListener& l) { l.leavingRecord(); });
-    if (modified)
+    if (record.isModified())
       q->post();
     else
       q->cancel();
-  }
-
-  // A unique index holds any number of empty keys (SQL's rule): a row with an empty key field of
-  // the primary index would be one that no key finds (a tariff step without its length).
-  void requirePrimaryKey() const {
-    const StoredIndex* primary = primaryIndex(schema);
-    if (!primary) return;
-    for (const StoredIndexColumn& key : primary->columns) {
-      if (key.column < 0 || key.column == schema.rowIdColumn || !buffer[key.column].isNull())
-        continue;
-      const QString field = schema.columns[key.column].name;
-      fail(QStringLiteral("El campo %1 de la tabla %2 no puede quedar vacío: es la clave del "
-                          "índice principal.")
-               .arg(field, tableName),
-           field);
-    }
   }
 
   // --- master link ---------------------------------------------------------------------------
@@ -487,9 +441,7 @@ class Table::Impl {
     grouping = groupBegun = false;
     state = TableState::Inactive;
     setNoRow();
-    buffer.clear();
-    changed.clear();
-    modified = false;
+    record.clear();
     markViewChanged();
     seenVersion = -1;
   }
@@ -674,8 +626,7 @@ void Table::open() {
     d.filterCondition = d.resolveFilter(d.filterTerms, d.filterText);
     d.markViewChanged();
     d.lookups.resolve(d.schema, d.tableName);
-    d.buffer.clear();
-    d.changed.clear();
+    d.record.clear();
     d.seenVersion = d.db->dataVersion();
   } catch (...) {
     d.closeConnection();
@@ -766,7 +717,7 @@ Money Table::sum(const QString& fieldName) const {
   d.requireActive();
   const int index = d.column(fieldName);
   const StoredColumn& c = d.schema.columns[index];
-  if (!isIntegerStorage(c.type) || c.type == FieldType::Boolean)
+  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
     d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
                           "número.")
                .arg(c.name, d.tableName),
@@ -809,9 +760,7 @@ void Table::edit() {
                .arg(d.tableName));
   const bool changedMeanwhile = fresh->values != d.current.values;
   if (changedMeanwhile) d.setCurrent(*fresh);
-  d.buffer = d.current.values;
-  d.changed.fill(false, d.columnCount());
-  d.modified = false;
+  d.record.start(d.current.values);
   d.setState(TableState::Edit);
   if (changedMeanwhile) d.recordMoved();
 }
@@ -821,23 +770,22 @@ void Table::insert() {
   d.requireActive();
   d.link.requireMasterRow(d.schema, d.tableName, d.order);
   d.leaveRecord();
-  d.buffer = QVector<QVariant>(d.columnCount());
-  d.changed.fill(false, d.columnCount());
+  d.record.start(QVector<QVariant>(d.columnCount()));
   d.setState(TableState::Insert);
   try {
     if (d.link.count() > 0) {
       const auto [active, values] = d.link.masterKey(d.schema, d.tableName, d.order);
-      for (int i = 0; active && i < d.link.count(); ++i) d.buffer[d.order[i].field] = values[i];
+      for (int i = 0; active && i < d.link.count(); ++i) d.record.preset(d.order[i].field, values[i]);
     }
     if (onNewRecord) onNewRecord(*this);
   } catch (...) {
-    d.buffer.clear();
+    d.record.clear();
     d.setState(TableState::Browse);
     d.recordMoved();
     throw;
   }
   // What the new-record hook set is the record's start, not a change.
-  d.modified = false;
+  d.record.markStart();
   d.recordMoved();
 }
 
@@ -850,55 +798,35 @@ void Table::post() {
     d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
                .arg(d.tableName));
   d.notifyListeners([](RecordListener& l) { l.updateRecordData(); });
-  d.requirePrimaryKey();
+  d.record.requirePrimaryKey(d.schema, d.tableName);
 
   bool reordered = false;
   qint64 rowId = d.current.rowId;
+  RecordWrites writes{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }};
   if (d.state == TableState::Insert) {
-    QStringList columns;
-    QVariantList values;
-    for (int i = 0; i < d.columnCount(); ++i) {
-      if (d.buffer[i].isNull()) continue;
-      columns << d.schema.columns[i].name;
-      values << d.buffer[i];
-    }
-    QSqlQuery& query = d.db->statement(d.sql->insert(d.schema.table, columns));
-    d.beginWrite();
-    d.db->run(query, values);
-    rowId = d.db->insertedRowId(query);
-    query.finish();
+    rowId = writes.insert(d.record);
     reordered = true;
-  } else if (d.changed.contains(true)) {
-    QStringList columns;
-    QVariantList values;
+  } else if (d.record.anyChanged()) {
     for (int i = 0; i < d.columnCount(); ++i) {
-      if (!d.changed[i]) continue;
-      columns << d.schema.columns[i].name;
-      values << d.buffer[i];
+      if (!d.record.isChanged(i)) continue;
       for (const OrderColumn& c : d.order) reordered = reordered || c.field == i;
       for (const FilterTerm& term : d.filterTerms)
         reordered =
             reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
     }
-    QSqlQuery& query = d.db->statement(d.sql->update(d.schema.table, columns));
-    d.beginWrite();
-    d.db->run(query, values << d.current.rowId);
-    const int affected = d.db->rowsAffected(query);
-    query.finish();
-    if (affected == 0)
+    if (writes.update(d.record, d.current.rowId) == 0)
       d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
                             "borrado.")
                  .arg(d.tableName));
   }
-  if (d.state == TableState::Insert || d.changed.contains(true)) d.wrote();
+  if (d.state == TableState::Insert || d.record.anyChanged()) d.wrote();
   const std::optional<Row> stored =
       d.state == TableState::Insert ? d.insertedRow(rowId) : d.reader.rowById(rowId);
   if (stored) {
     d.setCurrent(*stored);
     d.atBof = d.atEof = false;
   }
-  d.buffer.clear();
-  d.modified = false;
+  d.record.clear();
   const Impl::Notice notice(d);
   d.setState(TableState::Browse);
   if (reordered) d.rowsReread();
@@ -908,8 +836,7 @@ void Table::post() {
 void Table::cancel() {
   Impl& d = *m_impl;
   if (!d.editing()) return;
-  d.buffer.clear();
-  d.modified = false;
+  d.record.clear();
   d.setState(TableState::Browse);
   d.recordMoved();
 }
@@ -925,15 +852,11 @@ void Table::deleteRecord() {
     d.fail(QStringLiteral("La tabla %1 no tiene registros: no hay nada que eliminar.")
                .arg(d.tableName));
   if (d.state == TableState::Edit) {
-    d.buffer.clear();
-    d.modified = false;
+    d.record.clear();
     d.setState(TableState::Browse);
   }
   if (onBeforeDelete && !onBeforeDelete(*this)) return;
-  QSqlQuery& query = d.db->statement(d.sql->deleteRow(d.schema.table));
-  d.beginWrite();
-  d.db->run(query, {d.current.rowId});
-  query.finish();
+  RecordWrites{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }}.remove(d.current.rowId);
   const int recNo = d.cache.recNo;
   d.wrote();
   const Key key = d.keyOf(d.current);
@@ -974,7 +897,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
                                                         : Equal;
   // A view read whole since the last commit to the file is searched as it was read, where the
   // comparison is the engine's for certain: whole numbers against a whole number or emptiness.
-  if ((match == Equal || match == Empty) && isIntegerStorage(c.type) &&
+  if ((match == Equal || match == Empty) && fieldcodec::isIntegerStorage(c.type) &&
       (match == Empty || stored.metaType() == QMetaType::fromType<qlonglong>())) {
     if (const QVector<Row>* rows = d.wholeViewRead()) {
       const Row* found = nullptr;
@@ -1129,7 +1052,7 @@ quint64 Table::rowsVersion() const {
   return d.cache.version;
 }
 
-bool Table::isModified() const { return m_impl->editing() && m_impl->modified; }
+bool Table::isModified() const { return m_impl->editing() && m_impl->record.isModified(); }
 
 void Table::addRecordListener(RecordListener* listener) {
   if (listener && !m_impl->listeners.contains(listener)) m_impl->listeners.append(listener);
