@@ -124,7 +124,7 @@ class Table final : public QObject {
   std::function<bool(Table&)> onBeforeDelete;
 
   // Creation (the before-open hook of a table that carries a creation rule).
-  bool fileExists() const;  // stat, never an open
+  bool fileExists() const;  // asked of the engine without opening the table
   void clearFieldDefs();
   void addFieldDef(const FieldDef& field);
   void clearIndexDefs();
