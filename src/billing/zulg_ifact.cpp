@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
-#include "data/dbgrid.h"
+#include "binding/dbgrid.h"
 #include "platform/dialogs.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"

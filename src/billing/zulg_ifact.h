@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "billing/billing_info.h"
-#include "data/datasource.h"
+#include "binding/datasource.h"
 #include "data/table.h"
 
 namespace Ui {

@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "binding/datasource.h"
 #include "cardwriter/cardlink.h"
-#include "data/datasource.h"
 #include "data/table.h"
 
 namespace Ui {

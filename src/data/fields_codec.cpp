@@ -227,6 +227,17 @@ qint64 toInteger(const FieldSpec& field, const QVariant& stored) {
   }
 }
 
+bool isIntegerStorage(FieldType type) {
+  return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
+         type == FieldType::Currency;
+}
+
+FieldSpec comparable(FieldSpec spec) {
+  if (spec.type == FieldType::AutoInc) spec.type = FieldType::Integer;
+  spec.size = 0;
+  return spec;
+}
+
 QVariant toValue(const FieldSpec& field, const QVariant& stored) {
   if (stored.isNull()) return {};
   switch (field.type) {

@@ -24,6 +24,13 @@ struct FieldSpec {
 
 namespace fieldcodec {
 
+// Stored as a whole number: auto-increment, integer, boolean and currency.
+bool isIntegerStorage(FieldType type);
+
+// A spec to compare with: auto-increment values are read-only, but searching by them is not,
+// and a value searched for is not cut to the field's size.
+FieldSpec comparable(FieldSpec spec);
+
 // How text is read. Typed text follows the regional settings; filter literals are written by the
 // program, so they take either decimal mark and day/month/year dates.
 enum class TextSyntax { Regional, Filter };

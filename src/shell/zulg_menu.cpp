@@ -6,12 +6,12 @@
 
 #include "billing/zulg_gfact.h"
 #include "billing/zulg_ifact.h"
-#include "data/zulg_tabonados.h"
-#include "data/zulg_tarifas.h"
 #include "platform/dialogs.h"
 #include "shell/window_lifecycle.h"
 #include "subscribers/zulg_abonados.h"
+#include "subscribers/zulg_tabonados.h"
 #include "tickets/tickets.h"
+#include "tickets/zulg_tarifas.h"
 #include "ui_zulg_menu.h"
 
 TMainForm::TMainForm(QWidget* owner)

@@ -2,16 +2,16 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScopeGuard>
 #include <algorithm>
 
+#include "binding/datasource.h"
+#include "binding/dbcontrols.h"
+#include "binding/dbgrid.h"
+#include "binding/dbnavigator.h"
+#include "card_state_delegate.h"
 #include "cardaccess.h"
 #include "cardwriter/crd_ctrl.h"
-#include "data/datasource.h"
-#include "data/dbcontrols.h"
-#include "data/dbgrid.h"
-#include "data/dbnavigator.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/clock.h"
@@ -87,10 +87,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::bindControls() {
   TbVehiculos->setIndexName(QStringLiteral("iAbonados"));
-  TbVehiculos->setMasterSource(DsAbonados, QStringLiteral("ida"));
+  TbVehiculos->setMasterSource(TbAbonados, QStringLiteral("ida"));
   TbCards->setIndexName(QStringLiteral("iOwner"));
   TbFacturas->setIndexName(QStringLiteral("iOwner"));
-  TbFacturas->setMasterSource(DsAbonados, QStringLiteral("ida"));
+  TbFacturas->setMasterSource(TbAbonados, QStringLiteral("ida"));
 
   TbAbonados->onBeforeOpen = [this](Table& t) { TbAbonadosBeforeOpen(t); };
   TbVehiculos->onBeforeOpen = [this](Table& t) { TbVehiculosBeforeOpen(t); };
@@ -143,10 +143,8 @@ void TForm1::bindControls() {
                              {"modelo", "Modelo", Qt::AlignHCenter, 268, false},
                              {"idplaza", "Plaza", Qt::AlignHCenter, 56, false},
                              {"idCard", "T", Qt::AlignHCenter, 24, true}});
-  m_ui->DBGrid2->onDrawColumnCell = [this](QPainter* painter, const QRect& rect, int column,
-                                           const QVariant& value) {
-    return DBGrid2DrawColumnCell(painter, rect, column, value);
-  };
+  m_ui->DBGrid2->setItemDelegateForColumn(
+      kCardColumn, new CardStateDelegate(m_ui->CardOK->pixmap(), m_ui->DBGrid2));
 
   m_ui->DBGrid3->setDataSource(DsFacturas);
   m_ui->DBGrid3->setColumns({{"pagado", "Pagada", Qt::AlignLeft, 95, true},
@@ -423,13 +421,6 @@ void TForm1::BitBtn1Click() {
 }
 
 // --- Vehicles and cards ----------------------------------------------------------------------
-
-bool TForm1::DBGrid2DrawColumnCell(QPainter* painter, const QRect& rect, int column,
-                                   const QVariant& value) {
-  if (column != kCardColumn || value.toInt() <= 0) return false;
-  painter->drawPixmap(rect, m_ui->CardOK->pixmap());
-  return true;
-}
 
 void TForm1::DBGrid2DblClick() {
   if (m_ui->DBGrid2->selectedColumn() != kCardColumn) return;

@@ -17,7 +17,6 @@ class TForm1;
 class DataSource;
 class DBEdit;
 class QComboBox;
-class QPainter;
 class QTabWidget;
 class Table;
 
@@ -76,9 +75,6 @@ class TForm1 final : public QDialog {
   void BitBtn1Click();
 
   // Vehicles and cards.
-  // value: the drawn row's value of the column's field, null when empty.
-  bool DBGrid2DrawColumnCell(QPainter* painter, const QRect& rect, int column,
-                             const QVariant& value);
   void DBGrid2DblClick();
   bool TbVehiculosBeforeDelete(Table& table);
   void BitBtn2Click();

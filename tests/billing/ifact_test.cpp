@@ -7,8 +7,8 @@
 
 #include "billing/billing_fixture.h"
 #include "billing/zulg_ifact.h"
-#include "data/dbgrid.h"
-#include "data/tablemodel.h"
+#include "binding/dbgrid.h"
+#include "binding/tablemodel.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <functional>
 
-#include "data/datasource.h"
 #include "table_fixture.h"
 
 namespace {
@@ -105,22 +104,6 @@ TEST_F(TableStateTest, LeavingAChangedRecordWritesIt) {
   EXPECT_EQ(table->fieldByName("desc").asString(), "Primero");
 }
 
-// A bound control keeps its text until the record is written: leaving the record asks it first.
-TEST_F(TableStateTest, LeavingARecordCollectsTheControlsPendingText) {
-  auto table = openTable(tabonadosSchema());
-  DataSource source(table.get());
-  QString typed;
-  QObject::connect(&source, &DataSource::updatingData, [&] {
-    if (!typed.isEmpty()) table->fieldByName("desc").setAsString(typed);
-    typed.clear();
-  });
-  table->insert();
-  typed = "Tecleado";
-  table->first();
-  EXPECT_EQ(table->recordCount(), 1);
-  EXPECT_EQ(table->fieldByName("desc").asString(), "Tecleado");
-}
-
 TEST_F(TableStateTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreStoredOnPost) {
   auto table = tableOf(abonadosSchema());
   table->onNewRecord = [](Table& t) {
@@ -149,28 +132,6 @@ TEST_F(TableStateTest, ClosingDropsAPendingInsert) {
   table->close();
   table->open();
   EXPECT_EQ(table->recordCount(), 0);
-}
-
-TEST_F(TableStateTest, UpdateDataRunsFirstAndAThrowKeepsTheRecordInEdit) {
-  auto table = openTable(tabonadosSchema());
-  DataSource source(table.get());
-  QStringList events;
-  QObject::connect(&source, &DataSource::updatingData, [&] { events << "controls"; });
-  bool refuse = true;
-  source.onUpdateData = [&] {
-    events << "hook:" + table->fieldByName("desc").asString();
-    if (refuse) throw EngineError("no");
-  };
-  table->insert();
-  table->fieldByName("desc").setAsString("Uno");
-  EXPECT_THROW(table->post(), EngineError);
-  EXPECT_EQ(table->state(), TableState::Insert);
-  EXPECT_EQ(table->fieldByName("desc").asString(), "Uno");
-  EXPECT_EQ(RawFile(pathOf("datos/tabonados.db")).rows("SELECT count(*) FROM tabonados"), "0");
-  refuse = false;
-  table->post();
-  EXPECT_EQ(events, (QStringList{"controls", "hook:Uno", "controls", "hook:Uno"}));
-  EXPECT_EQ(table->recordCount(), 1);
 }
 
 TEST_F(TableStateTest, ARefusedKeyOfThePrimaryIndexKeepsTheRecordAsItWas) {
@@ -231,8 +192,7 @@ TEST_F(TableStateTest, ARefusedKeyOfThePrimaryIndexKeepsTheRecordAsItWas) {
 
 TEST_F(TableStateTest, ADetailRowNeedsAStoredMasterRow) {
   auto master = openTable(abonadosSchema());
-  DataSource masterSource(master.get());
-  auto detail = vehiclesOf(masterSource);
+  auto detail = vehiclesOf(*master);
   struct Case {
     const char* what;
     std::function<void()> master;
@@ -269,19 +229,6 @@ TEST_F(TableStateTest, ADetailRowNeedsAStoredMasterRow) {
   detail->post();
   EXPECT_EQ(RawFile(pathOf("datos/vehiculos.db")).rows("SELECT ida, matricula FROM vehiculos"),
             "1|1234ABC");
-}
-
-TEST_F(TableStateTest, DataChangeEventsNameTheFieldOrNothingForARecord) {
-  auto table = openTable(tabonadosSchema());
-  DataSource source(table.get());
-  QStringList changes;
-  source.onDataChange = [&](const QString& field) { changes << (field.isEmpty() ? "*" : field); };
-  table->insert();
-  table->fieldByName("desc").setAsString("Uno");
-  table->post();
-  table->first();
-  table->next();  // already on the last row: nothing moves
-  EXPECT_EQ(changes, (QStringList{"*", "desc", "*", "*"}));
 }
 
 TEST_F(TableStateTest, EditingAnEmptyViewStartsANewRecord) {

@@ -1,7 +1,6 @@
 // The report component's pagination at its edges: bands that fill a page to the last hundredth
 // of a millimetre stay on it, and a band taller than a page still prints and ends the report.
 #include "report/band_report.h"
-#include "data/datasource.h"
 #include "data/table.h"
 #include "support/desk_test.h"
 

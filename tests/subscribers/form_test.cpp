@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "data/dbcontrols.h"
-#include "data/dbnavigator.h"
+#include "binding/dbcontrols.h"
+#include "binding/dbnavigator.h"
 #include "subscribers/subscriber_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "data/dbcontrols.h"
+#include "binding/dbcontrols.h"
 #include "subscribers/subscriber_fixture.h"
 
 namespace {

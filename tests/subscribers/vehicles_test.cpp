@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "data/dbgrid.h"
+#include "binding/dbgrid.h"
 #include "subscribers/subscriber_fixture.h"
 
 namespace {

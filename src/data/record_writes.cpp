@@ -1,0 +1,42 @@
+#include "data/record_writes.h"
+
+#include "data/engine.h"
+
+qint64 RecordWrites::insert(const RecordBuffer& record) {
+  QStringList columns;
+  QVariantList values;
+  for (int i = 0; i < schema.columns.size(); ++i) {
+    if (record.values()[i].isNull()) continue;
+    columns << schema.columns[i].name;
+    values << record.values()[i];
+  }
+  QSqlQuery& query = db.statement(sql.insert(schema.table, columns));
+  beforeRun();
+  db.run(query, values);
+  const qint64 rowId = db.insertedRowId(query);
+  query.finish();
+  return rowId;
+}
+
+int RecordWrites::update(const RecordBuffer& record, qint64 rowId) {
+  QStringList columns;
+  QVariantList values;
+  for (int i = 0; i < schema.columns.size(); ++i) {
+    if (!record.isChanged(i)) continue;
+    columns << schema.columns[i].name;
+    values << record.values()[i];
+  }
+  QSqlQuery& query = db.statement(sql.update(schema.table, columns));
+  beforeRun();
+  db.run(query, values << rowId);
+  const int affected = db.rowsAffected(query);
+  query.finish();
+  return affected;
+}
+
+void RecordWrites::remove(qint64 rowId) {
+  QSqlQuery& query = db.statement(sql.deleteRow(schema.table));
+  beforeRun();
+  db.run(query, {rowId});
+  query.finish();
+}

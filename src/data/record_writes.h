@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+#include "data/record_buffer.h"
+
+class EngineConnection;
+class SqlDialect;
+
+// The statements that store a cursor's record, each prepared before beforeRun (which may open
+// the write transaction) and run after it.
+struct RecordWrites {
+  EngineConnection& db;
+  const SqlDialect& sql;
+  const StoredSchema& schema;
+  std::function<void()> beforeRun;
+
+  // A new row of the buffer's non-empty values; its row id.
+  qint64 insert(const RecordBuffer& record);
+  // The buffer's changed fields of the row; the rows touched (0: another program removed it).
+  int update(const RecordBuffer& record, qint64 rowId);
+  void remove(qint64 rowId);
+};

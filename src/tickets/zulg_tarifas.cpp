@@ -1,0 +1,22 @@
+#include "tickets/zulg_tarifas.h"
+
+#include <QScreen>
+
+#include "data/schema.h"
+#include "ui_zulg_tarifas.h"
+
+TfTarifas::TfTarifas(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TfTarifas>()) {
+  m_ui->setupUi(this);
+  TbPrecios.onBeforeOpen = [this](Table& table) { TbPreciosBeforeOpen(table); };
+  TbPrecios.open();
+  m_ui->DBGrid1->setDataSource(&DsPrecios);
+  m_ui->DBGrid1->setColumns(
+      {{QStringLiteral("Tiempo"), QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
+       {QStringLiteral("Precio"), QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
+  if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+// A pending edit is dropped with the table.
+TfTarifas::~TfTarifas() { TbPrecios.close(); }
+
+void TfTarifas::TbPreciosBeforeOpen(Table& table) { applyCreationRule(table, preciosSchema()); }

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+
+#include "binding/dbctrlgrid.h"
+#include "binding/grid_input.h"
+#include "subscribers/zulg_tabonados.h"
+#include "support/demo_installation.h"
+#include "support/desk_test.h"
+#include "support/fit.h"
+
+// The subscriber types editor: record panels over tabonados, typed into as the user types.
+
+namespace {
+
+template <class W>
+W* part(const QWidget& form, const char* name) {
+  W* widget = form.findChild<W*>(QLatin1String(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+const QStringList kStoredFields{"idta", "desc", "cuota", "acceso", "msg"};
+
+class TypesEditorTest : public DeskTest {
+ protected:
+  // Types a subscriber type into the current panel.
+  static void typeType(TForm2& form, const QString& desc, const QString& cuota, const QString& msg,
+                       bool access) {
+    QTest::keyClicks(part<QLineEdit>(form, "DBEdit1"), desc);
+    QTest::keyClicks(part<QLineEdit>(form, "DBEdit2"), cuota);
+    QTest::keyClicks(part<QLineEdit>(form, "DBEdit3"), msg);
+    if (access) QTest::mouseClick(part<QCheckBox>(form, "DBCheckBox1"), Qt::LeftButton);
+  }
+};
+
+TEST_F(TypesEditorTest, CreatesItsTableEmptyOnFirstOpeningAndShowsItsCaptions) {
+  {
+    TForm2 types;
+    EXPECT_TRUE(types.TbTAbonados.isActive());
+    EXPECT_EQ(types.TbTAbonados.recordCount(), 0);
+    EXPECT_EQ(part<DBCtrlGrid>(types, "DBCtrlGrid1")->rowCount(), 4);
+    EXPECT_EQ(part<QLineEdit>(types, "DBEdit1")->text(), "");
+    EXPECT_EQ(types.windowTitle(), "ZUL-ges");
+    EXPECT_EQ(part<QLabel>(types, "Label1")->text(), "Tipos de Abonados");
+    EXPECT_FALSE(types.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(types.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(part<QCheckBox>(types, "DBCheckBox1")->text(), "permitir acceso");
+    EXPECT_EQ(part<QStatusBar>(types, "StatusBar1")->currentMessage(), "");
+  }
+  Table stored(QStringLiteral("datos/tabonados.db"));
+  stored.open();
+  EXPECT_EQ(stored.fieldNames(),
+            (QStringList{"idta", "desc", "cuota", "acceso", "faccesoAM", "faccesoPM", "msg"}));
+  EXPECT_TRUE(stored.isEmpty());
+}
+
+TEST_F(TypesEditorTest, TypesEnteredAreKeptAfterClosingAndReopening) {
+  {
+    TForm2 form;
+    form.show();
+    typeType(form, "Normal", "30,5", "Bienvenido", true);
+    QTest::keyClick(part<QLineEdit>(form, "DBEdit3"), Qt::Key_Down);
+    typeType(form, "Moroso", "", "Pase por CAJA", false);
+    QTest::keyClick(part<QLineEdit>(form, "DBEdit1"), Qt::Key_Up);
+  }
+  EXPECT_EQ(storedRows("datos/tabonados.db", kStoredFields),
+            (QStringList{"1|Normal|305000|true|Bienvenido", "2|Moroso|NULL|NULL|Pase por CAJA"}));
+  TForm2 again;
+  again.show();
+  EXPECT_EQ(again.TbTAbonados.recordCount(), 2);
+  EXPECT_EQ(part<QLineEdit>(again, "DBEdit1")->text(), "Normal");
+  EXPECT_EQ(part<QLineEdit>(again, "DBEdit2")->text(), "30,50");
+  EXPECT_TRUE(part<QCheckBox>(again, "DBCheckBox1")->isChecked());
+  QWidget* second = panelShownAt(*part<DBCtrlGrid>(again, "DBCtrlGrid1"), 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->findChild<QLineEdit*>("DBEdit1")->text(), "Moroso");
+  EXPECT_EQ(second->findChild<QLineEdit*>("DBEdit3")->text(), "Pase por CAJA");
+}
+
+TEST_F(TypesEditorTest, RefusesTextInTheFeeAndKeepsTheRecord) {
+  TForm2 form;
+  form.show();
+  auto* fee = part<QLineEdit>(form, "DBEdit2");
+  typeType(form, "Normal", "treinta", "", false);
+  QTest::keyClick(fee, Qt::Key_Down);
+  expectOneErrorNaming(answers(), "cuota");
+  EXPECT_EQ(form.TbTAbonados.state(), TableState::Insert);
+  EXPECT_EQ(fee->text(), "treinta");
+  EXPECT_EQ(storedRows("datos/tabonados.db", kStoredFields), QStringList());
+  fee->selectAll();
+  QTest::keyClicks(fee, "30");
+  QTest::keyClick(fee, Qt::Key_Down);
+  EXPECT_EQ(storedRows("datos/tabonados.db", {"desc", "cuota"}), QStringList{"Normal|300000"});
+}
+
+using DemoTypesEditorTest = DemoInstallationTest;
+
+TEST_F(DemoTypesEditorTest, ShowsTheSampleTypesAndEveryTextFits) {
+  inBothNumberFormats([&](bool comma) {
+    TForm2 form;
+    form.show();
+    const QStringList checked = expectEveryTextFits(form);
+    for (const char* text : {"Tipos de Abonados", "Descripción:", "Cuota:", "Mensaje:",
+                             "permitir acceso", "Mensual", "Acceso no permitido"})
+      EXPECT_TRUE(checked.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(checked.contains(comma ? "25,50" : "25.50"));
+  });
+}
+
+}  // namespace
