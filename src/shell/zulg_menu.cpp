@@ -10,6 +10,8 @@
 #include "data/zulg_tarifas.h"
 #include "platform/dialogs.h"
 #include "shell/window_lifecycle.h"
+#include "statistics/module_key.h"
+#include "statistics/zulg_estadisticas.h"
 #include "subscribers/zulg_abonados.h"
 #include "tickets/tickets.h"
 #include "ui_zulg_menu.h"
@@ -49,7 +51,10 @@ void TMainForm::BitBtn1Click() { openBusinessWindow<TForm2>(this); }
 void TMainForm::BitBtn6Click() { openBusinessWindow<TfTarifas>(this); }
 
 void TMainForm::BitBtn4Click() {
-  showMessage(QStringLiteral("Módulo no incluido en esta versión"));
+  if (statisticsModuleOn())
+    openBusinessWindow<TfEstadisticas>(this);
+  else
+    showMessage(QStringLiteral("Módulo no incluido en esta versión"));
 }
 
 void TMainForm::BitBtn5Click() {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDate>
+
+#include "statistics/aggregates.h"
+
+class QChart;
+
+// The charts of the statistics window, in the desk's Spanish; each new chart is the caller's.
+QChart* movementsChart(const QDate& day, const DayMovements& movements);
+// One stacked bar per day of the range, days without payments included.
+QChart* revenueChart(const QDate& from, const QDate& to, const Revenue& revenue);
+QChart* subscribersChart(const SubscriberSummary& summary);

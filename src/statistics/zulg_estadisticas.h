@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+#include "statistics/aggregates.h"
+
+namespace Ui {
+class TfEstadisticas;
+}
+class QChartView;
+
+// The statistics: vehicles inside now and a day's entries and exits per hour, what was collected
+// per day of a range, and the subscribers by status with the unpaid total. Each chart can be
+// saved as a PNG picture and its numbers as CSV. It writes no table.
+class TfEstadisticas final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfEstadisticas(QWidget* owner);
+  ~TfEstadisticas() override;
+
+  void BtnDiaClick();      // "Mostrar": the chosen day's movements, and the vehicles inside now
+  void BtnPeriodoClick();  // "Calcular": the range's revenue
+  void ShowSubscribers();  // the subscriber page, as the window opens
+  // "Guardar imagen..." and "Guardar datos..." of each page: ask where, then save.
+  void BtnImagenMovimientosClick();
+  void BtnDatosMovimientosClick();
+  void BtnImagenIngresosClick();
+  void BtnDatosIngresosClick();
+  void BtnImagenAbonadosClick();
+  void BtnDatosAbonadosClick();
+
+ private:
+  void connectButtons();
+  void saveImage(QChartView* view, const QString& suggestedName);
+  void saveData(const QList<QStringList>& records, const QString& suggestedName);
+
+  std::unique_ptr<Ui::TfEstadisticas> m_ui;
+  QList<QStringList> m_movementsRecords;
+  QList<QStringList> m_revenueRecords;
+  QList<QStringList> m_subscriberRecords;
+};
