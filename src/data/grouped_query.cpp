@@ -3,9 +3,9 @@
 #include <QSqlQuery>
 #include <optional>
 
+#include "data/engine.h"
 #include "data/fields_codec.h"
 #include "data/filter.h"
-#include "data/sqlite_engine.h"
 #include "data/table.h"
 
 namespace {
@@ -27,23 +27,16 @@ bool isSummable(FieldType type) {
 // The file's columns, as the filter and the statement need them.
 class Columns final {
  public:
-  Columns(const FileSchema& schema, const QString& table) : m_schema(schema), m_table(table) {}
+  Columns(const StoredSchema& schema, const QString& table, const SqlDialect& sql)
+      : m_schema(schema), m_table(table), m_sql(sql) {}
 
   std::optional<FilterColumn> find(const QString& name) const {
-    for (const FileColumn& c : m_schema.columns) {
-      if (c.name.compare(name.trimmed(), Qt::CaseInsensitive) != 0) continue;
-      const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
-      return FilterColumn{SqliteEngine::quote(c.name), c.name, type, c.size};
-    }
-    return std::nullopt;
+    const int index = findColumn(m_schema, name);
+    if (index < 0) return std::nullopt;
+    return column(index);
   }
   FilterColumn require(const QString& name) const {
-    const auto column = find(name);
-    if (!column)
-      throw EngineError(
-          QStringLiteral("La tabla %1 no tiene el campo %2.").arg(m_table, name.trimmed()),
-          m_table, name.trimmed());
-    return *column;
+    return column(requireColumn(m_schema, m_table, name));
   }
   SqlCondition condition(const QString& text) const {
     return filterCondition(parseFilter(text, m_table), text, m_table,
@@ -51,8 +44,15 @@ class Columns final {
   }
 
  private:
-  const FileSchema& m_schema;
+  FilterColumn column(int index) const {
+    const StoredColumn& c = m_schema.columns[index];
+    const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
+    return {m_sql.quote(c.name), c.name, type, c.size};
+  }
+
+  const StoredSchema& m_schema;
   QString m_table;
+  const SqlDialect& m_sql;
 };
 
 }  // namespace
@@ -76,15 +76,19 @@ void GroupedQuery::addSum(const QString& fieldName, const QString& conditionText
   m_sums << Sum{fieldName, conditionText};
 }
 
+QString GroupedQuery::tableName() const { return Table(m_fileName).tableName(); }
+
+bool GroupedQuery::fileExists() const {
+  return engineFor(m_context)->tableExists(m_fileName, tableName());
+}
+
 QList<GroupedQuery::Group> GroupedQuery::groups() const {
-  const Table file(m_fileName);
-  const QString table = file.tableName();
-  if (!file.fileExists())
-    throw EngineError(
-        QStringLiteral("No existe el archivo %1 de la tabla %2.").arg(m_fileName, table), table);
-  SqliteConnection connection(m_fileName, table, m_context);
-  const FileSchema schema = connection.readSchema();
-  const Columns columns(schema, table);
+  const QString table = tableName();
+  const std::shared_ptr<Engine> engine = engineFor(m_context);
+  const SqlDialect& sql = engine->dialect();
+  const std::unique_ptr<EngineConnection> connection = engine->connect(m_fileName, table, m_context);
+  const StoredSchema schema = connection->readSchema();
+  const Columns columns(schema, table, sql);
 
   // 1. The select list: key, count, sums; the sums' conditions bind first.
   QStringList select;
@@ -107,26 +111,27 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
                             .arg(field.name, table),
                         table, field.name);
     const SqlCondition only = columns.condition(sum.condition);
-    select << (only.sql.isEmpty() ? QStringLiteral("SUM(%1)").arg(storedNumber(field.sql))
-                                  : QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)")
-                                        .arg(only.sql, storedNumber(field.sql)));
+    const QString number = storedNumber(field.sql);
+    select << (only.sql.isEmpty()
+                   ? QStringLiteral("SUM(%1)").arg(number)
+                   : QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(only.sql, number));
     values << only.values;
   }
 
   // 2. The rows, then the groups in key order.
-  QString sql = QStringLiteral("SELECT %1 FROM %2")
-                    .arg(select.join(QStringLiteral(", ")), SqliteEngine::quote(schema.table));
+  QString statement = QStringLiteral("SELECT %1 FROM %2")
+                          .arg(select.join(QStringLiteral(", ")), sql.quote(schema.table));
   const SqlCondition where = columns.condition(m_filter);
-  if (!where.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + where.sql;
+  if (!where.sql.isEmpty()) statement += QStringLiteral(" WHERE ") + where.sql;
   values << where.values;
-  if (key) sql += QStringLiteral(" GROUP BY 1 ORDER BY 1");
+  if (key) statement += QStringLiteral(" GROUP BY 1 ORDER BY 1");
 
   // 3. Each row read as the fields read their values.
-  QSqlQuery& query = connection.statement(sql);
-  connection.run(query, values);
+  QSqlQuery& query = connection->statement(statement);
+  connection->run(query, values);
   QList<Group> groups;
   const int first = key ? 1 : 0;
-  while (connection.fetch(query)) {
+  while (connection->fetch(query)) {
     Group group;
     if (key) {
       const QVariant stored = query.value(0);

@@ -29,11 +29,15 @@ class GroupedQuery final {
     qint64 count = 0;
     QVector<Money> sums;  // in the order the sums were added
   };
+  // Whether the file exists, asked of the context's engine without opening it.
+  bool fileExists() const;
   // The groups in key order, empty ones first. Without a grouping, one group of every row
   // selected, even when there is none.
   QList<Group> groups() const;
 
  private:
+  QString tableName() const;
+
   struct Sum {
     QString field;
     QString condition;

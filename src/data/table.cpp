@@ -1,8 +1,5 @@
 #include "data/table.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
@@ -13,51 +10,24 @@
 #include <map>
 #include <optional>
 
-#include "data/datasource.h"
 #include "data/fields_codec.h"
 #include "data/filter.h"
-#include "data/sqlite_engine.h"
+#include "data/cursor_order.h"
+#include "data/engine.h"
+#include "data/keyset_statements.h"
+#include "data/row_cache.h"
 
 namespace {
 
-// One column of the cursor's order. The last one always identifies a row: the row id (or the
-// auto-increment field, which is the row id).
-struct OrderColumn {
-  int field = -1;  // column of the file; -1: the row id
-  bool descending = false;
-  QString collation;
-};
-
-using Key = QVector<QVariant>;  // a row's values of the order columns
-
-struct Row {
-  qint64 rowId = 0;
-  QVector<QVariant> values;  // stored values, one per column of the file
-};
-
-// The arms of a keyset step: rows past a key in the cursor's order, nearest first. Each arm is
-// one index range: the key's values on the leading columns and a bound on the next one.
-struct Arm {
-  QString condition;
-  QVector<int> keyValues;       // the key's values bound, by order column, in placeholder order
-  int column = 0;               // the order column the arm bounds
+// An arm with its statements, prepared once per view.
+struct Arm : KeysetArm {
   QSqlQuery* select = nullptr;  // the arm's rows, with the view's condition and values first
   QSqlQuery* count = nullptr;
 };
 
-// Rows read ahead by a walk, for as long as nothing is written to the file: few at first, so
-// that a step back and forth reads little, and more each time the walk goes on, up to the most.
-constexpr int kFirstReadAhead = 4;
-constexpr int kReadAhead = 32;
-
 bool isIntegerStorage(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
          type == FieldType::Currency;
-}
-
-bool sameStorage(FieldType a, FieldType b) {
-  if (isIntegerStorage(a) || isIntegerStorage(b)) return isIntegerStorage(a) == isIntegerStorage(b);
-  return a == b || a == FieldType::Text || b == FieldType::Text;
 }
 
 // A value for a grid cell: one an outside tool stored that does not fit its field shows empty,
@@ -107,7 +77,7 @@ class Table::Impl {
   // Settings.
   QString indexName;
   QString indexFieldNames;
-  QPointer<DataSource> master;
+  QPointer<Table> master;
   QStringList masterFields;
   QString context;
   QString filterText;
@@ -116,13 +86,13 @@ class Table::Impl {
   QList<Lookup> lookups;
   QList<FieldDef> fieldDefs;
   QList<IndexDef> indexDefs;
-  QList<QPointer<DataSource>> sources;
+  QList<RecordListener*> listeners;
 
   // While open.
-  std::unique_ptr<SqliteConnection> db;
-  FileSchema schema;
-  QString quotedTable;
-  QString selectList;
+  std::shared_ptr<Engine> engine;  // the context's engine, taken as the table opens
+  const SqlDialect* sql = nullptr;
+  std::unique_ptr<EngineConnection> db;
+  StoredSchema schema;
   QVector<OrderColumn> order;
   bool orderUnique = false;  // the index's own fields identify a row
   int linkCount = 0;
@@ -149,17 +119,8 @@ class Table::Impl {
   QHash<int, QSqlQuery*> locateStatements;
   std::array<QSqlQuery*, 2> endStatements{};  // rows from the view's start, from its end
   QSqlQuery* rowIdStatement = nullptr;
-  QVector<Row> ahead;  // the rows after the current one in the last walk's direction
-  int aheadPos = 0;
-  bool aheadBackward = false;
-  bool aheadToTheEnd = false;       // the block reached the end of the view
-  int aheadSize = kFirstReadAhead;  // rows the walk reads next
+  RowCache cache;
   qint64 seenVersion = -1;
-  int countCache = -1;
-  int recNoCache = -1;
-  bool currentIsLast = false;  // last() found the current row: its position gives the count
-  std::map<int, Key> anchors;
-  quint64 rowsVersion = 0;    // grows with every drop of the caches
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
   bool groupBegun = false;    // the group's transaction is open in the file
@@ -175,18 +136,8 @@ class Table::Impl {
       fail(QStringLiteral("La tabla %1 no está abierta.").arg(tableName));
   }
   int columnCount() const { return int(schema.columns.size()); }
-  int findColumn(const QString& name) const {
-    for (int i = 0; i < columnCount(); ++i)
-      if (schema.columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
-    return -1;
-  }
-  int column(const QString& name) const {
-    const int index = findColumn(name);
-    if (index < 0)
-      fail(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tableName, name.trimmed()),
-           name.trimmed());
-    return index;
-  }
+  int findColumn(const QString& name) const { return ::findColumn(schema, name); }
+  int column(const QString& name) const { return requireColumn(schema, tableName, name); }
   int fieldIndex(const QString& name) const {
     requireActive();
     const int index = findColumn(name);
@@ -206,15 +157,12 @@ class Table::Impl {
       const Lookup& lookup = lookups[index - columnCount()];
       return {tableName, lookup.name, FieldType::Text, lookup.size};
     }
-    const FileColumn& c = schema.columns[index];
+    const StoredColumn& c = schema.columns[index];
     const bool stored = hasRow && state != TableState::Insert;
     return {tableName, c.name, c.type, c.size, stored ? current.rowId : 0};
   }
-  QString sqlOf(const OrderColumn& c) const {
-    QString sql =
-        c.field < 0 ? SqliteEngine::rowId() : SqliteEngine::quote(schema.columns[c.field].name);
-    if (!c.collation.isEmpty()) sql += QStringLiteral(" COLLATE ") + c.collation;
-    return sql;
+  KeysetStatements statements() const {
+    return {*sql, schema, order, orderUnique, linkCount};
   }
   Key keyOf(const Row& row) const {
     Key key;
@@ -226,10 +174,15 @@ class Table::Impl {
   bool editing() const { return state == TableState::Edit || state == TableState::Insert; }
 
   // --- notifications -------------------------------------------------------------------------
+  // Each listener still there when its turn comes (a notice may remove one).
+  template <typename Call>
+  void notifyListeners(Call call) {
+    const auto list = listeners;
+    for (RecordListener* listener : list)
+      if (listeners.contains(listener)) call(*listener);
+  }
   void notifySources(const QString& field) {
-    const auto list = sources;
-    for (const QPointer<DataSource>& source : list)
-      if (source) source->notifyDataChange(field);
+    notifyListeners([&](RecordListener& l) { l.recordDataChanged(field); });
   }
   // The listeners of one notice ask alike about the view: the file's data version is read once
   // for them all (a commit made meanwhile shows at the next operation).
@@ -262,19 +215,7 @@ class Table::Impl {
   }
 
   // --- caches --------------------------------------------------------------------------------
-  void invalidate() {
-    ++rowsVersion;
-    countCache = -1;
-    recNoCache = -1;
-    currentIsLast = false;
-    anchors.clear();
-    dropAhead();
-  }
-  void dropAhead() {
-    ahead.clear();
-    aheadPos = 0;
-    aheadToTheEnd = false;
-  }
+  void invalidate() { cache.invalidate(); }
   // The order, the link or the filter changed: statements built for the old view go.
   void markViewChanged() {
     viewDirty = true;
@@ -337,51 +278,12 @@ class Table::Impl {
   }
 
   SqlCondition computeView() const {
-    SqlCondition view;
-    QStringList parts;
-    if (linkCount > 0) {
-      bool empty = !linkActive;
-      for (int i = 0; i < linkCount && !empty; ++i) {
-        // An empty master key matches no detail row.
-        if (linkValues[i].isNull()) {
-          empty = true;
-          break;
-        }
-        parts << sqlOf(order[i]) + QStringLiteral(" = ?");
-        view.values << linkValues[i];
-      }
-      if (empty) {
-        view.sql = QStringLiteral("0");
-        view.values.clear();
-        return view;
-      }
-    }
-    if (filtered && !filterCondition.sql.isEmpty()) {
-      parts << filterCondition.sql;
-      view.values << filterCondition.values;
-    }
-    view.sql = parts.join(QStringLiteral(" AND "));
-    return view;
+    return statements().view(linkActive, linkValues, filtered ? filterCondition : SqlCondition());
   }
-
-  QString orderBy(int from, bool backward) const {
-    QStringList parts;
-    for (int i = from; i < order.size(); ++i)
-      parts << sqlOf(order[i]) +
-                   (order[i].descending != backward ? QStringLiteral(" DESC") : QString());
-    return parts.join(QStringLiteral(", "));
-  }
-
+  QString orderBy(int from, bool backward) const { return statements().orderBy(from, backward); }
   QString selectSql(const QStringList& conditions, const QString& orderClause,
                     bool withOffset) const {
-    QString sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + quotedTable;
-    QStringList where;
-    for (const QString& c : conditions)
-      if (!c.isEmpty()) where << c;
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!orderClause.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderClause;
-    sql += withOffset ? QStringLiteral(" LIMIT ? OFFSET ?") : QStringLiteral(" LIMIT ?");
-    return sql;
+    return statements().select(conditions, orderClause, withOffset);
   }
 
   Row readRow(const QSqlQuery& query) const {
@@ -408,7 +310,7 @@ class Table::Impl {
   std::optional<Row> rowById(qint64 rowId) {
     if (!rowIdStatement)
       rowIdStatement =
-          &db->statement(selectSql({SqliteEngine::rowId() + QStringLiteral(" = ?")}, {}, false));
+          &db->statement(selectSql({sql->rowId() + QStringLiteral(" = ?")}, {}, false));
     const QVector<Row> rows = select(*rowIdStatement, {rowId, 1});
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
@@ -418,12 +320,12 @@ class Table::Impl {
   // to its end, and no other connection has committed since; null otherwise.
   const QVector<Row>* wholeViewRead() {
     auto whole = [this] {
-      return hasRow && recNoCache == 0 && !aheadBackward && aheadPos == 1 && aheadToTheEnd &&
-             !ahead.isEmpty() && ahead.first().rowId == current.rowId;
+      return hasRow && cache.recNo == 0 && !cache.aheadBackward && cache.aheadPos == 1 && cache.aheadToTheEnd &&
+             !cache.ahead.isEmpty() && cache.ahead.first().rowId == current.rowId;
     };
     if (!whole()) return nullptr;
     checkVersion();
-    return whole() ? &ahead : nullptr;
+    return whole() ? &cache.ahead : nullptr;
   }
 
   // The row just inserted from the buffer. Inside the transaction no other connection can change
@@ -437,7 +339,7 @@ class Table::Impl {
     row.rowId = rowId;
     row.values.resize(columnCount());
     for (int i = 0; i < columnCount(); ++i) {
-      const FileColumn& c = schema.columns[i];
+      const StoredColumn& c = schema.columns[i];
       const QVariant& value = buffer[i];
       if (i == schema.rowIdColumn) {
         row.values[i] = QVariant::fromValue<qlonglong>(rowId);
@@ -464,48 +366,12 @@ class Table::Impl {
     if (found != armCache.constEnd()) return *found;
     const SqlCondition& where = viewCondition();
     QVector<Arm> result;
-    const bool keyHasNull = pattern > 3;
-    for (int i = n - 1; i >= linkCount; --i) {
-      // A unique index with a complete key has no other row with the same values.
-      if (i == n - 1 && !inclusive && orderUnique && i > linkCount && !keyHasNull) continue;
-      QStringList equal;
-      QVector<int> values;
-      for (int j = linkCount; j < i; ++j) {
-        if (key[j].isNull()) {
-          equal << sqlOf(order[j]) + QStringLiteral(" IS NULL");
-        } else {
-          equal << sqlOf(order[j]) + QStringLiteral(" = ?");
-          values << j;
-        }
-      }
-      const bool descending = order[i].descending != backward;
-      const QString sql = sqlOf(order[i]);
-      auto add = [&](const QString& bound, bool withValue) {
-        Arm arm{(equal + QStringList{sql + bound}).join(QStringLiteral(" AND ")), values, i};
-        if (withValue) arm.keyValues << i;
-        arm.select =
-            &db->statement(selectSql({where.sql, arm.condition}, orderBy(i, backward), false));
-        arm.count = &db->statement(
-            QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable + QStringLiteral(" WHERE ") +
-            (where.sql.isEmpty() ? arm.condition
-                                 : where.sql + QStringLiteral(" AND ") + arm.condition));
-        result << arm;
-      };
-      // Empty values sort first: after them in ascending order come all the others, and in
-      // descending order they come last.
-      if (i == n - 1) {
-        add(descending ? (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"))
-                       : (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")),
-            true);
-      } else if (!descending) {
-        if (key[i].isNull())
-          add(QStringLiteral(" IS NOT NULL"), false);
-        else
-          add(QStringLiteral(" > ?"), true);
-      } else if (!key[i].isNull()) {
-        add(QStringLiteral(" < ?"), true);
-        add(QStringLiteral(" IS NULL"), false);
-      }
+    for (const KeysetArm& text : statements().arms(key, backward, inclusive)) {
+      Arm arm{text};
+      arm.select = &db->statement(
+          selectSql({where.sql, arm.condition}, orderBy(arm.column, backward), false));
+      arm.count = &db->statement(sql->count(schema.table, {where.sql, arm.condition}));
+      result << arm;
     }
     return *armCache.insert(pattern, result);
   }
@@ -513,12 +379,7 @@ class Table::Impl {
   // The rows that meet the condition (with the view's), counted up to limit without reading them.
   int countUpTo(const QString& condition, QVariantList values, int limit) {
     const SqlCondition& where = viewCondition();
-    QStringList parts;
-    for (const QString& part : {where.sql, condition})
-      if (!part.isEmpty()) parts << part;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + quotedTable;
-    if (!parts.isEmpty()) sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
-    QSqlQuery& query = db->statement(sql + QStringLiteral(" LIMIT ?)"));
+    QSqlQuery& query = db->statement(sql->countUpTo(schema.table, {where.sql, condition}));
     db->run(query, where.values + values << limit);
     const int counted = db->fetch(query) ? query.value(0).toInt() : 0;
     query.finish();
@@ -563,8 +424,8 @@ class Table::Impl {
   }
 
   void setCurrent(const Row& row) {
-    dropAhead();
-    currentIsLast = false;
+    cache.dropAhead();
+    cache.currentIsLast = false;
     current = row;
     hasRow = true;
     currentLookups.clear();
@@ -576,7 +437,7 @@ class Table::Impl {
     atEof = atBof = true;
     current = Row();
     currentLookups.clear();
-    recNoCache = -1;
+    cache.recNo = -1;
   }
 
   // --- values --------------------------------------------------------------------------------
@@ -593,39 +454,39 @@ class Table::Impl {
     return recordValues()[index];
   }
 
-  // Stored value of another field's kind converted to this column's storage.
-  QVariant convertStored(const FieldSpec& from, const QVariant& stored, const FieldSpec& to) const {
-    if (stored.isNull() || sameStorage(from.type, to.type)) return stored;
-    return fieldcodec::fromVariant(comparable(to), fieldcodec::toValue(from, stored));
-  }
-
   QVariant lookupValue(int i, const QVector<QVariant>& values) const {
     const Lookup& lookup = lookups[i];
     if (!lookup.table || !lookup.table->isActive()) return {};
     const QVariant source = values.value(lookup.source);
     if (source.isNull()) return {};
-    const FileColumn& c = schema.columns[lookup.source];
-    const QString text = lookup.table->m_impl->lookupText(
-        lookup.keyField, {tableName, c.name, c.type, c.size}, source, lookup.resultField);
+    const StoredColumn& c = schema.columns[lookup.source];
+    QVariant keyValue;
+    try {
+      keyValue = fieldcodec::toValue({tableName, c.name, c.type, c.size}, source);
+    } catch (const EngineError&) {
+      return {};  // a stored value its field cannot give finds no row
+    }
+    const QString text = lookup.table->lookupText(lookup.keyField, keyValue, lookup.resultField);
     return text.isEmpty() ? QVariant() : QVariant(text.left(lookup.size));
   }
 
   // The result field's text of the first row (in row order) whose key field equals the value.
-  QString lookupText(const QString& keyField, const FieldSpec& sourceSpec, const QVariant& source,
+  QString lookupText(const QString& keyField, const QVariant& keyValue,
                      const QString& resultField) {
     const int key = column(keyField);
     const int result = column(resultField);
-    const FileColumn& keyColumn = schema.columns[key];
+    const StoredColumn& keyColumn = schema.columns[key];
+    if (keyValue.isNull()) return {};
     const QVariant value =
-        convertStored(sourceSpec, source, {tableName, keyColumn.name, keyColumn.type, 0});
-    QSqlQuery& query =
-        db->statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
-                          .arg(SqliteEngine::quote(schema.columns[result].name), quotedTable,
-                               SqliteEngine::quote(keyColumn.name), SqliteEngine::rowId()));
-    db->run(query, {value});
+        fieldcodec::fromVariant(comparable({tableName, keyColumn.name, keyColumn.type, 0}), keyValue);
+    if (value.isNull()) return {};
+    QSqlQuery& query = db->statement(sql->select(
+        schema.table, {sql->quote(schema.columns[result].name)},
+        {sql->quote(keyColumn.name) + QStringLiteral(" = ?")}, sql->rowId()));
+    db->run(query, {value, 1});
     QString text;
     if (db->fetch(query)) {
-      const FileColumn& c = schema.columns[result];
+      const StoredColumn& c = schema.columns[result];
       text = fieldcodec::toText({tableName, c.name, c.type, c.size}, query.value(0));
       query.finish();
     }
@@ -661,28 +522,19 @@ class Table::Impl {
   // Leaving a record in edit or insert writes it when it changed, and drops it otherwise.
   void leaveRecord() {
     if (!editing()) return;
-    const auto list = sources;
-    for (const QPointer<DataSource>& source : list)
-      if (source) source->notifyLeavingRecord();
+    notifyListeners([](RecordListener& l) { l.leavingRecord(); });
     if (modified)
       q->post();
     else
       q->cancel();
   }
 
-  // The file's index named Primary; none when the auto-increment field is the key.
-  const FileIndex* primaryIndex() const {
-    for (const FileIndex& index : schema.indexes)
-      if (index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0) return &index;
-    return nullptr;
-  }
-
-  // SQLite lets a unique index hold any number of empty keys: a row with an empty key field of
+  // A unique index holds any number of empty keys (SQL's rule): a row with an empty key field of
   // the primary index would be one that no key finds (a tariff step without its length).
   void requirePrimaryKey() const {
-    const FileIndex* primary = primaryIndex();
+    const StoredIndex* primary = primaryIndex(schema);
     if (!primary) return;
-    for (const FileIndexColumn& key : primary->columns) {
+    for (const StoredIndexColumn& key : primary->columns) {
       if (key.column < 0 || key.column == schema.rowIdColumn || !buffer[key.column].isNull())
         continue;
       const QString field = schema.columns[key.column].name;
@@ -695,25 +547,32 @@ class Table::Impl {
 
   // --- master link ---------------------------------------------------------------------------
   std::pair<bool, QVariantList> masterKey() const {
-    Table* masterTable = master ? master->table() : nullptr;
-    if (!masterTable || !masterTable->isActive()) return {false, {}};
-    Impl& m = *masterTable->m_impl;
+    if (!master || !master->isActive()) return {false, {}};
     QVariantList values;
     for (int i = 0; i < linkCount; ++i) {
-      const int index = m.fieldIndex(masterFields[i]);
-      const OrderColumn& c = order[i];
-      const FileColumn& detail = schema.columns[c.field];
-      values << convertStored(m.spec(index), m.storedValue(index),
-                              {tableName, detail.name, detail.type, 0});
+      const StoredColumn& detail = schema.columns[order[i].field];
+      values << keyValue(master->fieldByName(masterFields[i]),
+                         {tableName, detail.name, detail.type, 0});
     }
     return {true, values};
+  }
+
+  // Another table's field as a stored value of this table's column; one that does not fit
+  // (an outside tool stored it) is empty, and an empty key matches nothing.
+  static QVariant keyValue(const Field& field, const FieldSpec& to) {
+    try {
+      const QVariant value = field.value();
+      return value.isNull() ? QVariant() : fieldcodec::fromVariant(comparable(to), value);
+    } catch (const EngineError&) {
+      return {};
+    }
   }
 
   // A detail row takes its master's key: without a stored current master row with a key (none,
   // or one in insert not written yet) it would belong to no master and no view would show it.
   void requireMasterRow() const {
     if (linkCount == 0) return;
-    Table* masterTable = master ? master->table() : nullptr;
+    Table* masterTable = master.data();
     bool stored = masterTable && masterTable->isActive() && !masterTable->isEmpty() &&
                   masterTable->state() != TableState::Insert;
     if (stored) {
@@ -730,7 +589,7 @@ class Table::Impl {
   void connectMaster() {
     for (const auto& connection : masterConnections) QObject::disconnect(connection);
     masterConnections.clear();
-    Table* masterTable = master ? master->table() : nullptr;
+    Table* masterTable = master.data();
     if (!masterTable) return;
     auto changedSlot = [this] { masterChanged(); };
     masterConnections << QObject::connect(masterTable, &Table::recordChanged, q, changedSlot)
@@ -751,58 +610,9 @@ class Table::Impl {
 
   // --- opening -------------------------------------------------------------------------------
   void resolveOrder() {
-    QVector<OrderColumn> columns;
-    bool unique = false;
-    auto take = [&](const FileIndex& index, int count) {
-      for (int i = 0; i < count; ++i)
-        columns << OrderColumn{index.columns[i].column, index.columns[i].descending,
-                               index.columns[i].collation};
-      unique = index.unique && count == index.columns.size();
-    };
-    if (!indexFieldNames.trimmed().isEmpty()) {
-      QVector<int> wanted;
-      for (const QString& name : indexFieldNames.split(u';', Qt::SkipEmptyParts))
-        if (!name.trimmed().isEmpty()) wanted << column(name);
-      const FileIndex* match = nullptr;
-      for (const FileIndex& index : schema.indexes) {
-        if (index.columns.size() < wanted.size()) continue;
-        bool leading = true;
-        for (int i = 0; i < wanted.size(); ++i)
-          leading = leading && index.columns[i].column == wanted[i];
-        if (leading && (!match || index.columns.size() < match->columns.size())) match = &index;
-      }
-      if (match) {
-        take(*match, int(wanted.size()));
-      } else {
-        // No index: the order still holds, SQLite sorts for it.
-        for (int c : wanted) columns << OrderColumn{c, false, {}};
-        unique = wanted.size() == 1 && wanted[0] == schema.rowIdColumn;
-      }
-    } else if (!indexName.trimmed().isEmpty()) {
-      const FileIndex* found = nullptr;
-      for (const FileIndex& index : schema.indexes)
-        if (index.name.compare(indexName.trimmed(), Qt::CaseInsensitive) == 0) found = &index;
-      const bool primaryName =
-          indexName.trimmed().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
-      if (found)
-        take(*found, int(found->columns.size()));
-      else if (primaryName && schema.rowIdColumn >= 0)
-        columns << OrderColumn{schema.rowIdColumn, false, {}};
-      else
-        fail(QStringLiteral("La tabla %1 no tiene el índice %2.").arg(tableName, indexName));
-    } else if (const FileIndex* primary = primaryIndex()) {
-      take(*primary, int(primary->columns.size()));
-    } else if (schema.rowIdColumn >= 0) {
-      columns << OrderColumn{schema.rowIdColumn, false, {}};
-    }
-    const bool endsWithRowId = !columns.isEmpty() && (columns.last().field < 0 ||
-                                                      columns.last().field == schema.rowIdColumn);
-    if (endsWithRowId)
-      unique = false;
-    else
-      columns << OrderColumn{};
-    order = columns;
-    orderUnique = unique;
+    CursorOrder resolved = ::resolveOrder(schema, tableName, indexName, indexFieldNames);
+    order = std::move(resolved.columns);
+    orderUnique = resolved.unique;
     markViewChanged();
   }
 
@@ -826,9 +636,9 @@ class Table::Impl {
         terms, text, tableName, [this](const QString& name) -> std::optional<FilterColumn> {
           const int index = findColumn(name);
           if (index < 0) return std::nullopt;
-          const FileColumn& c = schema.columns[index];
+          const StoredColumn& c = schema.columns[index];
           const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
-          return FilterColumn{SqliteEngine::quote(c.name), c.name, type, c.size};
+          return FilterColumn{sql->quote(c.name), c.name, type, c.size};
         });
   }
 
@@ -847,35 +657,20 @@ class Table::Impl {
   // Re-reads the view from its first row.
   void reload() {
     invalidate();
-    QVector<Row> rows = rowsFromEnd(false, 0, kFirstReadAhead);
+    QVector<Row> rows = rowsFromEnd(false, 0, RowCache::kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
       setCurrent(rows.first());
       atBof = true;
       atEof = false;
-      recNoCache = 0;
+      cache.recNo = 0;
       // A detail that follows its master is usually walked next: its few rows are read at once.
-      keepWalkStart(std::move(rows), false);
+      cache.keepWalkStart(std::move(rows), false);
     }
     const Notice notice(*this);
     rowsReread();
     recordMoved();
-  }
-
-  // The rows read from an end of the view, past the first: a new walk's rows ahead.
-  void keepWalkStart(QVector<Row> rows, bool backward) {
-    aheadSize = kFirstReadAhead;
-    const bool toTheEnd = rows.size() < kFirstReadAhead;
-    keepAhead(std::move(rows), 1, backward, toTheEnd);
-  }
-
-  // Keeps the rows of a walk that follow the current one.
-  void keepAhead(QVector<Row> rows, int pos, bool backward, bool toTheEnd) {
-    ahead = std::move(rows);
-    aheadPos = pos;
-    aheadBackward = backward;
-    aheadToTheEnd = toTheEnd;
   }
 
   // first() and last().
@@ -883,16 +678,16 @@ class Table::Impl {
     requireActive();
     leaveRecord();
     checkVersion();
-    QVector<Row> rows = rowsFromEnd(backward, 0, kFirstReadAhead);
+    QVector<Row> rows = rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
     if (rows.isEmpty()) {
       setNoRow();
     } else {
       setCurrent(rows.first());
       atBof = !backward;
       atEof = false;
-      recNoCache = !backward ? 0 : countCache >= 0 ? countCache - 1 : -1;
-      currentIsLast = backward;
-      keepWalkStart(std::move(rows), backward);
+      cache.recNo = !backward ? 0 : cache.count >= 0 ? cache.count - 1 : -1;
+      cache.currentIsLast = backward;
+      cache.keepWalkStart(std::move(rows), backward);
     }
     recordMoved();
   }
@@ -909,26 +704,25 @@ class Table::Impl {
     QVector<Row> rows;
     int pos = 0;
     bool toTheEnd = false;
-    if (aheadBackward == backward && (aheadPos < ahead.size() || aheadToTheEnd)) {
-      rows = std::move(ahead);
-      pos = aheadPos;
-      toTheEnd = aheadToTheEnd;
+    if (cache.hasAhead(backward)) {
+      rows = std::move(cache.ahead);
+      pos = cache.aheadPos;
+      toTheEnd = cache.aheadToTheEnd;
     } else {
       // The walk goes on where its rows ran out; anything else starts a new one.
-      const bool goingOn = aheadBackward == backward && !ahead.isEmpty();
-      aheadSize = goingOn ? qMin(aheadSize * 2, kReadAhead) : kFirstReadAhead;
-      rows = rowsFrom(keyOf(current), backward, false, 0, aheadSize);
-      toTheEnd = rows.size() < aheadSize;
+      const int size = cache.nextReadAhead(backward);
+      rows = rowsFrom(keyOf(current), backward, false, 0, size);
+      toTheEnd = rows.size() < size;
     }
     if (pos >= rows.size()) {
       pastEnd = true;
-      dropAhead();
+      cache.dropAhead();
       return;
     }
     setCurrent(rows[pos]);
-    keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
+    cache.keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
     pastEnd = false;
-    if (recNoCache >= 0) recNoCache += backward ? -1 : 1;
+    if (cache.recNo >= 0) cache.recNo += backward ? -1 : 1;
     recordMoved();
   }
 
@@ -945,6 +739,8 @@ class Table::Impl {
     for (const auto& connection : masterConnections) QObject::disconnect(connection);
     masterConnections.clear();
     db.reset();
+    sql = nullptr;
+    engine.reset();
     grouping = groupBegun = false;
     state = TableState::Inactive;
     setNoRow();
@@ -956,10 +752,7 @@ class Table::Impl {
   }
 
   // --- grids ---------------------------------------------------------------------------------
-  void remember(int recNo, const Row& row) {
-    if (anchors.size() > 20000) anchors.clear();
-    anchors[recNo] = keyOf(row);
-  }
+  void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }
 
   // Rows [from, from + count) of the view, read from the nearest known position; total is the
   // view's row count, or -1 when it is not known (the end of the view is then no position).
@@ -978,8 +771,8 @@ class Table::Impl {
         return rows;
       };
     }
-    auto after = anchors.upper_bound(from);
-    if (after != anchors.begin()) {
+    auto after = cache.anchors.upper_bound(from);
+    if (after != cache.anchors.begin()) {
       const auto anchor = std::prev(after);
       const int cost = (from - anchor->first) * kReadCost;
       if (cost < bestCost) {
@@ -989,8 +782,8 @@ class Table::Impl {
         };
       }
     }
-    const auto before = anchors.lower_bound(last);
-    if (before != anchors.end()) {
+    const auto before = cache.anchors.lower_bound(last);
+    if (before != cache.anchors.end()) {
       const int cost = (before->first - last) * kReadCost;
       if (cost < bestCost) {
         best = [=, this] {
@@ -1084,7 +877,7 @@ void Table::setIndexFieldNames(const QString& fieldNames) {
   m_impl->reorder();
 }
 
-void Table::setMasterSource(DataSource* master, const QString& masterFields) {
+void Table::setMasterSource(Table* master, const QString& masterFields) {
   Impl& d = *m_impl;
   QStringList fields;
   for (const QString& name : masterFields.split(u';', Qt::SkipEmptyParts))
@@ -1147,8 +940,7 @@ void Table::setFiltered(bool filtered) {
 bool Table::isFiltered() const { return m_impl->filtered; }
 
 bool Table::fileExists() const {
-  struct stat info;
-  return ::stat(QFile::encodeName(m_impl->fileName).constData(), &info) == 0;
+  return engineFor(m_impl->context)->tableExists(m_impl->fileName, m_impl->tableName);
 }
 
 void Table::clearFieldDefs() { m_impl->fieldDefs.clear(); }
@@ -1159,28 +951,19 @@ void Table::addIndexDef(const IndexDef& index) { m_impl->indexDefs.append(index)
 void Table::createTable() {
   if (isActive())
     m_impl->fail(QStringLiteral("La tabla %1 está abierta: no se puede crear.").arg(tableName()));
-  SqliteEngine::createTableFile(m_impl->fileName, m_impl->tableName, m_impl->fieldDefs,
-                                m_impl->indexDefs);
+  engineFor(m_impl->context)
+      ->createTable(m_impl->fileName, m_impl->tableName, m_impl->fieldDefs, m_impl->indexDefs);
 }
 
 void Table::open() {
   Impl& d = *m_impl;
   if (isActive()) return;
   if (onBeforeOpen) onBeforeOpen(*this);
-  if (!fileExists()) {
-    const QString folder = QFileInfo(d.fileName).path();
-    struct stat info;
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
-      d.fail(QStringLiteral("No existe la carpeta %1 de la tabla %2.").arg(folder, d.tableName));
-    d.fail(QStringLiteral("No existe el archivo %1 de la tabla %2.").arg(d.fileName, d.tableName));
-  }
   try {
-    d.db = std::make_unique<SqliteConnection>(d.fileName, d.tableName, d.context);
+    d.engine = engineFor(d.context);
+    d.sql = &d.engine->dialect();
+    d.db = d.engine->connect(d.fileName, d.tableName, d.context);
     d.schema = d.db->readSchema();
-    d.quotedTable = SqliteEngine::quote(d.schema.table);
-    QStringList select{SqliteEngine::rowId()};
-    for (const FileColumn& c : d.schema.columns) select << SqliteEngine::quote(c.name);
-    d.selectList = select.join(QStringLiteral(", "));
     // Resolved before the table counts as open, so that a failure leaves it closed.
     d.state = TableState::Browse;
     d.resolveOrder();
@@ -1228,32 +1011,30 @@ int Table::recordCount() const {
   Impl& d = *m_impl;
   if (!isActive()) return 0;
   d.checkVersion();
-  if (d.countCache < 0) {
+  if (d.cache.count < 0) {
     const SqlCondition& view = d.viewCondition();
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.quotedTable;
-    if (!view.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + view.sql;
-    QSqlQuery& query = d.db->statement(sql);
+    QSqlQuery& query = d.db->statement(d.sql->count(d.schema.table, {view.sql}));
     d.db->run(query, view.values);
-    d.countCache = d.db->fetch(query) ? query.value(0).toInt() : 0;
+    d.cache.count = d.db->fetch(query) ? query.value(0).toInt() : 0;
     query.finish();
   }
-  return d.countCache;
+  return d.cache.count;
 }
 
 int Table::recordCountUpTo(int limit) const {
   Impl& d = *m_impl;
   if (!isActive() || limit <= 0) return 0;
   d.checkVersion();
-  if (d.countCache >= 0) return qMin(d.countCache, limit);
+  if (d.cache.count >= 0) return qMin(d.cache.count, limit);
   int counted = 0;
-  if (d.hasRow && d.recNoCache >= 0) {
+  if (d.hasRow && d.cache.recNo >= 0) {
     // The rows up to the current one are known to be there: only those after it are counted.
-    if (d.recNoCache + 1 >= limit) return limit;
-    counted = d.recNoCache + 1 + d.countAfter(d.keyOf(d.current), limit - d.recNoCache - 1);
+    if (d.cache.recNo + 1 >= limit) return limit;
+    counted = d.cache.recNo + 1 + d.countAfter(d.keyOf(d.current), limit - d.cache.recNo - 1);
   } else {
     counted = d.countUpTo({}, {}, limit);
   }
-  if (counted < limit) d.countCache = counted;
+  if (counted < limit) d.cache.count = counted;
   return counted;
 }
 
@@ -1285,7 +1066,7 @@ Money Table::sum(const QString& fieldName) const {
   Impl& d = *m_impl;
   d.requireActive();
   const int index = d.column(fieldName);
-  const FileColumn& c = d.schema.columns[index];
+  const StoredColumn& c = d.schema.columns[index];
   if (!isIntegerStorage(c.type) || c.type == FieldType::Boolean)
     d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
                           "número.")
@@ -1293,10 +1074,7 @@ Money Table::sum(const QString& fieldName) const {
            c.name);
   const SqlCondition& view = d.viewCondition();
   // Stored values are read as Field reads them: a number, the fraction dropped.
-  QString sql = QStringLiteral("SELECT SUM(CAST(%1 AS INTEGER)) FROM %2")
-                    .arg(SqliteEngine::quote(c.name), d.quotedTable);
-  if (!view.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + view.sql;
-  QSqlQuery& query = d.db->statement(sql);
+  QSqlQuery& query = d.db->statement(d.sql->sum(d.schema.table, c.name, {view.sql}));
   d.db->run(query, view.values);
   const Money total = d.db->fetch(query) ? query.value(0).toLongLong() : 0;
   query.finish();
@@ -1377,52 +1155,41 @@ void Table::post() {
   if (!d.editing())
     d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
                .arg(d.tableName));
-  const auto list = d.sources;
-  for (const QPointer<DataSource>& source : list)
-    if (source) source->notifyUpdateData();
+  d.notifyListeners([](RecordListener& l) { l.updateRecordData(); });
   d.requirePrimaryKey();
 
   bool reordered = false;
   qint64 rowId = d.current.rowId;
   if (d.state == TableState::Insert) {
     QStringList columns;
-    QStringList marks;
     QVariantList values;
     for (int i = 0; i < d.columnCount(); ++i) {
       if (d.buffer[i].isNull()) continue;
-      columns << SqliteEngine::quote(d.schema.columns[i].name);
-      marks << QStringLiteral("?");
+      columns << d.schema.columns[i].name;
       values << d.buffer[i];
     }
-    const QString sql = columns.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quotedTable)
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(d.quotedTable, columns.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")));
-    QSqlQuery& query = d.db->statement(sql);
+    QSqlQuery& query = d.db->statement(d.sql->insert(d.schema.table, columns));
     d.beginWrite();
     d.db->run(query, values);
-    rowId = query.lastInsertId().toLongLong();
+    rowId = d.db->insertedRowId(query);
     query.finish();
     reordered = true;
   } else if (d.changed.contains(true)) {
-    QStringList sets;
+    QStringList columns;
     QVariantList values;
     for (int i = 0; i < d.columnCount(); ++i) {
       if (!d.changed[i]) continue;
-      sets << SqliteEngine::quote(d.schema.columns[i].name) + QStringLiteral(" = ?");
+      columns << d.schema.columns[i].name;
       values << d.buffer[i];
       for (const OrderColumn& c : d.order) reordered = reordered || c.field == i;
       for (const FilterTerm& term : d.filterTerms)
         reordered =
             reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
     }
-    QSqlQuery& query = d.db->statement(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-            .arg(d.quotedTable, sets.join(QStringLiteral(", ")), SqliteEngine::rowId()));
+    QSqlQuery& query = d.db->statement(d.sql->update(d.schema.table, columns));
     d.beginWrite();
     d.db->run(query, values << d.current.rowId);
-    const int affected = query.numRowsAffected();
+    const int affected = d.db->rowsAffected(query);
     query.finish();
     if (affected == 0)
       d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
@@ -1469,21 +1236,20 @@ void Table::deleteRecord() {
     d.setState(TableState::Browse);
   }
   if (onBeforeDelete && !onBeforeDelete(*this)) return;
-  QSqlQuery& query = d.db->statement(
-      QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.quotedTable, SqliteEngine::rowId()));
+  QSqlQuery& query = d.db->statement(d.sql->deleteRow(d.schema.table));
   d.beginWrite();
   d.db->run(query, {d.current.rowId});
   query.finish();
-  const int recNo = d.recNoCache;
+  const int recNo = d.cache.recNo;
   d.wrote();
   const Key key = d.keyOf(d.current);
   QVector<Row> rows = d.rowsFrom(key, false, false, 0, 1);
   if (!rows.isEmpty()) {
     d.setCurrent(rows.first());
-    d.recNoCache = recNo;
+    d.cache.recNo = recNo;
   } else if (!(rows = d.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
     d.setCurrent(rows.first());
-    d.recNoCache = recNo > 0 ? recNo - 1 : -1;
+    d.cache.recNo = recNo > 0 ? recNo - 1 : -1;
   } else {
     d.setNoRow();
   }
@@ -1503,7 +1269,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
                .arg(fieldName, d.tableName),
            fieldName);
   d.leaveRecord();
-  const FileColumn& c = d.schema.columns[index];
+  const StoredColumn& c = d.schema.columns[index];
   const QVariant stored = fieldcodec::fromVariant(comparable(d.spec(index)), value);
   enum Match { Prefix, PrefixIgnoringCase, Empty, EqualIgnoringCase, Equal };
   const bool text = c.type == FieldType::Text;
@@ -1533,7 +1299,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
       if (known) {
         if (!found) return false;
         const Row row = *found;
-        if (row.rowId != d.current.rowId) d.recNoCache = -1;
+        if (row.rowId != d.current.rowId) d.cache.recNo = -1;
         d.setCurrent(row);
         d.atBof = d.atEof = false;
         d.recordMoved();
@@ -1545,19 +1311,19 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   const int cacheKey = index * 8 + match;
   auto statement = d.locateStatements.constFind(cacheKey);
   if (statement == d.locateStatements.constEnd()) {
-    const QString column = SqliteEngine::quote(c.name);
+    const QString column = d.sql->quote(c.name);
     QString condition;
     switch (match) {
       case Prefix:
       case PrefixIgnoringCase:
-        condition = SqliteEngine::prefixTest(column, match == PrefixIgnoringCase);
+        condition = d.sql->prefixTest(column, match == PrefixIgnoringCase);
         break;
       case Empty:
         condition = column + QStringLiteral(" IS NULL");
         break;
       case EqualIgnoringCase:
-        condition = column + QStringLiteral(" COLLATE ") +
-                    SqliteEngine::caseInsensitiveCollation() + QStringLiteral(" = ?");
+        condition = d.sql->collated(column, d.sql->caseInsensitiveCollation()) +
+                    QStringLiteral(" = ?");
         break;
       case Equal:
         condition = column + QStringLiteral(" = ?");
@@ -1575,11 +1341,17 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   const QVector<Row> rows = d.select(**statement, values << 1);
   if (rows.isEmpty()) return false;
   // Finding the current row again keeps its known position (a write since resets it anyway).
-  if (!d.hasRow || rows.first().rowId != d.current.rowId) d.recNoCache = -1;
+  if (!d.hasRow || rows.first().rowId != d.current.rowId) d.cache.recNo = -1;
   d.setCurrent(rows.first());
   d.atBof = d.atEof = false;
   d.recordMoved();
   return true;
+}
+
+QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
+                         const QString& resultField) const {
+  m_impl->requireActive();
+  return m_impl->lookupText(keyField, keyValue, resultField);
 }
 
 Field Table::fieldByName(const QString& name) { return Field(this, m_impl->fieldIndex(name)); }
@@ -1596,7 +1368,7 @@ Field Table::field(int index) {
 QStringList Table::fieldNames() const {
   QStringList names;
   if (!isActive()) return names;
-  for (const FileColumn& c : m_impl->schema.columns) names << c.name;
+  for (const StoredColumn& c : m_impl->schema.columns) names << c.name;
   for (const Impl::Lookup& lookup : m_impl->lookups) names << lookup.name;
   return names;
 }
@@ -1605,7 +1377,7 @@ int Table::recNo() const {
   Impl& d = *m_impl;
   if (!isActive() || !d.hasRow) return -1;
   d.checkVersion();
-  if (d.recNoCache < 0) {
+  if (d.cache.recNo < 0) {
     // Rows before the current one, counted range by range.
     const Key key = d.keyOf(d.current);
     int before = 0;
@@ -1615,11 +1387,11 @@ int Table::recNo() const {
       if (d.db->fetch(query)) before += query.value(0).toInt();
       query.finish();
     }
-    d.recNoCache = before;
-    if (d.currentIsLast) d.countCache = before + 1;
+    d.cache.recNo = before;
+    if (d.cache.currentIsLast) d.cache.count = before + 1;
     d.remember(before, d.current);
   }
-  return d.recNoCache;
+  return d.cache.recNo;
 }
 
 void Table::moveToRecNo(int recNo) {
@@ -1628,9 +1400,9 @@ void Table::moveToRecNo(int recNo) {
   d.leaveRecord();
   d.checkVersion();
   int target = qMax(0, recNo);
-  if (d.countCache >= 0) target = qMin(target, d.countCache - 1);
+  if (d.cache.count >= 0) target = qMin(target, d.cache.count - 1);
   if (target < 0 || target == this->recNo()) return;
-  QVector<Row> rows = d.rowsAtPosition(target, 1, d.countCache);
+  QVector<Row> rows = d.rowsAtPosition(target, 1, d.cache.count);
   if (rows.isEmpty()) {
     // Past the last row means the last row; only then is the view counted.
     const int total = recordCount();
@@ -1642,7 +1414,7 @@ void Table::moveToRecNo(int recNo) {
   d.setCurrent(rows.first());
   d.atBof = target == 0;
   d.atEof = false;
-  d.recNoCache = target;
+  d.cache.recNo = target;
   d.recordMoved();
 }
 
@@ -1652,7 +1424,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
   if (!isActive() || count <= 0 || fromRecNo < 0) return result;
   d.checkVersion();
   // A known count bounds the rows; otherwise the view is not counted for them.
-  const int total = d.countCache;
+  const int total = d.cache.count;
   if (total >= 0) {
     if (fromRecNo >= total) return result;
     count = qMin(count, total - fromRecNo);
@@ -1661,7 +1433,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
     QVector<QVariant> values;
     values.reserve(d.columnCount() + d.lookups.size());
     for (int i = 0; i < d.columnCount(); ++i) {
-      const FileColumn& c = d.schema.columns[i];
+      const StoredColumn& c = d.schema.columns[i];
       values << shownValue([&] {
         return fieldcodec::toValue({d.tableName, c.name, c.type, c.size, row.rowId}, row.values[i]);
       });
@@ -1676,11 +1448,15 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
 quint64 Table::rowsVersion() const {
   Impl& d = *m_impl;
   if (isActive()) d.checkVersion();
-  return d.rowsVersion;
+  return d.cache.version;
 }
 
-void Table::attachDataSource(DataSource* source) {
-  if (!m_impl->sources.contains(source)) m_impl->sources.append(source);
+bool Table::isModified() const { return m_impl->editing() && m_impl->modified; }
+
+void Table::addRecordListener(RecordListener* listener) {
+  if (listener && !m_impl->listeners.contains(listener)) m_impl->listeners.append(listener);
 }
 
-void Table::detachDataSource(DataSource* source) { m_impl->sources.removeAll(source); }
+void Table::removeRecordListener(RecordListener* listener) {
+  m_impl->listeners.removeAll(listener);
+}
