@@ -10,16 +10,6 @@
 
 namespace {
 
-// The statement's engine-specific text, kept together.
-// A stored number as Field reads it: a number, the fraction dropped.
-QString storedNumber(const QString& column) {
-  return QStringLiteral("CAST(%1 AS INTEGER)").arg(column);
-}
-// The hour of a stored time "HH:MM:SS.zzz"; an empty time reads as midnight.
-QString hourOf(const QString& column) {
-  return QStringLiteral("COALESCE(CAST(substr(%1, 1, 2) AS INTEGER), 0)").arg(column);
-}
-
 bool isSummable(FieldType type) {
   return type == FieldType::Integer || type == FieldType::Currency || type == FieldType::AutoInc;
 }
@@ -86,7 +76,8 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
   const QString table = tableName();
   const std::shared_ptr<Engine> engine = engineFor(m_context);
   const SqlDialect& sql = engine->dialect();
-  const std::unique_ptr<EngineConnection> connection = engine->connect(m_fileName, table, m_context);
+  const std::unique_ptr<EngineConnection> connection =
+      engine->connect(m_fileName, table, m_context);
   const StoredSchema schema = connection->readSchema();
   const Columns columns(schema, table, sql);
 
@@ -100,7 +91,7 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
       throw EngineError(QStringLiteral("El campo %1 de la tabla %2 no es una hora.")
                             .arg(key->name, table),
                         table, key->name);
-    select << (m_byHour ? hourOf(key->sql) : key->sql);
+    select << (m_byHour ? sql.hourOf(key->sql) : key->sql);
   }
   select << QStringLiteral("COUNT(*)");
   for (const Sum& sum : m_sums) {
@@ -111,7 +102,7 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
                             .arg(field.name, table),
                         table, field.name);
     const SqlCondition only = columns.condition(sum.condition);
-    const QString number = storedNumber(field.sql);
+    const QString number = sql.storedNumber(field.sql);
     select << (only.sql.isEmpty()
                    ? QStringLiteral("SUM(%1)").arg(number)
                    : QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(only.sql, number));
@@ -124,7 +115,9 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
   const SqlCondition where = columns.condition(m_filter);
   if (!where.sql.isEmpty()) statement += QStringLiteral(" WHERE ") + where.sql;
   values << where.values;
-  if (key) statement += QStringLiteral(" GROUP BY 1 ORDER BY 1");
+  if (key)
+    statement +=
+        QStringLiteral(" GROUP BY 1 ORDER BY ") + sql.ascendingEmptyFirst(QStringLiteral("1"));
 
   // 3. Each row read as the fields read their values.
   QSqlQuery& query = connection->statement(statement);

@@ -3,7 +3,6 @@
 #include "billing/billing_info.h"
 #include "data/fields.h"
 #include "data/grouped_query.h"
-#include "data/table.h"
 #include "platform/regional.h"
 #include "subscribers/amounttext.h"
 #include "subscribers/cardaccess.h"
@@ -15,15 +14,14 @@ const QString kInvoicesFile = QStringLiteral("datos/TbFacturas.db");
 const QString kSubscribersFile = QStringLiteral("datos/abonados.db");
 
 // The groups of a query, none when its file does not exist yet.
-QList<GroupedQuery::Group> groupsOf(const GroupedQuery& query, const QString& fileName) {
-  if (!Table(fileName).fileExists()) return {};
-  return query.groups();
+QList<GroupedQuery::Group> groupsOf(const GroupedQuery& query) {
+  return query.fileExists() ? query.groups() : QList<GroupedQuery::Group>();
 }
 
 qint64 countOf(const QString& fileName, const QString& context, const QString& filter) {
   GroupedQuery query(fileName, context);
   query.setFilter(filter);
-  const auto groups = groupsOf(query, fileName);
+  const auto groups = groupsOf(query);
   return groups.isEmpty() ? 0 : groups.first().count;
 }
 
@@ -37,7 +35,7 @@ std::array<qint64, kHoursPerDay> perHour(const QString& dateField, const QString
   query.setFilter(QStringLiteral("[%1] = '%2'").arg(dateField, dateLiteral(day)));
   query.groupByHour(timeField);
   std::array<qint64, kHoursPerDay> counts{};
-  for (const auto& group : groupsOf(query, file)) {
+  for (const auto& group : groupsOf(query)) {
     const int hour = group.key.toInt();
     if (hour >= 0 && hour < kHoursPerDay) counts[hour] += group.count;
   }
@@ -68,7 +66,7 @@ Revenue revenueBetween(const QDate& from, const QDate& to) {
   query.addSum(QStringLiteral("importe"));
   query.addSum(QStringLiteral("importe"), occasionalFilter());
   Revenue revenue;
-  for (const auto& group : groupsOf(query, kInvoicesFile)) {
+  for (const auto& group : groupsOf(query)) {
     const Money occasional = group.sums[1];
     const DayRevenue day{group.key.toDate(), group.sums[0] - occasional, occasional};
     revenue.days << day;
@@ -83,7 +81,7 @@ SubscriberSummary subscriberSummary() {
   GroupedQuery statuses(kSubscribersFile);
   statuses.groupBy(QStringLiteral("estado"));
   qint64 withoutStatus = 0;
-  for (const auto& group : groupsOf(statuses, kSubscribersFile)) {
+  for (const auto& group : groupsOf(statuses)) {
     const int estado = group.key.isNull() ? -1 : group.key.toInt();
     if (estado >= kAlta && estado <= kBaja)
       summary.statuses << StatusCount{estado, group.count};
@@ -94,7 +92,7 @@ SubscriberSummary subscriberSummary() {
   GroupedQuery unpaid(kInvoicesFile);
   unpaid.setFilter(unpaidFilter());
   unpaid.addSum(QStringLiteral("importe"));
-  const auto groups = groupsOf(unpaid, kInvoicesFile);
+  const auto groups = groupsOf(unpaid);
   if (!groups.isEmpty()) {
     summary.unpaidInvoices = groups.first().count;
     summary.unpaid = groups.first().sums[0];
