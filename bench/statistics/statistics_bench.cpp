@@ -1,11 +1,12 @@
 // Statistics at scale, each case beside its floor of hand-written SQLite on the same files in the
 // same run: one day's movements per hour over 1,000,000 access records, a year of daily revenue
-// over 1,000,000 invoice rows, and the statistics window opening at 10,000 and 1,000,000 records
-// of each.
+// over 1,000,000 invoice rows, and the statistics window at 10,000 and 1,000,000 records of each:
+// opening on its first page, and with every page shown once.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -203,20 +204,57 @@ void BM_YearRevenueFloorSql(benchmark::State& state) {
 }
 BENCHMARK(BM_YearRevenueFloorSql)->Unit(benchmark::kMillisecond);
 
-// --- the window opening: every page filled ---------------------------------------------------
+// --- the window opening on its first page, and every page shown once --------------------------
+
+// The window on screen, its first page filled; with everyPage, each other page shown once after.
+void showWindow(bool everyPage) {
+  TfEstadisticas window(nullptr);
+  window.show();
+  if (everyPage)
+    for (const char* page : {"TabIngresos", "TabAbonados"})
+      window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))
+          ->setCurrentWidget(window.findChild<QWidget*>(QLatin1String(page)));
+  benchmark::DoNotOptimize(&window);
+}
 
 void BM_OpenWindow(benchmark::State& state) {
   installation(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    TfEstadisticas window(nullptr);
-    benchmark::DoNotOptimize(&window);
-  }
+  for (auto _ : state) showWindow(false);
 }
 BENCHMARK(BM_OpenWindow)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
 
-// What the window reads as it opens: vehicles inside, today's movements, the month's revenue, the
-// subscribers by status and the unpaid total.
+// What the first page reads: vehicles inside (tickets and subscribers) and today's movements.
+qint64 firstPageFloor(RawConnection& log, RawConnection& subscribers, const std::string& today) {
+  qint64 total = 0;
+  sqlite3_stmt* inside = log.statement("SELECT COUNT(*) FROM accesos WHERE fechaS IS NULL");
+  log.step(inside);
+  total += sqlite3_column_int64(inside, 0);
+  sqlite3_stmt* marked = subscribers.statement("SELECT COUNT(*) FROM abonados WHERE dentro = 1");
+  subscribers.step(marked);
+  total += sqlite3_column_int64(marked, 0);
+  return total + movementsFloor(log, today);
+}
+
 void BM_OpenWindowFloorSql(benchmark::State& state) {
+  installation(static_cast<int>(state.range(0)));
+  const std::string today = isoDate(kLastDay);
+  for (auto _ : state) {
+    RawConnection log("datos/accesos.db");
+    RawConnection subscribers("datos/abonados.db");
+    benchmark::DoNotOptimize(firstPageFloor(log, subscribers, today));
+  }
+}
+BENCHMARK(BM_OpenWindowFloorSql)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWindowEveryPage(benchmark::State& state) {
+  installation(static_cast<int>(state.range(0)));
+  for (auto _ : state) showWindow(true);
+}
+BENCHMARK(BM_OpenWindowEveryPage)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
+
+// Every page's reading: the first page's, the month's revenue, the subscribers by status and the
+// unpaid total.
+void BM_OpenWindowEveryPageFloorSql(benchmark::State& state) {
   installation(static_cast<int>(state.range(0)));
   const std::string today = isoDate(kLastDay);
   const std::string monthStart = isoDate(QDate(kLastDay.year(), kLastDay.month(), 1));
@@ -224,15 +262,7 @@ void BM_OpenWindowFloorSql(benchmark::State& state) {
     RawConnection log("datos/accesos.db");
     RawConnection invoices("datos/TbFacturas.db");
     RawConnection subscribers("datos/abonados.db");
-    qint64 total = 0;
-    sqlite3_stmt* inside = log.statement("SELECT COUNT(*) FROM accesos WHERE fechaS IS NULL");
-    log.step(inside);
-    total += sqlite3_column_int64(inside, 0);
-    sqlite3_stmt* marked =
-        subscribers.statement("SELECT COUNT(*) FROM abonados WHERE dentro = 1");
-    subscribers.step(marked);
-    total += sqlite3_column_int64(marked, 0);
-    total += movementsFloor(log, today);
+    qint64 total = firstPageFloor(log, subscribers, today);
     total += revenueFloor(invoices, monthStart, today);
     sqlite3_stmt* statuses =
         subscribers.statement("SELECT estado, COUNT(*) FROM abonados GROUP BY 1 ORDER BY 1");
@@ -244,6 +274,9 @@ void BM_OpenWindowFloorSql(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
   }
 }
-BENCHMARK(BM_OpenWindowFloorSql)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindowEveryPageFloorSql)
+    ->Arg(10000)
+    ->Arg(kManyRows)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,14 +39,30 @@ TfEstadisticas::TfEstadisticas(QWidget* owner)
   m_ui->fdesde->setDate(QDate(day.year(), day.month(), 1));
   m_ui->fhasta->setDate(day);
   connectButtons();
-  BtnDiaClick();
-  BtnPeriodoClick();
-  ShowSubscribers();
 }
 
 TfEstadisticas::~TfEstadisticas() = default;
 
+void TfEstadisticas::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  PageControl1Change();
+}
+
+void TfEstadisticas::PageControl1Change() {
+  QWidget* page = m_ui->PageControl1->currentWidget();
+  if (!isVisible() || m_filledPages.contains(page)) return;
+  if (page == m_ui->TabOcupacion)
+    BtnDiaClick();
+  else if (page == m_ui->TabIngresos)
+    BtnPeriodoClick();
+  else if (page == m_ui->TabAbonados)
+    ShowSubscribers();
+  m_filledPages.insert(page);
+}
+
 void TfEstadisticas::connectButtons() {
+  connect(m_ui->PageControl1, &QTabWidget::currentChanged, this,
+          &TfEstadisticas::PageControl1Change);
   connect(m_ui->BtnDia, &QPushButton::clicked, this, &TfEstadisticas::BtnDiaClick);
   connect(m_ui->BtnPeriodo, &QPushButton::clicked, this, &TfEstadisticas::BtnPeriodoClick);
   connect(m_ui->BtnImagenMovimientos, &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -22,9 +23,12 @@ class TfEstadisticas final : public QDialog {
   explicit TfEstadisticas(QWidget* owner);
   ~TfEstadisticas() override;
 
+  // Each page is read the first time it is shown, the first one as the window opens, so that
+  // opening does not wait for the pages nobody looks at.
+  void PageControl1Change();
   void BtnDiaClick();      // "Mostrar": the chosen day's movements, and the vehicles inside now
   void BtnPeriodoClick();  // "Calcular": the range's revenue
-  void ShowSubscribers();  // the subscriber page, as the window opens
+  void ShowSubscribers();  // the subscriber page, when it is first shown
   // "Guardar imagen..." and "Guardar datos..." of each page: ask where, then save.
   void BtnImagenMovimientosClick();
   void BtnDatosMovimientosClick();
@@ -33,12 +37,16 @@ class TfEstadisticas final : public QDialog {
   void BtnImagenAbonadosClick();
   void BtnDatosAbonadosClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void connectButtons();
   void saveImage(QChartView* view, const QString& suggestedName);
   void saveData(const QList<QStringList>& records, const QString& suggestedName);
 
   std::unique_ptr<Ui::TfEstadisticas> m_ui;
+  QSet<QWidget*> m_filledPages;
   QList<QStringList> m_movementsRecords;
   QList<QStringList> m_revenueRecords;
   QList<QStringList> m_subscriberRecords;

@@ -1,4 +1,4 @@
-// The statistics window on a small installation: what each page shows as it opens, a day chosen,
+// The statistics window on a small installation: what each page shows when first shown, a day chosen,
 // a chart saved as PNG and looked at, the numbers saved as CSV in the computer's number format.
 #include "statistics/zulg_estadisticas.h"
 
@@ -28,9 +28,14 @@ class StatisticsWindowTest : public StatisticsTest {
     m_window.reset();
     StatisticsTest::TearDown();
   }
+  // The window on screen, on its first page as it opens.
   TfEstadisticas& openWindow() {
     m_window = std::make_unique<TfEstadisticas>(nullptr);
+    m_window->show();
     return *m_window;
+  }
+  void showPage(const char* name) {
+    part<QTabWidget>("PageControl1")->setCurrentWidget(part<QWidget>(name));
   }
   template <class W>
   W* part(const char* name) {
@@ -59,22 +64,25 @@ class StatisticsWindowTest : public StatisticsTest {
   std::unique_ptr<TfEstadisticas> m_window;
 };
 
-TEST_F(StatisticsWindowTest, OpensOnTodayWithEveryPageFilled) {
+TEST_F(StatisticsWindowTest, OpensOnTodayAndEachPageShowsItsNumbersWhenFirstShown) {
   addAccess(kToday, QTime(8, 15), kToday, QTime(9, 0));
   addAccess(kToday, QTime(9, 10));
   addSubscriber(0, true);
   addSubscriber(2);
   addInvoice(1, 30 * kMoneyScale, QDate(2025, 3, 1));
-  addInvoice(kOccasionalIdc, 2 * kMoneyScale + 5000, kToday);
-  addInvoice(2, 57 * kMoneyScale + 5000, std::nullopt);
   openWindow();
   EXPECT_EQ(part<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabOcupacion");
   EXPECT_EQ(part<QDateEdit>("fDia")->date(), kToday);
   EXPECT_EQ((QStringList{text("lDentro"), text("lTickets"), text("lAbonados")}),
             (QStringList{"2", "1", "1"}));
+  // Payments made while the window is open count on the pages not yet shown.
+  addInvoice(kOccasionalIdc, 2 * kMoneyScale + 5000, kToday);
+  addInvoice(2, 57 * kMoneyScale + 5000, std::nullopt);
+  showPage("TabIngresos");
   EXPECT_EQ(part<QDateEdit>("fdesde")->date(), QDate(2025, 3, 1));
   EXPECT_EQ((QStringList{text("lTotalA"), text("lTotalNA"), text("lTotal")}),
             (QStringList{"30", "2,5", "32,5"}));
+  showPage("TabAbonados");
   EXPECT_EQ((QStringList{text("lImpagadas"), text("lImpagado")}), (QStringList{"1", "57,5"}));
 }
 
@@ -97,6 +105,7 @@ TEST_F(StatisticsWindowTest, TheNumbersAreSavedAsCsvInTheComputersNumberFormat) 
   addInvoice(kOccasionalIdc, 1234 * kMoneyScale + 5000, QDate(2025, 3, 2));
   inBothNumberFormats([&](bool comma) {
     openWindow();
+    showPage("TabIngresos");
     const QString csv = QString::fromUtf8(saved("BtnDatosIngresos", "ingresos.csv"));
     const QStringList lines = csv.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 4);
@@ -108,6 +117,7 @@ TEST_F(StatisticsWindowTest, TheNumbersAreSavedAsCsvInTheComputersNumberFormat) 
 
 TEST_F(StatisticsWindowTest, ACancelledSaveWritesNothingAndAFileThatCannotBeWrittenSaysSo) {
   openWindow();
+  showPage("TabAbonados");
   m_chooser->queueAnswer(std::nullopt);
   part<QPushButton>("BtnDatosAbonados")->click();
   const QString path = pathOf(QStringLiteral("no/existe/abonados.png"));
