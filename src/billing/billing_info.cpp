@@ -1,5 +1,7 @@
 #include "billing/billing_info.h"
 
+#include "platform/regional.h"
+
 namespace {
 
 QString filterDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -21,15 +23,29 @@ QString paymentFilter(const QDate& from, const QDate& to) {
 }
 
 QString occasionalPaymentFilter(const QDate& from, const QDate& to) {
-  return paymentFilter(from, to) + QStringLiteral(" AND [idc] = '%1'").arg(kOccasionalIdc);
+  return paymentFilter(from, to) + QStringLiteral(" AND ") + occasionalFilter();
 }
+
+QString occasionalFilter() { return QStringLiteral("[idc] = '%1'").arg(kOccasionalIdc); }
+
+QString unpaidFilter() { return QStringLiteral("[pagado]=false"); }
 
 QChar csvSeparator(QChar decimalSeparator) {
   return decimalSeparator == u',' ? QChar(u';') : QChar(u',');
 }
 
-QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {
+QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator) {
   const QChar separator = csvSeparator(decimalSeparator);
+  QString text;
+  for (const QStringList& record : records) {
+    QStringList fields;
+    for (const QString& field : record) fields << csvField(field, separator);
+    text += fields.join(separator) + QStringLiteral("\r\n");
+  }
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {
   QList<QStringList> records{
       {QStringLiteral("Periodo:"), sheet.from, sheet.to},
       {QStringLiteral("Facturación por Abonados:"), sheet.subscribersTotal},
@@ -39,11 +55,7 @@ QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {
       sheet.unpaidTitles,
   };
   records << sheet.unpaidRows;
-  QString text;
-  for (const QStringList& record : records) {
-    QStringList fields;
-    for (const QString& field : record) fields << csvField(field, separator);
-    text += fields.join(separator) + QStringLiteral("\r\n");
-  }
-  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+  return csvFile(records, decimalSeparator);
 }
+
+QString amountText(Money amount) { return moneyText(amount, decimalSeparator()); }

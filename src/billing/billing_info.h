@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "values/money.h"
+
 // The rules of the billing information, without window or table.
 
 // The idc of a ticket-desk sale; every other row of TbFacturas is a subscriber's.
@@ -16,6 +18,10 @@ inline constexpr int kOccasionalIdc = -1;
 QString paymentFilter(const QDate& from, const QDate& to);
 // The same rows, occasional sales only.
 QString occasionalPaymentFilter(const QDate& from, const QDate& to);
+// The occasional sales among any rows, as a filter condition.
+QString occasionalFilter();
+// The invoices not paid yet.
+QString unpaidFilter();
 
 // What the billing information saves for the accountant, every value as the window shows it.
 struct BillingSheet {
@@ -30,6 +36,11 @@ struct BillingSheet {
 // The field separator of a CSV file read by a spreadsheet set to the computer's number format:
 // ';' where the decimal separator is a comma, ',' otherwise.
 QChar csvSeparator(QChar decimalSeparator);
-// The sheet as a CSV file in UTF-8 (with the byte order mark spreadsheets look for), CRLF line
+// Records as a CSV file in UTF-8 (with the byte order mark spreadsheets look for), CRLF line
 // ends, a field quoted when it holds the separator, a quote or a line break.
+// An amount as the billing windows show it: the regional decimal mark, the decimals it has.
+QString amountText(Money amount);
+
+QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator);
+// The sheet as such a CSV file.
 QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator);

@@ -1,11 +1,10 @@
 #include "billing/zulg_ifact.h"
 
-#include <QFileDialog>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include "binding/dbgrid.h"
 #include "platform/dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
 #include "ui_zulg_ifact.h"
@@ -25,7 +24,6 @@ const QList<DBGridColumn> kUnpaidColumns = {
 constexpr int kNameSize = 20;
 constexpr int kRowsPerRead = 500;
 
-QString amountText(Money amount) { return moneyText(amount, decimalSeparator()); }
 
 }  // namespace
 
@@ -49,7 +47,7 @@ TiFact::TiFact(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TiFac
 TiFact::~TiFact() = default;
 
 void TiFact::declarePendientes() {
-  TbPendientes.setFilter(QStringLiteral("[pagado]=false"));
+  TbPendientes.setFilter(unpaidFilter());
   TbPendientes.setFiltered(true);
   TbPendientes.addLookupField(QStringLiteral("NombreC"), kNameSize, &TbAbonados,
                               QStringLiteral("idc"), QStringLiteral("ida"),
@@ -74,21 +72,16 @@ void TiFact::BitBtn1Click() {
 }
 
 void TiFact::BitBtn2Click() {
-  QFileDialog dialog(this, QStringLiteral("Guardar facturación"), QString(),
-                     QStringLiteral("Archivos CSV (*.csv)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.selectFile(QStringLiteral("facturacion.csv"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveCsv(dialog.selectedFiles().first());
+  const auto path = chooseSaveFile(this, QStringLiteral("Guardar facturación"),
+                                   QStringLiteral("Archivos CSV (*.csv)"),
+                                   QStringLiteral("facturacion.csv"));
+  if (path) SaveCsv(*path);
 }
 
 void TiFact::SaveCsv(const QString& path) {
   BitBtn1Click();
   const QByteArray csv = billingCsv(sheet(), decimalSeparator());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-    showMessage(QStringLiteral("No se puede guardar el archivo %1").arg(path));
+  saveWholeFile(path, csv);
 }
 
 BillingSheet TiFact::sheet() {

@@ -176,6 +176,10 @@ QString ZulIni::exitTerminalsText() const {
   return profile().text(kTerminals, "IDsVumoS", QStringLiteral("2;"));
 }
 
+bool ZulIni::statisticsModuleOn() const {
+  return profile().whole(kGeneral, "ModuloEstadisticas", 0) == 1;
+}
+
 QString ZulIni::printerDevice() const {
   const QString device = profile().text(kTerminals, "DispositivoLPT1", {});
   return device.isEmpty() ? QStringLiteral("/dev/lp0") : device;

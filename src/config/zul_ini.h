@@ -61,6 +61,9 @@ class ZulIni final {
   // ZUL_g
   std::array<Money, 4> periodAmounts() const;  // ImporteMensual, -Bimestral, -Trimestral, -Anual
   AdminPassword adminPassword() const;         // cfgPWDHash, else cfgPWD, else the preset
+  // ModuloEstadisticas, a whole number: 1 turns the statistics module on; absent or any other
+  // value, "Estadísticas" says the module is not in this version
+  bool statisticsModuleOn() const;
   // ZUL_w
   int writerPort() const;                     // PuertoEscritor, 1 when absent
   QString serialDevice(int portIndex) const;  // DispositivoCOM(n+1), /dev/ttyS(n); "" outside 0..3

@@ -30,9 +30,17 @@ QString SqlDialect::countUpTo(const QString& table, const QStringList& condition
          where(conditions) + QStringLiteral(" LIMIT ?) AS counted");
 }
 
+QString SqlDialect::storedNumber(const QString& column) const {
+  return QStringLiteral("CAST(%1 AS BIGINT)").arg(column);
+}
+
+QString SqlDialect::ascendingEmptyFirst(const QString& term) const {
+  return term + QStringLiteral(" NULLS FIRST");
+}
+
 QString SqlDialect::sum(const QString& table, const QString& column,
                         const QStringList& conditions) const {
-  return QStringLiteral("SELECT SUM(CAST(%1 AS BIGINT)) FROM %2").arg(quote(column), quote(table)) +
+  return QStringLiteral("SELECT SUM(%1) FROM %2").arg(storedNumber(quote(column)), quote(table)) +
          where(conditions);
 }
 

@@ -34,6 +34,12 @@ class SqlDialect {
   virtual QString count(const QString& table, const QStringList& conditions) const;
   // The rows counted up to the bound limit (its placeholder last), without reading the others.
   virtual QString countUpTo(const QString& table, const QStringList& conditions) const;
+  // A stored number read as a whole number, its fraction dropped.
+  virtual QString storedNumber(const QString& column) const;
+  // The hour, 0 to 23, of a stored time of day; an empty time reads as midnight.
+  virtual QString hourOf(const QString& column) const = 0;
+  // An ascending sort term that puts empty values before every other.
+  virtual QString ascendingEmptyFirst(const QString& term) const;
   // The exact sum of an integer column, stored values read as whole numbers.
   virtual QString sum(const QString& table, const QString& column,
                       const QStringList& conditions) const;

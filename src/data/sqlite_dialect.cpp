@@ -64,6 +64,18 @@ QString SqliteDialect::prefixTest(const QString& column, bool caseInsensitive) c
            caseInsensitive ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+QString SqliteDialect::storedNumber(const QString& column) const {
+  return QStringLiteral("CAST(%1 AS INTEGER)").arg(column);
+}
+
+// A time is stored as text "HH:MM:SS.zzz".
+QString SqliteDialect::hourOf(const QString& column) const {
+  return QStringLiteral("COALESCE(CAST(substr(%1, 1, 2) AS INTEGER), 0)").arg(column);
+}
+
+// NULL is SQLite's least value: an ascending order already puts it first.
+QString SqliteDialect::ascendingEmptyFirst(const QString& term) const { return term; }
+
 QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDef>& fields,
                                        const QList<IndexDef>& indexes) const {
   auto refuse = [&](const QString& reason, const QString& field = {}) {

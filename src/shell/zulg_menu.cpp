@@ -8,6 +8,7 @@
 #include "billing/zulg_ifact.h"
 #include "platform/dialogs.h"
 #include "shell/window_lifecycle.h"
+#include "statistics/zulg_estadisticas.h"
 #include "subscribers/zulg_abonados.h"
 #include "subscribers/zulg_tabonados.h"
 #include "tickets/tickets.h"
@@ -49,7 +50,10 @@ void TMainForm::BitBtn1Click() { openBusinessWindow<TForm2>(this); }
 void TMainForm::BitBtn6Click() { openBusinessWindow<TfTarifas>(this); }
 
 void TMainForm::BitBtn4Click() {
-  showMessage(QStringLiteral("Módulo no incluido en esta versión"));
+  if (ZulIni().statisticsModuleOn())
+    openBusinessWindow<TfEstadisticas>(this);
+  else
+    showMessage(QStringLiteral("Módulo no incluido en esta versión"));
 }
 
 void TMainForm::BitBtn5Click() {

@@ -34,7 +34,7 @@ class TMainForm final : public QWidget {
   void BitBtn1Click();  // TForm2, subscriber types
   void BitBtn2Click();  // TForm1, subscriber file
   void BitBtn3Click();  // TiFact, billing information
-  void BitBtn4Click();  // "Estadísticas": not in this version
+  void BitBtn4Click();  // TfEstadisticas when ZUL.INI turns it on, else "not in this version"
   void BitBtn5Click();  // "&Configuración": 290 <-> 390
   void BitBtn6Click();  // TfTarifas, non-subscriber tariff
   void BitBtn7Click();  // TfTickets, ticket desk

@@ -25,7 +25,9 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"billing",
      {"platform", "values", "config", "data", "binding", "report", "cardwriter", "subscribers"}},
     {"tickets", {"platform", "values", "config", "data", "binding", "report", "cardwriter"}},
-    {"statistics", {"platform", "values", "config", "data", "binding", "report"}},
+    {"statistics",
+     {"platform", "values", "config", "data", "binding", "report", "subscribers", "billing",
+      "tickets"}},
     {"shell",
      {"platform", "values", "config", "data", "binding", "report", "cardwriter", "subscribers",
       "billing", "tickets", "statistics"}},
@@ -37,7 +39,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 // Libraries without widgets: the rules that windows, tools and tests use.
 const std::set<std::string> kRulesLibraries = {
     "zul_values",           "zul_config",        "zul_data",         "zul_cardlink",
-    "zul_subscriber_rules", "zul_billing_rules", "zul_ticket_rules",
+    "zul_subscriber_rules", "zul_billing_rules", "zul_ticket_rules", "zul_statistics_rules",
 };
 
 // Qt modules whose headers are widgets.

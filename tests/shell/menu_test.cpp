@@ -135,12 +135,47 @@ TEST_F(MenuTest, UserResizeThenConfiguracionGoesBackToCompact) {
   EXPECT_FALSE(panel2()->isVisible());
 }
 
-TEST_F(MenuTest, EstadisticasShowsItsMessageEveryTime) {
+// ZUL.INI as the installation has it; only ModuloEstadisticas=1 turns the statistics on.
+struct StatisticsKey {
+  const char* name;
+  const char* zulIni;  // nullptr: no ZUL.INI at all
+};
+
+class MenuStatisticsOffTest : public MenuTest, public testing::WithParamInterface<StatisticsKey> {};
+
+TEST_P(MenuStatisticsOffTest, EstadisticasShowsItsMessageEveryTime) {
+  if (GetParam().zulIni) writeZulIni(GetParam().zulIni);
   menu->show();
   QTest::mouseClick(button("BitBtn4"), Qt::LeftButton);
   QTest::mouseClick(button("BitBtn4"), Qt::LeftButton);
   EXPECT_EQ(answers().messages(),
             QStringList(2, QStringLiteral("Módulo no incluido en esta versión")));
+  EXPECT_TRUE(menu->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuStatisticsOffTest,
+    testing::Values(StatisticsKey{"NoZulIni", nullptr},
+                    StatisticsKey{"KeyAbsent", "[ZUL_g]\r\nImporteMensual=30,00\r\n"},
+                    StatisticsKey{"Zero", "[ZUL_g]\r\nModuloEstadisticas=0\r\n"},
+                    StatisticsKey{"NotANumber", "[ZUL_g]\r\nModuloEstadisticas=si\r\n"},
+                    StatisticsKey{"OtherSection", "[ZUL_c]\r\nModuloEstadisticas=1\r\n"}),
+    [](const auto& info) { return testName(info.param.name); });
+
+TEST_F(MenuTest, EstadisticasOpensTheStatisticsWhenTheKeyTurnsThemOn) {
+  writeZulIni("[zul_g]\r\nmoduloestadisticas = 1\r\n");
+  menu->show();
+  QString opened;
+  whenModalShown(
+      [&](QWidget* modal) {
+        opened = QLatin1String(modal->metaObject()->className());
+        EXPECT_FALSE(menu->isVisible());
+        modal->close();
+      },
+      menu.get());
+  QTest::mouseClick(button("BitBtn4"), Qt::LeftButton);
+  EXPECT_EQ(opened, QStringLiteral("TfEstadisticas"));
+  EXPECT_TRUE(answers().messages().isEmpty());
   EXPECT_TRUE(menu->isVisible());
 }
 

@@ -91,6 +91,7 @@ void installTestStandIns() {
   installClock(std::make_unique<SettableClock>(QDate(2025, 3, 14), QTime(9, 30)));
   installSoundPlayer(std::make_unique<SoundRecorder>());
   installProgramLocation(nullptr);
+  installSaveFileChooser(nullptr);
   setRegionalLocale(decimalCommaLocale());
 }
 

@@ -47,6 +47,17 @@ void ScriptedResponder::error(const QString& text) {
   m_shown.append({ShownBox::Kind::Error, QString(), text});
 }
 
+std::optional<QString> ScriptedSaveChooser::chooseSaveFile(QWidget*, const QString&,
+                                                           const QString&,
+                                                           const QString& suggestedName) {
+  m_suggested.append(suggestedName);
+  if (m_answers.isEmpty()) {
+    ADD_FAILURE() << "save dialog without a scripted answer: " << suggestedName.toStdString();
+    return std::nullopt;
+  }
+  return m_answers.dequeue();
+}
+
 QLocale decimalCommaLocale() { return QLocale(QLocale::Spanish, QLocale::Spain); }
 
 QLocale decimalPointLocale() { return QLocale(QLocale::English, QLocale::UnitedKingdom); }

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/location.h"
 #include "platform/sound.h"
 
@@ -51,6 +52,21 @@ class ScriptedResponder final : public Responder {
   QQueue<bool> m_confirms;
   QQueue<std::optional<QString>> m_inputs;
   QList<ShownBox> m_shown;
+};
+
+// Answers the save dialog from a queue (a path, or nullopt for Cancel) and records the suggested
+// names asked with; a dialog with no answer queued fails the test and answers Cancel.
+class ScriptedSaveChooser final : public SaveFileChooser {
+ public:
+  void queueAnswer(std::optional<QString> path) { m_answers.enqueue(std::move(path)); }
+  const QStringList& suggestedNames() const { return m_suggested; }
+  std::optional<QString> chooseSaveFile(QWidget* owner, const QString& title,
+                                        const QString& nameFilter,
+                                        const QString& suggestedName) override;
+
+ private:
+  QQueue<std::optional<QString>> m_answers;
+  QStringList m_suggested;
 };
 
 // A clock that shows what the test sets; it does not move by itself.
