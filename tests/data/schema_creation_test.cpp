@@ -7,10 +7,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "accesos_schema.h"
 #include "table_fixture.h"
 
-// The six tables as the creation rule writes them, read back with plain SQLite as the gate side
-// and outside tools read them.
+// The six tables, and the access log of a test installation, as the creation rule writes them,
+// read back with plain SQLite as the gate side and outside tools read them.
 
 namespace {
 
@@ -46,6 +47,11 @@ const SchemaCase kSchemas[] = {
      "faccesoAM INTEGER|faccesoPM INTEGER|msg TEXT(32)",
      ""},
     {preciosSchema, "Tiempo INTEGER|Precio CURRENCY", "Primary(1) Tiempo"},
+    {accesosSchema,
+     "id INTEGER PRIMARY KEY AUTOINCREMENT|idCard INTEGER|fechaE DATE|horaE TIME|fechaS DATE|"
+     "horaS TIME|PuedeSalir BOOLEAN",
+     "iCards(0) idCard|iSalida(0) PuedeSalir fechaS|iEntrada(0) fechaE horaE|"
+     "iFechaS(0) fechaS horaS"},
 };
 
 class SchemaTest : public TableTest, public testing::WithParamInterface<SchemaCase> {};

@@ -18,7 +18,9 @@ const TableSchema& accesosSchema() {
       {{QStringLiteral("Primary"), QStringLiteral("id"),
         IndexOptions(IndexOption::Primary) | IndexOption::Unique},
        {QStringLiteral("iCards"), QStringLiteral("idCard"), {}},
-       {QStringLiteral("iSalida"), QStringLiteral("PuedeSalir;fechaS"), {}}}};
+       {QStringLiteral("iSalida"), QStringLiteral("PuedeSalir;fechaS"), {}},
+       {QStringLiteral("iEntrada"), QStringLiteral("fechaE;horaE"), {}},
+       {QStringLiteral("iFechaS"), QStringLiteral("fechaS;horaS"), {}}}};
   return schema;
 }
 
