@@ -37,10 +37,11 @@ class FixedClock final : public Clock {
 
 std::string isoDate(const QDate& day) { return day.toString(Qt::ISODate).toStdString(); }
 
-// A working directory with the access log, the subscribers and the invoices, filled by
-// hand-written SQL: `rows` access records and `rows` invoice rows spread evenly over the days
-// (one access in 50 still inside, one invoice in 5 a ticket sale, one in 10 unpaid), and a
-// subscriber for every hundredth row.
+// A working directory with the access log (made as zul-accesos makes it, with its indexes, which
+// the desk and the floors both use), the subscribers and the invoices, filled by hand-written
+// SQL: `rows` access records and `rows` invoice rows spread evenly over the days (one access in
+// 50 still inside, one invoice in 5 a ticket sale, one in 10 unpaid), and a subscriber for every
+// hundredth row.
 class Installation final {
  public:
   explicit Installation(int rows) {

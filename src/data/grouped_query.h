@@ -10,8 +10,10 @@
 // One aggregate over a table file of the working directory's "datos" folder: the rows a filter
 // selects (the filter language of Table::setFilter), grouped by a field or by the hour of a time
 // field, counted, with exact sums of currency or integer fields. The statement is built from the
-// file's own fields with every value bound; each run opens the file, reads it as it stands (the
-// gate side may be writing) and closes it again. Every failure throws EngineError.
+// file's own fields with every value bound, the filter's comparisons on the plain columns (the
+// grouping's hour is taken of the rows selected), so that an index of the file serves them; each
+// run opens the file, reads it as it stands (the gate side may be writing) and closes it again.
+// Every failure throws EngineError.
 class GroupedQuery final {
  public:
   // fileName as the desk names it ("datos/accesos.db"); context "" or "AccesosZUL".

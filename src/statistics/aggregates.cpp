@@ -27,6 +27,8 @@ qint64 countOf(const QString& fileName, const QString& context, const QString& f
 // The filter literal of a date, as the billing information writes it.
 QString dateLiteral(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
 
+// The day as a plain comparison of the stored date, so that an index on the date and time
+// (iEntrada, iFechaS) gives the day's rows and their hours without the rest of the log.
 std::array<qint64, kHoursPerDay> perHour(const QString& dateField, const QString& timeField,
                                          const QDate& day) {
   const QString file = QLatin1String(kAccessLogFile);
@@ -46,6 +48,8 @@ QString hourText(int hour) { return QStringLiteral("%1:00").arg(hour, 2, 10, QCh
 
 }  // namespace
 
+// The gate side leaves fechaS empty (NULL) until the vehicle leaves: an index on fechaS holds
+// those records first, and counts them without reading the others.
 Occupancy occupancyNow() {
   return {countOf(QLatin1String(kAccessLogFile), QLatin1String(kAccessLogContext),
                   QStringLiteral("[fechaS] = ''")),
