@@ -46,17 +46,17 @@ QVector<QVariant> LookupFields::values(const QVector<QVariant>& row, const Store
 }
 
 QString firstMatchText(EngineConnection& db, const SqlDialect& sql, const StoredSchema& schema,
-                       const QString& tableName, const QString& keyField,
-                       const QVariant& keyValue, const QString& resultField) {
+                       const QString& tableName, const QString& keyField, const QVariant& keyValue,
+                       const QString& resultField) {
   const StoredColumn& key = schema.columns[requireColumn(schema, tableName, keyField)];
   const StoredColumn& result = schema.columns[requireColumn(schema, tableName, resultField)];
   if (keyValue.isNull()) return {};
   const QVariant value =
       fieldcodec::fromVariant(fieldcodec::comparable({tableName, key.name, key.type}), keyValue);
   if (value.isNull()) return {};
-  QSqlQuery& query = db.statement(sql.select(schema.table, {sql.quote(result.name)},
-                                             {sql.quote(key.name) + QStringLiteral(" = ?")},
-                                             sql.rowId()));
+  QSqlQuery& query =
+      db.statement(sql.select(schema.table, {sql.quote(result.name)},
+                              {sql.quote(key.name) + QStringLiteral(" = ?")}, sql.rowId()));
   db.run(query, {value, 1});
   QString text;
   if (db.fetch(query)) {

@@ -48,5 +48,5 @@ class LookupFields final {
 // The lookup table's side: the text of resultField in the first row (in row order) whose keyField
 // equals keyValue (a value as Field::value() gives it); empty when none matches.
 QString firstMatchText(EngineConnection& db, const SqlDialect& sql, const StoredSchema& schema,
-                       const QString& tableName, const QString& keyField,
-                       const QVariant& keyValue, const QString& resultField);
+                       const QString& tableName, const QString& keyField, const QVariant& keyValue,
+                       const QString& resultField);
