@@ -296,6 +296,7 @@ void Table::Impl::reorder() {
 void Table::Impl::closeConnection() {
   link.disconnect();
   reader.attach(nullptr);
+  lookupMatches.clear();
   db.reset();
   sql = nullptr;
   engine.reset();

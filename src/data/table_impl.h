@@ -61,6 +61,7 @@ class Table::Impl {
   Row current;
   QVector<QVariant> currentLookups;
   RecordBuffer record;
+  LookupMatches lookupMatches;  // this table's answers to other tables' lookup fields
   KeysetReader reader{[this] { return statements(); }, [this] { return computeView(); }};
   RowCache cache;
   qint64 seenVersion = -1;

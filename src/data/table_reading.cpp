@@ -167,8 +167,9 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
 QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
                           const QString& resultField) const {
   m_impl->requireActive();
-  const Impl& d = *m_impl;
-  return firstMatchText(*d.db, *d.sql, d.schema, d.tableName, keyField, keyValue, resultField);
+  Impl& d = *m_impl;
+  return d.lookupMatches.text(*d.db, *d.sql, d.schema, d.tableName, keyField, keyValue,
+                              resultField);
 }
 
 Field Table::fieldByName(const QString& name) { return Field(this, m_impl->fieldIndex(name)); }
