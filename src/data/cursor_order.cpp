@@ -42,8 +42,9 @@ CursorOrder resolveOrder(const StoredSchema& schema, const QString& tableName,
     else if (primaryName && schema.rowIdColumn >= 0)
       columns << OrderColumn{schema.rowIdColumn, false, {}};
     else
-      throw EngineError(QStringLiteral("La tabla %1 no tiene el índice %2.").arg(tableName, indexName),
-                        tableName);
+      throw EngineError(
+          QStringLiteral("La tabla %1 no tiene el índice %2.").arg(tableName, indexName),
+          tableName);
   } else if (const StoredIndex* primary = primaryIndex(schema)) {
     take(*primary, int(primary->columns.size()));
   } else if (schema.rowIdColumn >= 0) {

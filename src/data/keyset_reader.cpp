@@ -89,8 +89,8 @@ const QVector<KeysetReader::Arm>& KeysetReader::arms(const Key& key, bool backwa
   QVector<Arm> result;
   for (const KeysetArm& armText : text.arms(key, backward, inclusive)) {
     Arm arm{armText};
-    arm.select = &m_db->statement(text.select({where.sql, arm.condition},
-                                              text.orderBy(arm.column, backward), false));
+    arm.select = &m_db->statement(
+        text.select({where.sql, arm.condition}, text.orderBy(arm.column, backward), false));
     arm.count = &m_db->statement(text.count({where.sql, arm.condition}));
     result << arm;
   }
@@ -170,9 +170,9 @@ std::optional<Row> KeysetReader::firstMatch(int statementKey,
   auto statement = m_matches.constFind(statementKey);
   if (statement == m_matches.constEnd()) {
     const KeysetStatements text = m_statements();
-    statement = m_matches.insert(
-        statementKey, &m_db->statement(text.select({viewCondition().sql, condition()},
-                                                   text.orderBy(0, false), false)));
+    statement = m_matches.insert(statementKey,
+                                 &m_db->statement(text.select({viewCondition().sql, condition()},
+                                                              text.orderBy(0, false), false)));
   }
   const QVector<Row> rows = select(**statement, viewCondition().values + values << 1);
   if (rows.isEmpty()) return std::nullopt;
@@ -186,8 +186,8 @@ int KeysetReader::count() {
 
 int KeysetReader::countUpTo(const QString& condition, QVariantList values, int limit) {
   const SqlCondition& where = viewCondition();
-  return int(number(m_statements().countUpTo({where.sql, condition}),
-                    where.values + values << limit));
+  return int(
+      number(m_statements().countUpTo({where.sql, condition}), where.values + values << limit));
 }
 
 int KeysetReader::countAfter(const Key& key, int limit) {

@@ -27,7 +27,10 @@ class KeysetStatements final {
  public:
   KeysetStatements(const SqlDialect& dialect, const StoredSchema& schema,
                    const QVector<OrderColumn>& order, bool orderUnique, int linkCount)
-      : m_sql(dialect), m_schema(schema), m_order(order), m_unique(orderUnique),
+      : m_sql(dialect),
+        m_schema(schema),
+        m_order(order),
+        m_unique(orderUnique),
         m_linkCount(linkCount) {}
 
   QString column(const OrderColumn& c) const;  // the column's expression in its collation

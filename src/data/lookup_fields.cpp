@@ -45,18 +45,27 @@ QVector<QVariant> LookupFields::values(const QVector<QVariant>& row, const Store
   return result;
 }
 
-QString firstMatchText(EngineConnection& db, const SqlDialect& sql, const StoredSchema& schema,
-                       const QString& tableName, const QString& keyField,
-                       const QVariant& keyValue, const QString& resultField) {
-  const StoredColumn& key = schema.columns[requireColumn(schema, tableName, keyField)];
-  const StoredColumn& result = schema.columns[requireColumn(schema, tableName, resultField)];
+QString LookupMatches::text(EngineConnection& db, const SqlDialect& sql, const StoredSchema& schema,
+                            const QString& tableName, const QString& keyField,
+                            const QVariant& keyValue, const QString& resultField) {
+  const QString name = keyField + u'\x1f' + resultField;
+  auto found = m_statements.constFind(name);
+  if (found == m_statements.constEnd()) {
+    Statement statement;
+    statement.key = requireColumn(schema, tableName, keyField);
+    statement.result = requireColumn(schema, tableName, resultField);
+    statement.query = &db.statement(sql.select(
+        schema.table, {sql.quote(schema.columns[statement.result].name)},
+        {sql.quote(schema.columns[statement.key].name) + QStringLiteral(" = ?")}, sql.rowId()));
+    found = m_statements.insert(name, statement);
+  }
   if (keyValue.isNull()) return {};
+  const StoredColumn& key = schema.columns[found->key];
+  const StoredColumn& result = schema.columns[found->result];
   const QVariant value =
       fieldcodec::fromVariant(fieldcodec::comparable({tableName, key.name, key.type}), keyValue);
   if (value.isNull()) return {};
-  QSqlQuery& query = db.statement(sql.select(schema.table, {sql.quote(result.name)},
-                                             {sql.quote(key.name) + QStringLiteral(" = ?")},
-                                             sql.rowId()));
+  QSqlQuery& query = *found->query;
   db.run(query, {value, 1});
   QString text;
   if (db.fetch(query)) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -46,7 +48,20 @@ class LookupFields final {
 };
 
 // The lookup table's side: the text of resultField in the first row (in row order) whose keyField
-// equals keyValue (a value as Field::value() gives it); empty when none matches.
-QString firstMatchText(EngineConnection& db, const SqlDialect& sql, const StoredSchema& schema,
-                       const QString& tableName, const QString& keyField,
-                       const QVariant& keyValue, const QString& resultField);
+// equals keyValue (a value as Field::value() gives it); empty when none matches. The statement of
+// each pair of fields is prepared once for the connection's life.
+class LookupMatches final {
+ public:
+  QString text(EngineConnection& db, const SqlDialect& sql, const StoredSchema& schema,
+               const QString& tableName, const QString& keyField, const QVariant& keyValue,
+               const QString& resultField);
+  void clear() { m_statements.clear(); }  // the connection closed
+
+ private:
+  struct Statement {
+    QSqlQuery* query = nullptr;
+    int key = -1;
+    int result = -1;
+  };
+  QHash<QString, Statement> m_statements;  // by key and result field as asked
+};

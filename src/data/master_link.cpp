@@ -58,8 +58,8 @@ void MasterLink::requireMasterRow(const StoredSchema& detail, const QString& det
                                   const QVector<OrderColumn>& order) const {
   if (m_count == 0) return;
   Table* master = m_master.data();
-  bool stored = master && master->isActive() && !master->isEmpty() &&
-                master->state() != TableState::Insert;
+  bool stored =
+      master && master->isActive() && !master->isEmpty() && master->state() != TableState::Insert;
   if (stored) {
     const QVariantList values = masterKey(detail, detailName, order).second;
     stored =

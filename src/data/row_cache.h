@@ -38,8 +38,8 @@ class RowCache final {
   bool aheadBackward = false;
   bool aheadToTheEnd = false;  // the block reached the end of the view
   int aheadSize = kFirstReadAhead;
-  int count = -1;     // the view's rows; -1: not known
-  int recNo = -1;     // the current row's position; -1: not known
+  int count = -1;              // the view's rows; -1: not known
+  int recNo = -1;              // the current row's position; -1: not known
   bool currentIsLast = false;  // last() found the current row: its position gives the count
   std::map<int, Key> anchors;
   quint64 version = 0;  // grows with every drop

@@ -54,9 +54,7 @@ QString SqliteDialect::quote(const QString& identifier) const {
 
 QString SqliteDialect::rowId() const { return QStringLiteral("rowid"); }
 
-QString SqliteDialect::caseInsensitiveCollation() const {
-  return QLatin1String(kFoldingCollation);
-}
+QString SqliteDialect::caseInsensitiveCollation() const { return QLatin1String(kFoldingCollation); }
 
 QString SqliteDialect::prefixTest(const QString& column, bool caseInsensitive) const {
   return QStringLiteral("%1(%2, ?, %3) = 1")

@@ -133,4 +133,3 @@ void SqliteEngine::createTable(const QString& path, const QString& table,
                   : QStringLiteral("no se puede escribir el archivo %1").arg(path));
   }
 }
-

@@ -9,6 +9,8 @@
 
 namespace {
 
+StoredIndexColumn key(int column) { return {column, false, {}}; }
+
 // vehiculos-like: the auto-increment field is the row id; no index is named Primary.
 StoredSchema vehicles() {
   StoredSchema s;
@@ -16,10 +18,10 @@ StoredSchema vehicles() {
   for (const char* name : {"idc", "ida", "idCard", "matricula", "nombre"})
     s.columns << StoredColumn{name, FieldType::Integer};
   s.rowIdColumn = 0;
-  s.indexes = {{"iAbonados", false, {{1}, {2}}},
-               {"iCards", true, {{2}}},
+  s.indexes = {{"iAbonados", false, {key(1), key(2)}},
+               {"iCards", true, {key(2)}},
                {"iNombre", false, {{4, true, "ZUL_CI"}}},
-               {"iAbonadosNombre", false, {{1}, {4}}}};
+               {"iAbonadosNombre", false, {key(1), key(4)}}};
   return s;
 }
 
@@ -28,7 +30,7 @@ StoredSchema prices() {
   StoredSchema s;
   s.table = "precios";
   s.columns = {{"Tiempo", FieldType::Integer}, {"Precio", FieldType::Currency}};
-  s.indexes = {{"Primary", true, {{0}}}};
+  s.indexes = {{"Primary", true, {key(0)}}};
   return s;
 }
 

@@ -18,7 +18,8 @@ StoredSchema vehicles() {
   return s;
 }
 
-const OrderColumn kIda{1}, kIdCard{2}, kFechaDesc{3, true, "ZUL_CI"}, kRowId{};
+const OrderColumn kIda{1, false, {}}, kIdCard{2, false, {}}, kFechaDesc{3, true, "ZUL_CI"},
+    kRowId{};
 
 struct ArmCase {
   const char* what;

@@ -1,0 +1,163 @@
+// Editing through the table: field writes, edit, insert, post, cancel and delete.
+#include "data/table.h"
+
+#include "data/table_impl.h"
+
+void Field::setAsInteger(int value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromInteger(d.writableSpec(m_index), value));
+}
+void Field::setAsString(const QString& value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromText(d.writableSpec(m_index), value));
+}
+void Field::setAsMoney(Money value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromMoney(d.writableSpec(m_index), value));
+}
+void Field::setAsDateTime(DateTime value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromDateTime(d.writableSpec(m_index), value));
+}
+void Field::setAsBoolean(bool value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromBoolean(d.writableSpec(m_index), value));
+}
+void Field::setValue(const QVariant& value) {
+  auto& d = *m_table->m_impl;
+  d.write(m_index, fieldcodec::fromVariant(d.writableSpec(m_index), value));
+}
+void Field::clear() { setValue(QVariant()); }
+
+void Table::edit() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (d.editing()) return;
+  // Editing an empty view starts a new record, as a bound control expects.
+  if (!d.hasRow) {
+    insert();
+    return;
+  }
+  const std::optional<Row> fresh = d.reader.rowById(d.current.rowId);
+  if (!fresh)
+    d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
+                          "borrado.")
+               .arg(d.tableName));
+  const bool changedMeanwhile = fresh->values != d.current.values;
+  if (changedMeanwhile) d.setCurrent(*fresh);
+  d.record.start(d.current.values);
+  d.setState(TableState::Edit);
+  if (changedMeanwhile) d.recordMoved();
+}
+
+void Table::insert() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  d.link.requireMasterRow(d.schema, d.tableName, d.order);
+  d.leaveRecord();
+  d.record.start(QVector<QVariant>(d.columnCount()));
+  d.setState(TableState::Insert);
+  try {
+    if (d.link.count() > 0) {
+      const auto [active, values] = d.link.masterKey(d.schema, d.tableName, d.order);
+      for (int i = 0; active && i < d.link.count(); ++i)
+        d.record.preset(d.order[i].field, values[i]);
+    }
+    if (onNewRecord) onNewRecord(*this);
+  } catch (...) {
+    d.record.clear();
+    d.setState(TableState::Browse);
+    d.recordMoved();
+    throw;
+  }
+  // What the new-record hook set is the record's start, not a change.
+  d.record.markStart();
+  d.recordMoved();
+}
+
+void Table::append() { insert(); }
+
+void Table::post() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (!d.editing())
+    d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
+               .arg(d.tableName));
+  d.notifyListeners([](RecordListener& l) { l.updateRecordData(); });
+  d.record.requirePrimaryKey(d.schema, d.tableName);
+
+  bool reordered = false;
+  qint64 rowId = d.current.rowId;
+  RecordWrites writes{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }};
+  if (d.state == TableState::Insert) {
+    rowId = writes.insert(d.record);
+    reordered = true;
+  } else if (d.record.anyChanged()) {
+    for (int i = 0; i < d.columnCount(); ++i) {
+      if (!d.record.isChanged(i)) continue;
+      for (const OrderColumn& c : d.order) reordered = reordered || c.field == i;
+      for (const FilterTerm& term : d.filterTerms)
+        reordered =
+            reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
+    }
+    if (writes.update(d.record, d.current.rowId) == 0)
+      d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
+                            "borrado.")
+                 .arg(d.tableName));
+  }
+  if (d.state == TableState::Insert || d.record.anyChanged()) d.wrote();
+  const std::optional<Row> stored =
+      d.state == TableState::Insert ? d.insertedRow(rowId) : d.reader.rowById(rowId);
+  if (stored) {
+    d.setCurrent(*stored);
+    d.atBof = d.atEof = false;
+  }
+  d.record.clear();
+  const Impl::Notice notice(d);
+  d.setState(TableState::Browse);
+  if (reordered) d.rowsReread();
+  d.recordMoved();
+}
+
+void Table::cancel() {
+  Impl& d = *m_impl;
+  if (!d.editing()) return;
+  d.record.clear();
+  d.setState(TableState::Browse);
+  d.recordMoved();
+}
+
+void Table::deleteRecord() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (d.state == TableState::Insert) {
+    cancel();
+    return;
+  }
+  if (!d.hasRow)
+    d.fail(QStringLiteral("La tabla %1 no tiene registros: no hay nada que eliminar.")
+               .arg(d.tableName));
+  if (d.state == TableState::Edit) {
+    d.record.clear();
+    d.setState(TableState::Browse);
+  }
+  if (onBeforeDelete && !onBeforeDelete(*this)) return;
+  RecordWrites{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }}.remove(d.current.rowId);
+  const int recNo = d.cache.recNo;
+  d.wrote();
+  const Key key = d.keyOf(d.current);
+  QVector<Row> rows = d.reader.rowsFrom(key, false, false, 0, 1);
+  if (!rows.isEmpty()) {
+    d.setCurrent(rows.first());
+    d.cache.recNo = recNo;
+  } else if (!(rows = d.reader.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
+    d.setCurrent(rows.first());
+    d.cache.recNo = recNo > 0 ? recNo - 1 : -1;
+  } else {
+    d.setNoRow();
+  }
+  if (d.hasRow) d.atBof = d.atEof = false;
+  const Impl::Notice notice(d);
+  d.rowsReread();
+  d.recordMoved();
+}

@@ -1,0 +1,316 @@
+#include "data/table_impl.h"
+
+void Table::Impl::requireActive() const {
+  if (state == TableState::Inactive)
+    fail(QStringLiteral("La tabla %1 no está abierta.").arg(tableName));
+}
+
+int Table::Impl::fieldIndex(const QString& name) const {
+  requireActive();
+  const int index = findColumn(name);
+  if (index >= 0) return index;
+  if (const int lookup = lookups.indexOf(name); lookup >= 0) return columnCount() + lookup;
+  return column(name);
+}
+
+FieldSpec Table::Impl::spec(int index) const {
+  requireActive();
+  if (index < 0 || index >= columnCount() + lookups.count())
+    fail(QStringLiteral("La tabla %1 no tiene el campo número %2.")
+             .arg(tableName, QString::number(index)));
+  if (isLookup(index)) {
+    const LookupFields::Lookup& lookup = lookups.at(index - columnCount());
+    return {tableName, lookup.name, FieldType::Text, lookup.size};
+  }
+  const StoredColumn& c = schema.columns[index];
+  const bool stored = hasRow && state != TableState::Insert;
+  return {tableName, c.name, c.type, c.size, stored ? current.rowId : 0};
+}
+
+KeysetStatements Table::Impl::statements() const {
+  return {*sql, schema, order, orderUnique, link.count()};
+}
+
+Key Table::Impl::keyOf(const Row& row) const {
+  Key key;
+  key.reserve(order.size());
+  for (const OrderColumn& c : order)
+    key << (c.field < 0 ? QVariant(row.rowId) : row.values[c.field]);
+  return key;
+}
+
+void Table::Impl::notifySources(const QString& field) {
+  notifyListeners([&](RecordListener& l) { l.recordDataChanged(field); });
+}
+
+void Table::Impl::recordMoved() {
+  const Notice notice(*this);
+  emit q->recordChanged();
+  notifySources({});
+}
+
+void Table::Impl::setState(TableState next) {
+  if (state == next) return;
+  state = next;
+  const Notice notice(*this);
+  emit q->stateChanged(next);
+}
+
+void Table::Impl::rowsReread() {
+  const Notice notice(*this);
+  emit q->rowsChanged();
+}
+
+void Table::Impl::markViewChanged() {
+  reader.viewChanged();
+  invalidate();
+}
+
+void Table::Impl::markViewValuesChanged() {
+  if (state == TableState::Inactive || !reader.viewValuesChanged()) return markViewChanged();
+  invalidate();
+}
+
+void Table::Impl::checkVersion() {
+  if (db->inTransaction()) return;
+  if (noticeDepth > 0) {
+    if (versionReadInNotice) return;
+    versionReadInNotice = true;
+  }
+  readVersion();
+}
+
+void Table::Impl::readVersion() {
+  const qint64 version = db->dataVersion();
+  if (version != seenVersion) {
+    invalidate();
+    seenVersion = version;
+  }
+}
+
+void Table::Impl::beginWrite() {
+  if (!grouping || groupBegun) return;
+  db->begin();
+  groupBegun = true;
+  // Another program may have committed since the last check: the transaction sees it from here.
+  readVersion();
+  schemaAsRead = db->schemaVersion() == schema.version;
+}
+
+void Table::Impl::wrote() {
+  invalidate();
+  if (!db->inTransaction()) seenVersion = db->dataVersion();
+}
+
+SqlCondition Table::Impl::computeView() const {
+  return statements().view(link.active(), link.values(),
+                           filtered ? filterCondition : SqlCondition());
+}
+
+const QVector<Row>* Table::Impl::wholeViewRead() {
+  auto whole = [this] {
+    return hasRow && cache.recNo == 0 && !cache.aheadBackward && cache.aheadPos == 1 &&
+           cache.aheadToTheEnd && !cache.ahead.isEmpty() &&
+           cache.ahead.first().rowId == current.rowId;
+  };
+  if (!whole()) return nullptr;
+  checkVersion();
+  return whole() ? &cache.ahead : nullptr;
+}
+
+std::optional<Row> Table::Impl::insertedRow(qint64 rowId) {
+  if (db->inTransaction() && groupBegun && schemaAsRead)
+    if (std::optional<Row> row = record.rowAsBound(schema, rowId)) return row;
+  return reader.rowById(rowId);
+}
+
+void Table::Impl::setCurrent(const Row& row) {
+  cache.dropAhead();
+  cache.currentIsLast = false;
+  current = row;
+  hasRow = true;
+  currentLookups = lookups.values(row.values, schema, tableName);
+}
+
+void Table::Impl::setNoRow() {
+  hasRow = false;
+  atEof = atBof = true;
+  current = Row();
+  currentLookups.clear();
+  cache.recNo = -1;
+}
+
+const QVector<QVariant>& Table::Impl::recordValues() const {
+  return editing() ? record.values() : current.values;
+}
+
+QVariant Table::Impl::storedValue(int index) const {
+  const FieldSpec s = spec(index);
+  if (isLookup(index)) {
+    const int i = index - columnCount();
+    if (editing()) return lookupValue(i, record.values());
+    return hasRow ? currentLookups.value(i) : QVariant();
+  }
+  if (!editing() && !hasRow) return {};
+  return recordValues()[index];
+}
+
+QVariant Table::Impl::lookupValue(int i, const QVector<QVariant>& values) const {
+  return lookups.value(i, values, schema, tableName);
+}
+
+FieldSpec Table::Impl::writableSpec(int index) const {
+  const FieldSpec s = spec(index);
+  if (isLookup(index))
+    fail(QStringLiteral("El campo %1 de la tabla %2 es de solo lectura: se toma de otra tabla.")
+             .arg(s.name, tableName),
+         s.name);
+  return s;
+}
+
+void Table::Impl::write(int index, const QVariant& stored) {
+  if (state == TableState::Browse) q->edit();
+  record.set(index, stored);
+  const QString name = schema.columns[index].name;
+  emit q->fieldChanged(name);
+  notifySources(name);
+}
+
+void Table::Impl::leaveRecord() {
+  if (!editing()) return;
+  notifyListeners([](RecordListener& l) { l.leavingRecord(); });
+  if (record.isModified())
+    q->post();
+  else
+    q->cancel();
+}
+
+void Table::Impl::masterChanged() {
+  if (state == TableState::Inactive || link.count() == 0) return;
+  auto [active, values] = link.masterKey(schema, tableName, order);
+  if (active == link.active() && values == link.values()) return;
+  leaveRecord();
+  link.setKey(active, std::move(values));
+  markViewValuesChanged();
+  reload();
+}
+
+void Table::Impl::connectMaster() {
+  link.connect(q, [this] { masterChanged(); });
+}
+
+void Table::Impl::resolveOrder() {
+  CursorOrder resolved = ::resolveOrder(schema, tableName, indexName, indexFieldNames);
+  order = std::move(resolved.columns);
+  orderUnique = resolved.unique;
+  markViewChanged();
+}
+
+void Table::Impl::resolveLink() {
+  link.resolve(schema, tableName, order);
+  if (link.count() > 0) markViewChanged();
+}
+
+SqlCondition Table::Impl::resolveFilter(const QList<FilterTerm>& terms, const QString& text) const {
+  return ::filterCondition(
+      terms, text, tableName, [this](const QString& name) -> std::optional<FilterColumn> {
+        const int index = findColumn(name);
+        if (index < 0) return std::nullopt;
+        const StoredColumn& c = schema.columns[index];
+        const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
+        return FilterColumn{sql->quote(c.name), c.name, type, c.size};
+      });
+}
+
+void Table::Impl::reload() {
+  invalidate();
+  startAtEnd(false);
+  const Notice notice(*this);
+  rowsReread();
+  recordMoved();
+}
+
+void Table::Impl::toEnd(bool backward) {
+  requireActive();
+  leaveRecord();
+  checkVersion();
+  startAtEnd(backward);
+  recordMoved();
+}
+
+void Table::Impl::startAtEnd(bool backward) {
+  QVector<Row> rows = reader.rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
+  if (rows.isEmpty()) {
+    setNoRow();
+    return;
+  }
+  setCurrent(rows.first());
+  atBof = !backward;
+  atEof = false;
+  cache.recNo = !backward ? 0 : cache.count >= 0 ? cache.count - 1 : -1;
+  cache.currentIsLast = backward;
+  // A detail that follows its master is usually walked next: its few rows are read at once.
+  cache.keepWalkStart(std::move(rows), backward);
+}
+
+void Table::Impl::step(bool backward) {
+  requireActive();
+  leaveRecord();
+  if (!hasRow) return;
+  checkVersion();
+  bool& pastEnd = backward ? atBof : atEof;
+  (backward ? atEof : atBof) = false;
+  QVector<Row> rows;
+  int pos = 0;
+  bool toTheEnd = false;
+  if (cache.hasAhead(backward)) {
+    rows = std::move(cache.ahead);
+    pos = cache.aheadPos;
+    toTheEnd = cache.aheadToTheEnd;
+  } else {
+    // The walk goes on where its rows ran out; anything else starts a new one.
+    const int size = cache.nextReadAhead(backward);
+    rows = reader.rowsFrom(keyOf(current), backward, false, 0, size);
+    toTheEnd = rows.size() < size;
+  }
+  if (pos >= rows.size()) {
+    pastEnd = true;
+    cache.dropAhead();
+    return;
+  }
+  setCurrent(rows[pos]);
+  cache.keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
+  pastEnd = false;
+  if (cache.recNo >= 0) cache.recNo += backward ? -1 : 1;
+  recordMoved();
+}
+
+void Table::Impl::reorder() {
+  if (state == TableState::Inactive) return;
+  leaveRecord();
+  resolveOrder();
+  resolveLink();
+  reload();
+}
+
+void Table::Impl::closeConnection() {
+  link.disconnect();
+  reader.attach(nullptr);
+  lookupMatches.clear();
+  db.reset();
+  sql = nullptr;
+  engine.reset();
+  grouping = groupBegun = false;
+  state = TableState::Inactive;
+  setNoRow();
+  record.clear();
+  markViewChanged();
+  seenVersion = -1;
+}
+
+QVector<Row> Table::Impl::rowsAtPosition(int from, int count, int total) {
+  const QVector<Row> rows = reader.rowsAtPosition(from, count, total, cache.anchors);
+  for (int i = 0; i < rows.size(); ++i)
+    if (i == 0 || i == rows.size() - 1 || (from + i) % 32 == 0) remember(from + i, rows[i]);
+  return rows;
+}

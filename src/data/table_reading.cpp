@@ -1,0 +1,265 @@
+// Reading through the table: field reads, counts, sums, locate, positions and grid rows.
+#include "data/table.h"
+
+#include "data/table_impl.h"
+
+namespace {
+
+// A value for a grid cell: one an outside tool stored that does not fit its field shows empty,
+// since a cell cannot raise the error at every paint (a read through the field does).
+QVariant shownValue(const std::function<QVariant()>& read) {
+  try {
+    return read();
+  } catch (const EngineError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+QString Field::name() const { return m_table->m_impl->spec(m_index).name; }
+FieldType Field::type() const { return m_table->m_impl->spec(m_index).type; }
+int Field::size() const { return m_table->m_impl->spec(m_index).size; }
+bool Field::isReadOnly() const {
+  return type() == FieldType::AutoInc || m_table->m_impl->isLookup(m_index);
+}
+bool Field::isNull() const { return m_table->m_impl->storedValue(m_index).isNull(); }
+
+int Field::asInteger() const {
+  return static_cast<int>(m_table->m_impl->read(m_index, fieldcodec::toInteger));
+}
+QString Field::asString() const { return m_table->m_impl->read(m_index, fieldcodec::toText); }
+Money Field::asMoney() const { return m_table->m_impl->read(m_index, fieldcodec::toMoney); }
+DateTime Field::asDateTime() const {
+  return m_table->m_impl->read(m_index, fieldcodec::toDateTime);
+}
+bool Field::asBoolean() const { return m_table->m_impl->read(m_index, fieldcodec::toBoolean); }
+QVariant Field::value() const {
+  const auto& d = *m_table->m_impl;
+  return fieldcodec::toValue(d.spec(m_index), d.storedValue(m_index));
+}
+
+bool Table::isEmpty() const {
+  return !isActive() || (m_impl->state != TableState::Insert && !m_impl->hasRow);
+}
+
+int Table::recordCount() const {
+  Impl& d = *m_impl;
+  if (!isActive()) return 0;
+  d.checkVersion();
+  if (d.cache.count < 0) {
+    d.cache.count = d.reader.count();
+  }
+  return d.cache.count;
+}
+
+int Table::recordCountUpTo(int limit) const {
+  Impl& d = *m_impl;
+  if (!isActive() || limit <= 0) return 0;
+  d.checkVersion();
+  if (d.cache.count >= 0) return qMin(d.cache.count, limit);
+  int counted = 0;
+  if (d.hasRow && d.cache.recNo >= 0) {
+    // The rows up to the current one are known to be there: only those after it are counted.
+    if (d.cache.recNo + 1 >= limit) return limit;
+    counted =
+        d.cache.recNo + 1 + d.reader.countAfter(d.keyOf(d.current), limit - d.cache.recNo - 1);
+  } else {
+    counted = d.reader.countUpTo(limit);
+  }
+  if (counted < limit) d.cache.count = counted;
+  return counted;
+}
+
+Money Table::sum(const QString& fieldName) const {
+  Impl& d = *m_impl;
+  d.requireActive();
+  const int index = d.column(fieldName);
+  const StoredColumn& c = d.schema.columns[index];
+  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
+    d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
+                          "número.")
+               .arg(c.name, d.tableName),
+           c.name);
+  // Stored values are read as Field reads them: a number, the fraction dropped.
+  return d.reader.sum(index);
+}
+
+bool Table::locate(const QString& fieldName, const QVariant& value, LocateOptions options) {
+  Impl& d = *m_impl;
+  d.requireActive();
+  const int index = d.fieldIndex(fieldName);
+  if (d.isLookup(index))
+    d.fail(QStringLiteral("No se puede buscar por el campo %1 de la tabla %2: se toma de otra "
+                          "tabla.")
+               .arg(fieldName, d.tableName),
+           fieldName);
+  d.leaveRecord();
+  const StoredColumn& c = d.schema.columns[index];
+  const QVariant stored = fieldcodec::fromVariant(fieldcodec::comparable(d.spec(index)), value);
+  enum Match { Prefix, PrefixIgnoringCase, Empty, EqualIgnoringCase, Equal };
+  const bool text = c.type == FieldType::Text;
+  const Match match = text && options.partialKey
+                          ? (options.caseInsensitive ? PrefixIgnoringCase : Prefix)
+                      : stored.isNull()                 ? Empty
+                      : text && options.caseInsensitive ? EqualIgnoringCase
+                                                        : Equal;
+  // A view read whole since the last commit to the file is searched as it was read, where the
+  // comparison is the engine's for certain: whole numbers against a whole number or emptiness.
+  if ((match == Equal || match == Empty) && fieldcodec::isIntegerStorage(c.type) &&
+      (match == Empty || stored.metaType() == QMetaType::fromType<qlonglong>())) {
+    if (const QVector<Row>* rows = d.wholeViewRead()) {
+      const Row* found = nullptr;
+      bool known = true;
+      for (const Row& row : *rows) {
+        const QVariant& v = row.values[index];
+        if (!v.isNull() && v.metaType() != QMetaType::fromType<qlonglong>()) {
+          known = false;
+          break;
+        }
+        if (match == Empty ? v.isNull() : !v.isNull() && v.toLongLong() == stored.toLongLong()) {
+          found = &row;
+          break;
+        }
+      }
+      if (known) {
+        if (!found) return false;
+        const Row row = *found;
+        if (row.rowId != d.current.rowId) d.cache.recNo = -1;
+        d.setCurrent(row);
+        d.atBof = d.atEof = false;
+        d.recordMoved();
+        return true;
+      }
+    }
+  }
+  // The statement of each field and kind of match is built once per view.
+  const auto condition = [&] {
+    const QString column = d.sql->quote(c.name);
+    switch (match) {
+      case Prefix:
+      case PrefixIgnoringCase:
+        return d.sql->prefixTest(column, match == PrefixIgnoringCase);
+      case Empty:
+        return column + QStringLiteral(" IS NULL");
+      case EqualIgnoringCase:
+        return d.sql->collated(column, d.sql->caseInsensitiveCollation()) + QStringLiteral(" = ?");
+      case Equal:
+        break;
+    }
+    return column + QStringLiteral(" = ?");
+  };
+  QVariantList values;
+  if (match == Prefix || match == PrefixIgnoringCase)
+    values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
+  else if (match != Empty)
+    values << stored;
+  const std::optional<Row> found = d.reader.firstMatch(index * 8 + match, condition, values);
+  if (!found) return false;
+  // Finding the current row again keeps its known position (a write since resets it anyway).
+  if (!d.hasRow || found->rowId != d.current.rowId) d.cache.recNo = -1;
+  d.setCurrent(*found);
+  d.atBof = d.atEof = false;
+  d.recordMoved();
+  return true;
+}
+
+QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
+                          const QString& resultField) const {
+  m_impl->requireActive();
+  Impl& d = *m_impl;
+  return d.lookupMatches.text(*d.db, *d.sql, d.schema, d.tableName, keyField, keyValue,
+                              resultField);
+}
+
+Field Table::fieldByName(const QString& name) { return Field(this, m_impl->fieldIndex(name)); }
+
+int Table::fieldCount() const {
+  return isActive() ? m_impl->columnCount() + m_impl->lookups.count() : 0;
+}
+
+Field Table::field(int index) {
+  m_impl->spec(index);
+  return Field(this, index);
+}
+
+QStringList Table::fieldNames() const {
+  QStringList names;
+  if (!isActive()) return names;
+  for (const StoredColumn& c : m_impl->schema.columns) names << c.name;
+  for (int i = 0; i < m_impl->lookups.count(); ++i) names << m_impl->lookups.at(i).name;
+  return names;
+}
+
+int Table::recNo() const {
+  Impl& d = *m_impl;
+  if (!isActive() || !d.hasRow) return -1;
+  d.checkVersion();
+  if (d.cache.recNo < 0) {
+    // Rows before the current one, counted range by range.
+    const int before = d.reader.countBefore(d.keyOf(d.current));
+    d.cache.recNo = before;
+    if (d.cache.currentIsLast) d.cache.count = before + 1;
+    d.remember(before, d.current);
+  }
+  return d.cache.recNo;
+}
+
+void Table::moveToRecNo(int recNo) {
+  Impl& d = *m_impl;
+  d.requireActive();
+  d.leaveRecord();
+  d.checkVersion();
+  int target = qMax(0, recNo);
+  if (d.cache.count >= 0) target = qMin(target, d.cache.count - 1);
+  if (target < 0 || target == this->recNo()) return;
+  QVector<Row> rows = d.rowsAtPosition(target, 1, d.cache.count);
+  if (rows.isEmpty()) {
+    // Past the last row means the last row; only then is the view counted.
+    const int total = recordCount();
+    target = total - 1;
+    if (target < 0 || target == this->recNo()) return;
+    rows = d.rowsAtPosition(target, 1, total);
+    if (rows.isEmpty()) return;
+  }
+  d.setCurrent(rows.first());
+  d.atBof = target == 0;
+  d.atEof = false;
+  d.cache.recNo = target;
+  d.recordMoved();
+}
+
+QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
+  Impl& d = *m_impl;
+  QVector<QVector<QVariant>> result;
+  if (!isActive() || count <= 0 || fromRecNo < 0) return result;
+  d.checkVersion();
+  // A known count bounds the rows; otherwise the view is not counted for them.
+  const int total = d.cache.count;
+  if (total >= 0) {
+    if (fromRecNo >= total) return result;
+    count = qMin(count, total - fromRecNo);
+  }
+  for (const Row& row : d.rowsAtPosition(fromRecNo, count, total)) {
+    QVector<QVariant> values;
+    values.reserve(d.columnCount() + d.lookups.count());
+    for (int i = 0; i < d.columnCount(); ++i) {
+      const StoredColumn& c = d.schema.columns[i];
+      values << shownValue([&] {
+        return fieldcodec::toValue({d.tableName, c.name, c.type, c.size, row.rowId}, row.values[i]);
+      });
+    }
+    for (int i = 0; i < d.lookups.count(); ++i)
+      values << shownValue([&] { return d.lookupValue(i, row.values); });
+    result << values;
+  }
+  return result;
+}
+
+quint64 Table::rowsVersion() const {
+  Impl& d = *m_impl;
+  if (isActive()) d.checkVersion();
+  return d.cache.version;
+}
+
+bool Table::isModified() const { return m_impl->editing() && m_impl->record.isModified(); }
