@@ -4,7 +4,7 @@
 
 #include "data/engine_error.h"
 
-void refuseCreation(const QString& table, const QString& reason, const QString& field) {
+void refuseTableCreation(const QString& table, const QString& reason, const QString& field) {
   throw EngineError(QStringLiteral("No se puede crear la tabla %1: %2.").arg(table, reason), table,
                     field);
 }
@@ -12,7 +12,7 @@ void refuseCreation(const QString& table, const QString& reason, const QString& 
 CreationPlan planCreation(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes, const QString& reservedName) {
   auto refuse = [&](const QString& reason, const QString& field = {}) {
-    refuseCreation(table, reason, field);
+    refuseTableCreation(table, reason, field);
   };
   if (fields.isEmpty()) refuse(QStringLiteral("no tiene campos"));
   CreationPlan plan;

@@ -31,5 +31,5 @@ struct CreationPlan {
 // ..."; reservedName is a column name the engine keeps for itself (empty: none).
 CreationPlan planCreation(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes, const QString& reservedName = {});
-[[noreturn]] void refuseCreation(const QString& table, const QString& reason,
+[[noreturn]] void refuseTableCreation(const QString& table, const QString& reason,
                                  const QString& field = {});

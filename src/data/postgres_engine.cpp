@@ -1,335 +1,49 @@
 #include "data/postgres_engine.h"
 
-#include <libpq-fe.h>
-#include <unistd.h>
+#include "data/postgres_connection.h"
 
-#include <QDate>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QTime>
-#include <memory>
+PostgresEngine::PostgresEngine(QString connection) : m_connection(std::move(connection)) {}
 
-#include "data/postgres_folding.h"
+PostgresEngine::~PostgresEngine() = default;
 
-namespace {
+const SqlDialect& PostgresEngine::dialect() const { return m_dialect; }
 
-// Serialization failures and deadlocks are the server's way of saying "again": a statement of
-// its own is run again this many times, a little later each time.
-constexpr int kRetries = 5;
-constexpr int kRetryPauseMs = 20;
+QString PostgresEngine::host() const { return PostgresConnection::hostOf(m_connection); }
 
-bool isRetryable(const QSqlError& error) {
-  const QString state = error.nativeErrorCode();
-  return state == u"40001" || state == u"40P01";
-}
-
-PGconn* rawHandle(const QSqlDatabase& db) {
-  const QVariant handle = db.driver()->handle();
-  // The driver's handle is the PGconn, registered under its struct's name.
-  if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
-                            qstrcmp(handle.typeName(), "PGconn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(handle.constData());
-}
-
-QString quotedValue(const QString& value) {
-  QString quoted = value;
-  quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-  return u'\'' + quoted + u'\'';
-}
-
-struct ParsedConnection {
-  QString options;  // key='value' pairs for the driver
-  QString host;
-  QString service;
-};
-
-// The connection's settings as libpq reads them (key=value pairs or a URI). A password among them
-// is refused: it belongs in libpq's password file, never in the desk's settings.
-ParsedConnection parseConnection(const QString& connection, const QString& table) {
-  char* error = nullptr;
-  const QByteArray text = connection.toUtf8();
-  std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> options(
-      PQconninfoParse(text.constData(), &error), PQconninfoFree);
-  if (!options) {
-    PQfreemem(error);
-    throw EngineError(
-        QStringLiteral("La conexión con el servidor de la tabla %1 está mal escrita en ZUL.INI.")
-            .arg(table),
-        table);
+PostgresConnection& PostgresEngine::catalog(const QString& table) const {
+  // A Qt SQL connection serves the thread that made it only.
+  if (!m_catalog || m_catalogThread != QThread::currentThread()) {
+    m_catalog.reset();
+    m_catalog = std::make_unique<PostgresConnection>(m_connection, table, QString());
+    m_catalogThread = QThread::currentThread();
   }
-  ParsedConnection parsed;
-  QStringList pairs;
-  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
-    if (!o->val) continue;
-    const QString key = QString::fromUtf8(o->keyword);
-    const QString value = QString::fromUtf8(o->val);
-    if (key == u"password")
-      throw EngineError(QStringLiteral("ZUL.INI no debe llevar la contraseña del servidor de la "
-                                       "tabla %1: póngala en el archivo de contraseñas de "
-                                       "PostgreSQL (.pgpass) o en un servicio.")
-                            .arg(table),
-                        table);
-    if (key == u"host" || (key == u"hostaddr" && parsed.host.isEmpty())) parsed.host = value;
-    if (key == u"service") parsed.service = value;
-    pairs << key + u'=' + quotedValue(value);
-  }
-  parsed.options = pairs.join(u' ');
-  return parsed;
+  m_catalog->setTable(table);
+  return *m_catalog;
 }
 
-// libpq's reason without its "connection to server ... failed:" lead, first line only.
-QString reasonOf(const QSqlError& error) {
-  QString reason = error.databaseText().section(u'\n', 0, 0).trimmed();
-  const qsizetype failed = reason.indexOf(QLatin1String("failed: "));
-  if (failed >= 0) reason = reason.mid(failed + 8);
-  return reason;
-}
-
-}  // namespace
-
-// --- PostgresEngine --------------------------------------------------------------------------
-
-QString PostgresEngine::quote(const QString& identifier) {
-  QString quoted = identifier;
-  quoted.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + quoted + u'"';
-}
-
-QString PostgresEngine::hiddenRowId() { return QStringLiteral("rowid"); }
-
-QString PostgresEngine::caseInsensitiveKey(const QString& expression) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(kPostgresSortKeyFunction), expression);
-}
-
-QString PostgresEngine::prefixTest(const QString& column, bool caseInsensitive) {
-  if (!caseInsensitive) return QStringLiteral("starts_with(%1, ?)").arg(column);
-  const QString fold = QLatin1String(kPostgresFoldFunction);
-  return QStringLiteral("starts_with(%1(%2), %1(?))").arg(fold, column);
-}
-
-QString PostgresEngine::orderTerm(const QString& expression, bool descending) {
-  return expression + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
-}
-
-QString PostgresEngine::hostOf(const PostgresServer& server) {
-  const ParsedConnection parsed = parseConnection(server.connection, {});
-  if (!parsed.host.isEmpty()) return parsed.host;
-  if (!parsed.service.isEmpty()) return QStringLiteral("del servicio %1").arg(parsed.service);
-  const QByteArray environment = qgetenv("PGHOST");
-  return environment.isEmpty() ? QStringLiteral("localhost") : QString::fromLocal8Bit(environment);
-}
-
-// --- PostgresConnection ----------------------------------------------------------------------
-
-PostgresConnection::PostgresConnection(const PostgresServer& server, const QString& table,
-                                       const QString& context)
-    : m_table(table) {
-  const ParsedConnection parsed = parseConnection(server.connection, table);
-  m_host = PostgresEngine::hostOf(server);
-  static quint64 serial = 0;
-  m_name = QStringLiteral("zulpg:%1:%2:%3").arg(context, table, QString::number(++serial));
-  m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-  m_db.setConnectOptions(parsed.options);
-  if (!m_db.open()) {
-    const QSqlError error = m_db.lastError();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-    throw EngineError(QStringLiteral("No se puede conectar con el servidor de base de datos %1 "
-                                     "para la tabla %2: %3")
-                          .arg(m_host, table, reasonOf(error)),
-                      table);
-  }
-  if (PGconn* handle = rawHandle(m_db)) m_host = QString::fromUtf8(PQhost(handle));
+bool PostgresEngine::tableExists(const QString&, const QString& table) const {
+  const std::lock_guard lock(m_mutex);
   try {
-    if (!server.schema.isEmpty())
-      execute(QStringLiteral("SET search_path TO %1").arg(PostgresEngine::quote(server.schema)));
+    return catalog(table).tableExists();
   } catch (...) {
-    m_statements.clear();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    m_catalog.reset();  // a lost connection is made again next time
     throw;
   }
 }
 
-PostgresConnection::~PostgresConnection() {
-  m_statements.clear();
-  m_db.close();
-  m_db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(m_name);
-}
-
-QSqlQuery& PostgresConnection::statement(const QString& sql) {
-  auto found = m_statements.constFind(sql);
-  if (found != m_statements.constEnd()) return **found;
-  auto query = std::make_shared<QSqlQuery>(m_db);
-  query->setForwardOnly(true);
-  if (!query->prepare(sql)) fail(*query);
-  m_statements.insert(sql, query);
-  return *query;
-}
-
-void PostgresConnection::runOnce(QSqlQuery& query, const QVariantList& values, QSqlError* error) {
-  for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(int(i), values[i]);
-  if (query.exec()) {
-    *error = QSqlError();
-    return;
-  }
-  *error = query.lastError();
-  query.finish();
-}
-
-void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
-  QSqlError error;
-  runOnce(query, values, &error);
-  for (int attempt = 1; error.isValid() && isRetryable(error) && !inTransaction() &&
-                        attempt <= kRetries;
-       ++attempt) {
-    ::usleep(useconds_t(kRetryPauseMs * attempt) * 1000);
-    runOnce(query, values, &error);
-  }
-  if (error.isValid()) fail(error);
-}
-
-bool PostgresConnection::fetch(QSqlQuery& query) {
-  if (query.next()) return true;
-  const QSqlError error = query.lastError();
-  query.finish();
-  if (error.type() != QSqlError::NoError) fail(error);
-  return false;
-}
-
-QVariant PostgresConnection::value(const QSqlQuery& query, int column) {
-  const QVariant v = query.value(column);
-  if (v.isNull()) return {};
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return QVariant::fromValue<qlonglong>(v.toLongLong());
-    case QMetaType::Bool:
-      return QVariant::fromValue<qlonglong>(v.toBool() ? 1 : 0);
-    case QMetaType::QDate:
-      return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-      return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    default:
-      return v;
+void PostgresEngine::createTable(const QString&, const QString& table,
+                                 const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
+  const QStringList statements = m_dialect.createTable(table, fields, indexes);
+  const std::lock_guard lock(m_mutex);
+  try {
+    catalog(table).create(statements);
+  } catch (...) {
+    m_catalog.reset();
+    throw;
   }
 }
 
-void PostgresConnection::execute(const QString& sql, const QVariantList& values) {
-  // The server prepares only queries and row writes: other statements go as they are.
-  if (values.isEmpty()) {
-    QSqlQuery query(m_db);
-    if (!query.exec(sql)) fail(query);
-    return;
-  }
-  QSqlQuery& query = statement(sql);
-  run(query, values);
-  query.finish();
-}
-
-void PostgresConnection::begin() {
-  execute(QStringLiteral("BEGIN"));
-  m_inTransaction = true;
-}
-
-void PostgresConnection::commit() {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
-  execute(QStringLiteral("COMMIT"));
-}
-
-void PostgresConnection::rollback() const {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
-  QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-}
-
-// Kept here: the driver may still be reading a result, when libpq's own status says "busy".
-bool PostgresConnection::inTransaction() const { return m_inTransaction; }
-
-qint64 PostgresConnection::number(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = statement(sql);
-  run(query, values);
-  const qint64 result = fetch(query) ? query.value(0).toLongLong() : 0;
-  query.finish();
-  return result;
-}
-
-qint64 PostgresConnection::dataVersion() {
-  // A table made elsewhere has no counter: every operation reads it again.
-  if (!m_versioned) return ++m_unversionedReads;
-  return number(QStringLiteral("SELECT version FROM zul_versions WHERE tabla = ?"),
-                {m_schema.table});
-}
-
-qint64 PostgresConnection::schemaVersion() {
-  return number(QStringLiteral("SELECT xmin::text::bigint FROM pg_class WHERE oid = ?"), {m_oid});
-}
-
-void PostgresConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }
-
-void PostgresConnection::fail(const QSqlError& error) const {
-  const QString state = error.nativeErrorCode();
-  const QString detail = error.databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
-  // A failed statement ends the server's transaction: it is rolled back, so the group's earlier
-  // writes are undone as the message says, and the connection can go on.
-  QString undone;
-  if (m_inTransaction) {
-    rollback();
-    undone = QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
-  }
-  auto raise = [&](const QString& message, const QString& field = {}) {
-    throw EngineError(message + undone, m_table, field);
-  };
-  // "... column "nombre" of relation ..." and "Key (a, b)=(...)" name the fields.
-  auto quotedName = [&](const QString& text) { return text.section(u'"', 1, 1); };
-  if (state == u"23505") {
-    const QString keyDetail = error.databaseText().section(QStringLiteral("Key ("), 1).section(u')', 0, 0);
-    QStringList fields;
-    for (const QString& part : keyDetail.split(u',', Qt::SkipEmptyParts))
-      fields << part.trimmed().remove(u'"');
-    QString indexName = quotedName(detail).section(u'.', 1);
-    const bool primary = indexName.isEmpty() ||
-                         indexName.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
-    raise(QStringLiteral("Clave duplicada en la tabla %1: ya hay un registro con el mismo %2%3.")
-              .arg(m_table, fields.join(QStringLiteral(", ")),
-                   primary ? QString() : QStringLiteral(" (índice %1)").arg(indexName)),
-          fields.value(0));
-  }
-  if (state == u"23502") {
-    const QString field = quotedName(detail);
-    raise(QStringLiteral("El campo %1 de la tabla %2 no puede quedar vacío.").arg(field, m_table),
-          field);
-  }
-  if (state == u"40001" || state == u"40P01" || state == u"55P03")
-    raise(QStringLiteral("La tabla %1 está ocupada por otro puesto y no se pudo esperar más; "
-                         "inténtelo de nuevo.")
-              .arg(m_table));
-  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty())
-    raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
-                         "%2).")
-              .arg(m_host, m_table));
-  if (state == u"42501")
-    raise(QStringLiteral("El servidor de base de datos %1 no permite este uso de la tabla %2 a "
-                         "este usuario.")
-              .arg(m_host, m_table));
-  if (state == u"42P01")
-    raise(QStringLiteral("El servidor de base de datos %1 no tiene la tabla %2.").arg(m_host, m_table));
-  if (state == u"3F000")
-    raise(QStringLiteral("El servidor de base de datos %1 no tiene el esquema de la tabla %2.")
-              .arg(m_host, m_table));
-  if (state == u"53100")
-    raise(QStringLiteral("No queda espacio en el servidor de base de datos para la tabla %1.")
-              .arg(m_table));
-  if (state.startsWith(QLatin1String("23")) || state.startsWith(QLatin1String("22")))
-    raise(QStringLiteral("La tabla %1 rechaza el cambio (%2).").arg(m_table, detail));
-  throw EngineError(QStringLiteral("Error en la tabla %1: %2.").arg(m_table, detail) + undone,
-                    m_table);
+std::unique_ptr<EngineConnection> PostgresEngine::connect(const QString&, const QString& table,
+                                                          const QString& context) {
+  return std::make_unique<PostgresConnection>(m_connection, table, context);
 }

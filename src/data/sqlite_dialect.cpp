@@ -1,0 +1,75 @@
+#include "data/sqlite_dialect.h"
+
+#include "data/creation_plan.h"
+#include "data/spanish_folding.h"
+
+namespace {
+
+QString declaredType(const FieldDef& field) {
+  QString type;
+  switch (field.type) {
+    case FieldType::AutoInc:
+      return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Integer:
+      type = QStringLiteral("INTEGER");
+      break;
+    case FieldType::Text:
+      type = field.size > 0 ? QStringLiteral("TEXT(%1)").arg(field.size) : QStringLiteral("TEXT");
+      break;
+    case FieldType::Boolean:
+      type = QStringLiteral("BOOLEAN");
+      break;
+    case FieldType::Date:
+      type = QStringLiteral("DATE");
+      break;
+    case FieldType::Time:
+      type = QStringLiteral("TIME");
+      break;
+    case FieldType::Currency:
+      type = QStringLiteral("CURRENCY");
+      break;
+  }
+  return field.required ? type + QStringLiteral(" NOT NULL") : type;
+}
+
+}  // namespace
+
+QString SqliteDialect::quote(const QString& identifier) const {
+  QString quoted = identifier;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+QString SqliteDialect::rowId() const { return QStringLiteral("rowid"); }
+
+QString SqliteDialect::caseInsensitiveCollation() const {
+  return QLatin1String(kFoldingCollation);
+}
+
+QString SqliteDialect::prefixTest(const QString& column, bool caseInsensitive) const {
+  return QStringLiteral("%1(%2, ?, %3) = 1")
+      .arg(QString::fromLatin1(kPrefixFunction), column,
+           caseInsensitive ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDef>& fields,
+                                       const QList<IndexDef>& indexes) const {
+  const CreationPlan plan = planCreation(table, fields, indexes);
+  QStringList columns;
+  for (const FieldDef& field : plan.fields) columns << quote(field.name) + u' ' + declaredType(field);
+  QStringList statements{
+      QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
+  for (const PlannedIndex& index : plan.indexes) {
+    QStringList keys;
+    for (const PlannedKey& k : index.keys) {
+      QString key = quote(plan.fields[k.field].name);
+      if (k.caseInsensitive) key += QStringLiteral(" COLLATE ") + caseInsensitiveCollation();
+      if (k.descending) key += QStringLiteral(" DESC");
+      keys << key;
+    }
+    statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quote(index.name),
+                           quote(table), keys.join(u", "));
+  }
+  return statements;
+}

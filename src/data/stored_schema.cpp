@@ -1,0 +1,24 @@
+#include "data/stored_schema.h"
+
+#include "data/engine_error.h"
+
+int findColumn(const StoredSchema& schema, const QString& name) {
+  for (int i = 0; i < schema.columns.size(); ++i)
+    if (schema.columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+int requireColumn(const StoredSchema& schema, const QString& tableName, const QString& name) {
+  const int index = findColumn(schema, name);
+  if (index < 0)
+    throw EngineError(
+        QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tableName, name.trimmed()),
+        tableName, name.trimmed());
+  return index;
+}
+
+const StoredIndex* primaryIndex(const StoredSchema& schema) {
+  for (const StoredIndex& index : schema.indexes)
+    if (index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0) return &index;
+  return nullptr;
+}
