@@ -9,7 +9,8 @@ namespace {
 
 QString conninfoValue(const QString& value) {
   QString quoted = value;
-  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('\''), QLatin1String("\\'"));
   return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
@@ -30,7 +31,9 @@ QByteArray PgTestServer::zulIniSection(const PgSchemas& schemas) const {
 
 PgSchemas PgTestServer::freshSchemas() const {
   static QAtomicInt made;
-  const QString name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(made.fetchAndAddRelaxed(1));
+  const QString name = QStringLiteral("t%1_%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(made.fetchAndAddRelaxed(1));
   const PgSchemas schemas{name, name + QStringLiteral("_accesos")};
   QProcess script;
   script.start(QStringLiteral(ZUL_PG_CLUSTER),
