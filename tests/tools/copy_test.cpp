@@ -2,6 +2,7 @@
 // target with rows is refused unless overwritten, and a failed copy leaves the target as it was.
 #include <QDir>
 #include <QProcess>
+#include <functional>
 
 #include "copy.h"
 #include "data/table.h"
@@ -40,6 +41,17 @@ class CopyTest : public DemoInstallationTest {
     QDir().mkpath(pathOf(QStringLiteral("otra/datos")));
   }
   static InstallationTable subscribers() { return installationTables().first(); }
+  // Copies the subscribers, then changes the copy as a desk would: the first subscriber
+  // renamed, and whatever `more` does on the cursor left on that row.
+  void copyAndChange(const std::function<void(Table&)>& more) const {
+    const InstallationTable table = subscribers();
+    copyTable(*table.schema, source(table), target(table), false);
+    Table changed(target(table).fileName);
+    changed.open();
+    changed.first();
+    changed.fieldByName(QStringLiteral("nombre")).setAsString(QStringLiteral("Cambiado"));
+    more(changed);
+  }
 };
 
 TEST_F(CopyTest, EveryTableArrivesWithItsRowsAndValues) {
@@ -57,17 +69,11 @@ TEST_F(CopyTest, EveryTableArrivesWithItsRowsAndValues) {
 
 TEST_F(CopyTest, ATargetWithRowsIsKeptUnlessOverwritten) {
   const InstallationTable table = subscribers();
-  copyTable(*table.schema, source(table), target(table), false);
-  {
-    Table changed(target(table).fileName);
-    changed.open();
-    changed.first();
-    changed.fieldByName(QStringLiteral("nombre")).setAsString(QStringLiteral("Cambiado"));
-    changed.post();
+  copyAndChange([](Table& changed) {
     changed.append();
     changed.fieldByName(QStringLiteral("nombre")).setAsString(QStringLiteral("Añadido"));
     changed.post();
-  }
+  });
   const auto kept = rowsOf(target(table));
 
   EXPECT_THROW(copyTable(*table.schema, source(table), target(table), false), CopyError);
@@ -79,15 +85,10 @@ TEST_F(CopyTest, ATargetWithRowsIsKeptUnlessOverwritten) {
 
 TEST_F(CopyTest, ARowNumberTheTargetHasUsedUpIsRefusedAndNothingIsWritten) {
   const InstallationTable table = subscribers();
-  copyTable(*table.schema, source(table), target(table), false);
-  {
-    Table changed(target(table).fileName);
-    changed.open();
-    changed.first();
-    changed.fieldByName(QStringLiteral("nombre")).setAsString(QStringLiteral("Cambiado"));
+  copyAndChange([](Table& changed) {
     changed.next();
     changed.deleteRecord();
-  }
+  });
   const auto kept = rowsOf(target(table));
   EXPECT_THROW(copyTable(*table.schema, source(table), target(table), true), CopyError);
   EXPECT_EQ(rowsOf(target(table)), kept);
