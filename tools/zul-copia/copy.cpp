@@ -27,8 +27,7 @@ TableTally tallyOf(Table& table) {
   tally.rows = table.recordCount();
   for (int i = 0; i < table.fieldCount(); ++i) {
     Field field = table.field(i);
-    const bool numeric = isNumeric(field.type());
-    tally.columns.append({field.name(), numeric, numeric ? table.sum(field.name()) : 0, 0});
+    tally.columns.append({field.name(), isNumeric(field.type()) ? table.sum(field.name()) : 0, 0});
   }
   for (table.first(); !table.eof(); table.next())
     for (int i = 0; i < table.fieldCount(); ++i)

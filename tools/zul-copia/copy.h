@@ -20,16 +20,13 @@ struct TablePlace {
 // a numeric one (as the engine adds it) and an order-free digest of the values of any one.
 struct ColumnTally {
   QString field;
-  bool numeric = false;
-  Money sum = 0;
+  Money sum = 0;  // 0 for a field that is not numeric
   quint64 digest = 0;
-  bool operator==(const ColumnTally&) const = default;
 };
 
 struct TableTally {
   int rows = 0;
   QVector<ColumnTally> columns;
-  bool operator==(const TableTally&) const = default;
 };
 
 // A copy that was not made, or did not check out; the message says why, in the desk's Spanish.
