@@ -1,25 +1,23 @@
 #include "data/datasource.h"
 
-#include "data/table.h"
-
 DataSource::DataSource(Table* table, QObject* parent) : QObject(parent), m_table(table) {
-  if (m_table) m_table->attachDataSource(this);
+  if (m_table) m_table->addRecordListener(this);
 }
 
 DataSource::~DataSource() {
-  if (m_table) m_table->detachDataSource(this);
+  if (m_table) m_table->removeRecordListener(this);
 }
 
 Table* DataSource::table() const { return m_table.data(); }
 
-void DataSource::notifyDataChange(const QString& field) {
+void DataSource::recordDataChanged(const QString& field) {
   if (onDataChange) onDataChange(field);
   emit dataChanged(field);
 }
 
-void DataSource::notifyUpdateData() {
+void DataSource::updateRecordData() {
   emit updatingData();
   if (onUpdateData) onUpdateData();
 }
 
-void DataSource::notifyLeavingRecord() { emit updatingData(); }
+void DataSource::leavingRecord() { emit updatingData(); }

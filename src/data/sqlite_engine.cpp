@@ -1,125 +1,23 @@
 #include "data/sqlite_engine.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QUrl>
-#include <mutex>
 
-#include "data/spanish_folding.h"
+#include "data/sqlite_connection.h"
+#include "data/sqlite_files.h"
+
+using namespace sqlitefiles;
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 8000;
-
-sqlite3* rawHandle(const QSqlDatabase& db) {
-  const QVariant handle = db.driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-// Readings of table schemas by the schema entries they come from, shared by every connection.
-constexpr qsizetype kSchemaCacheSize = 64;
-
-QHash<QString, FileSchema>& schemaCache() {
-  static QHash<QString, FileSchema> cache;
-  return cache;
-}
-
-std::mutex& schemaCacheMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// -1 when the file cannot be reached.
-qint64 fileSize(const QString& path) {
-  struct stat info;
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_size : -1;
-}
-
-bool pathExists(const QString& path) { return fileSize(path) >= 0; }
-
-bool isWritableFolder(const QString& path) {
-  return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-bool isDirectory(const QString& path) {
-  struct stat info;
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-FieldType typeFromDeclared(const QString& declared, int* size) {
-  const QString upper = declared.trimmed().toUpper();
-  const qsizetype paren = upper.indexOf(u'(');
-  const QString base = (paren < 0 ? upper : upper.left(paren)).trimmed();
-  *size = 0;
-  if (base == u"BOOLEAN" || base == u"BOOL") return FieldType::Boolean;
-  if (base == u"DATE") return FieldType::Date;
-  if (base == u"TIME") return FieldType::Time;
-  if (base == u"CURRENCY" || base == u"MONEY") return FieldType::Currency;
-  if (base.contains(u"INT")) return FieldType::Integer;
-  // Text of any other declared type; "TEXT(20)" gives its size.
-  if (paren >= 0) *size = upper.mid(paren + 1).section(u')', 0, 0).trimmed().toInt();
-  return FieldType::Text;
-}
-
-// The engine keeps text bound to a column of this declared type as text: the type has text
-// affinity or none (the engine's rules of affinity by the declared type's name).
-bool keepsText(const QString& declared) {
-  const QString upper = declared.toUpper();
-  if (upper.contains(u"INT")) return false;
-  if (upper.contains(u"CHAR") || upper.contains(u"CLOB") || upper.contains(u"TEXT")) return true;
-  return upper.trimmed().isEmpty() || upper.contains(u"BLOB");
-}
-
-QString declaredType(const FieldDef& field) {
-  QString type;
-  switch (field.type) {
-    case FieldType::AutoInc:
-      return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case FieldType::Integer:
-      type = QStringLiteral("INTEGER");
-      break;
-    case FieldType::Text:
-      type = field.size > 0 ? QStringLiteral("TEXT(%1)").arg(field.size) : QStringLiteral("TEXT");
-      break;
-    case FieldType::Boolean:
-      type = QStringLiteral("BOOLEAN");
-      break;
-    case FieldType::Date:
-      type = QStringLiteral("DATE");
-      break;
-    case FieldType::Time:
-      type = QStringLiteral("TIME");
-      break;
-    case FieldType::Currency:
-      type = QStringLiteral("CURRENCY");
-      break;
-  }
-  return field.required ? type + QStringLiteral(" NOT NULL") : type;
-}
-
-QStringList splitFields(const QString& fields) {
-  QStringList names;
-  for (const QString& name : fields.split(u';', Qt::SkipEmptyParts))
-    if (!name.trimmed().isEmpty()) names << name.trimmed();
-  return names;
-}
-
-void removeDatabaseFiles(const QString& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    ::unlink(QFile::encodeName(path + QLatin1String(suffix)).constData());
-}
 
 bool sameFile(int fd, const QByteArray& path) {
   struct stat open, named;
@@ -167,86 +65,32 @@ void removeStaleScratchFiles(const QString& folder, const QString& fileName) {
 
 }  // namespace
 
-// --- SqliteEngine ----------------------------------------------------------------------------
+const SqlDialect& SqliteEngine::dialect() const { return m_dialect; }
 
-QString SqliteEngine::quote(const QString& identifier) {
-  QString quoted = identifier;
-  quoted.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + quoted + u'"';
+bool SqliteEngine::tableExists(const QString& path, const QString&) const {
+  return pathExists(path);
 }
 
-QString SqliteEngine::rowId() { return QStringLiteral("rowid"); }
-
-QString SqliteEngine::caseInsensitiveCollation() { return QLatin1String(kFoldingCollation); }
-
-QString SqliteEngine::prefixTest(const QString& column, bool caseInsensitive) {
-  return QStringLiteral("%1(%2, ?, %3) = 1")
-      .arg(QString::fromLatin1(kPrefixFunction), column,
-           caseInsensitive ? QStringLiteral("1") : QStringLiteral("0"));
+std::unique_ptr<EngineConnection> SqliteEngine::connect(const QString& path, const QString& table,
+                                                        const QString& context) {
+  if (!pathExists(path)) {
+    const QString folder = QFileInfo(path).path();
+    if (!pathExists(folder))
+      throw EngineError(
+          QStringLiteral("No existe la carpeta %1 de la tabla %2.").arg(folder, table), table);
+    throw EngineError(QStringLiteral("No existe el archivo %1 de la tabla %2.").arg(path, table),
+                      table);
+  }
+  return std::make_unique<SqliteConnection>(path, table, context);
 }
 
-void SqliteEngine::createTableFile(const QString& path, const QString& table,
-                                   const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
-  auto refuse = [&](const QString& reason, const QString& field = {}) {
-    throw EngineError(QStringLiteral("No se puede crear la tabla %1: %2.").arg(table, reason),
-                      table, field);
-  };
+void SqliteEngine::createTable(const QString& path, const QString& table,
+                               const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
+  auto refuse = [&](const QString& reason) { refuseTableCreation(table, reason); };
   const QString folder = QFileInfo(path).path();
   if (!isDirectory(folder)) refuse(QStringLiteral("no existe la carpeta %1").arg(folder));
   if (pathExists(path)) refuse(QStringLiteral("el archivo %1 ya existe").arg(path));
-  if (fields.isEmpty()) refuse(QStringLiteral("no tiene campos"));
-
-  QStringList columns;
-  QStringList known;
-  QString autoIncField;
-  for (const FieldDef& field : fields) {
-    if (field.name.trimmed().isEmpty()) refuse(QStringLiteral("hay un campo sin nombre"));
-    if (known.contains(field.name, Qt::CaseInsensitive))
-      refuse(QStringLiteral("el campo %1 está repetido").arg(field.name), field.name);
-    if (field.type == FieldType::AutoInc) {
-      if (!autoIncField.isEmpty())
-        refuse(QStringLiteral("solo puede haber un campo autoincremental"), field.name);
-      autoIncField = field.name;
-    }
-    known << field.name;
-    columns << quote(field.name) + u' ' + declaredType(field);
-  }
-  QStringList statements{
-      QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
-  QStringList indexNames;
-  for (const IndexDef& index : indexes) {
-    if (indexNames.contains(index.name, Qt::CaseInsensitive) || index.name.trimmed().isEmpty())
-      refuse(QStringLiteral("el nombre de índice «%1» falta o está repetido").arg(index.name));
-    indexNames << index.name;
-    const QStringList names = splitFields(index.fields);
-    if (names.isEmpty()) refuse(QStringLiteral("el índice %1 no tiene campos").arg(index.name));
-    // Every index named "Primary" is the primary one, unique.
-    const bool primary = index.options.testFlag(IndexOption::Primary) ||
-                         index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
-    // The auto-increment field is the row id itself: its primary index needs no second copy.
-    if (primary && names.size() == 1 && !autoIncField.isEmpty() &&
-        names[0].compare(autoIncField, Qt::CaseInsensitive) == 0)
-      continue;
-    QStringList keys;
-    for (const QString& name : names) {
-      qsizetype at = known.size() - 1;
-      while (at >= 0 && known[at].compare(name, Qt::CaseInsensitive) != 0) --at;
-      if (at < 0)
-        refuse(QStringLiteral("el índice %1 usa el campo %2, que no está definido")
-                   .arg(index.name, name),
-               name);
-      QString key = quote(fields[at].name);
-      if (index.options.testFlag(IndexOption::CaseInsensitive) &&
-          fields[at].type == FieldType::Text)
-        key += QStringLiteral(" COLLATE ") + caseInsensitiveCollation();
-      if (index.options.testFlag(IndexOption::Descending)) key += QStringLiteral(" DESC");
-      keys << key;
-    }
-    const bool unique = primary || index.options.testFlag(IndexOption::Unique);
-    statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                      .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quote(index.name),
-                           quote(table), keys.join(u", "));
-  }
+  const QStringList statements = m_dialect.createTable(table, fields, indexes);
 
   removeStaleScratchFiles(folder, QFileInfo(path).fileName());
   QByteArray scratch = QFile::encodeName(folder + QStringLiteral("/.") +
@@ -290,298 +134,3 @@ void SqliteEngine::createTableFile(const QString& path, const QString& table,
   }
 }
 
-// --- SqliteConnection ------------------------------------------------------------------------
-
-SqliteConnection::SqliteConnection(const QString& path, const QString& table,
-                                   const QString& context, Mode mode)
-    : m_path(path), m_table(table) {
-  // SQLite takes an empty file for an empty database and would write one into it.
-  if (mode == Mode::Existing && fileSize(path) == 0) throwNotATable();
-  static quint64 serial = 0;
-  m_name = QStringLiteral("zul:%1:%2:%3").arg(context, path, QString::number(++serial));
-  m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-  // A URI names the file so that mode=rw can refuse to create a missing one.
-  const QByteArray encoded = QUrl::toPercentEncoding(path, "/");
-  m_db.setDatabaseName(QStringLiteral("file:%1?mode=%2")
-                           .arg(QString::fromLatin1(encoded), mode == Mode::Create
-                                                                  ? QStringLiteral("rwc")
-                                                                  : QStringLiteral("rw")));
-  m_db.setConnectOptions(
-      QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-  if (!m_db.open()) {
-    const QSqlError error = m_db.lastError();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-    throw EngineError(QStringLiteral("No se puede abrir el archivo %1 de la tabla %2 (%3).")
-                          .arg(path, table, error.databaseText()),
-                      table);
-  }
-  try {
-    sqlite3* handle = rawHandle(m_db);
-    m_handle = handle;
-    if (!handle || !installSpanishFolding(handle))
-      throw EngineError(
-          QStringLiteral("No se puede preparar la conexión de la tabla %1.").arg(table), table);
-    if (mode == Mode::Existing) {
-      // Reading the journal mode is the first read of the file: a damaged file fails here.
-      QSqlQuery& journal = statement(QStringLiteral("PRAGMA journal_mode=WAL"));
-      if (!journal.exec()) {
-        const int code = journal.lastError().nativeErrorCode().toInt() & 0xff;
-        // Another program holding the file in its own journal mode: keep that mode.
-        if (code != SQLITE_BUSY && code != SQLITE_LOCKED) fail(journal);
-      }
-      journal.finish();
-    }
-  } catch (...) {
-    m_statements.clear();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-    throw;
-  }
-}
-
-SqliteConnection::~SqliteConnection() {
-  m_statements.clear();
-  m_db.close();
-  m_db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(m_name);
-}
-
-QSqlQuery& SqliteConnection::statement(const QString& sql) {
-  auto found = m_statements.constFind(sql);
-  if (found != m_statements.constEnd()) return **found;
-  auto query = std::make_shared<QSqlQuery>(m_db);
-  query->setForwardOnly(true);
-  if (!query->prepare(sql)) fail(*query);
-  m_statements.insert(sql, query);
-  return *query;
-}
-
-void SqliteConnection::run(QSqlQuery& query, const QVariantList& values) {
-  for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(int(i), values[i]);
-  if (!query.exec()) {
-    const QSqlError error = query.lastError();
-    query.finish();
-    fail(error);
-  }
-}
-
-bool SqliteConnection::fetch(QSqlQuery& query) {
-  if (query.next()) return true;
-  const QSqlError error = query.lastError();
-  query.finish();
-  if (error.type() != QSqlError::NoError) fail(error);
-  return false;
-}
-
-void SqliteConnection::execute(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = statement(sql);
-  run(query, values);
-  query.finish();
-}
-
-void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
-
-void SqliteConnection::commit() {
-  if (m_handle && sqlite3_get_autocommit(m_handle) != 0) return;
-  execute(QStringLiteral("COMMIT"));
-}
-
-bool SqliteConnection::inTransaction() const {
-  return m_handle && sqlite3_get_autocommit(m_handle) == 0;
-}
-
-qint64 SqliteConnection::dataVersion() { return number(QStringLiteral("PRAGMA data_version")); }
-
-qint64 SqliteConnection::schemaVersion() { return number(QStringLiteral("PRAGMA schema_version")); }
-
-qint64 SqliteConnection::number(const QString& sql) {
-  QSqlQuery& query = statement(sql);
-  run(query);
-  const qint64 value = fetch(query) ? query.value(0).toLongLong() : 0;
-  query.finish();
-  return value;
-}
-
-FileSchema SqliteConnection::readSchema() {
-  // Read first: a change to the schema after it shows as a newer version.
-  const qint64 version = schemaVersion();
-  FileSchema schema;
-  // The table's own entries of the file's schema (the table, its indexes and triggers, in the
-  // order the engine reads them) decide everything read below: files with the same entries share
-  // one reading.
-  QSqlQuery& master = statement(QStringLiteral(
-      "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE ORDER BY "
-      "rowid"));
-  run(master, {m_table});
-  QString createSql;
-  QString entries;
-  bool found = false;
-  while (fetch(master)) {
-    const QString type = master.value(0).toString();
-    const QString name = master.value(1).toString();
-    const QVariant sql = master.value(2);
-    if (type == u"trigger") schema.hasTriggers = true;
-    if (type == u"table" && !found) {
-      found = true;
-      schema.table = name;
-      createSql = sql.toString();
-    }
-    entries += type + u'\x1f' + name + u'\x1f' +
-               (sql.isNull() ? QStringLiteral("\x1e") : sql.toString()) + u'\x1d';
-  }
-  if (!found)
-    throw EngineError(QStringLiteral("El archivo %1 no contiene la tabla %2.").arg(m_path, m_table),
-                      m_table);
-  {
-    const std::lock_guard lock(schemaCacheMutex());
-    const auto cached = schemaCache().constFind(entries);
-    if (cached != schemaCache().constEnd()) {
-      m_schema = *cached;
-      m_schema.version = version;
-      return m_schema;
-    }
-  }
-  if (createSql.contains(QStringLiteral("WITHOUT ROWID"), Qt::CaseInsensitive))
-    throw EngineError(QStringLiteral("La tabla %1 del archivo %2 no tiene número de fila (WITHOUT "
-                                     "ROWID) y no se puede recorrer.")
-                          .arg(m_table, m_path),
-                      m_table);
-
-  QSqlQuery& info =
-      statement(QStringLiteral("SELECT name, type, pk, dflt_value IS NOT NULL FROM "
-                               "pragma_table_info(?) ORDER BY cid"));
-  run(info, {schema.table});
-  int primaryKeys = 0;
-  int integerKey = -1;
-  while (fetch(info)) {
-    FileColumn column;
-    column.name = info.value(0).toString();
-    const QString declared = info.value(1).toString();
-    column.type = typeFromDeclared(declared, &column.size);
-    column.hasDefault = info.value(3).toInt() != 0;
-    column.keepsBoundText = keepsText(declared);
-    if (info.value(2).toInt() > 0) {
-      ++primaryKeys;
-      if (declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-        integerKey = int(schema.columns.size());
-    }
-    schema.columns << column;
-  }
-  // A single INTEGER PRIMARY KEY is the row id: numbered by the table, as auto-increment is.
-  if (primaryKeys == 1 && integerKey >= 0) {
-    schema.rowIdColumn = integerKey;
-    schema.columns[integerKey].type = FieldType::AutoInc;
-    schema.columns[integerKey].size = 0;
-  }
-
-  // Every index with its key columns, in one statement.
-  QSqlQuery& keys = statement(QStringLiteral(
-      "SELECT l.name, l.\"unique\", x.cid, x.\"desc\", x.coll FROM pragma_index_list(?) l, "
-      "pragma_index_xinfo(l.name) x WHERE x.key = 1 ORDER BY l.seq DESC, x.seqno"));
-  run(keys, {schema.table});
-  QVector<FileIndex> indexes;
-  QVector<bool> usable;
-  while (fetch(keys)) {
-    const QString name = keys.value(0).toString();
-    if (indexes.isEmpty() || indexes.last().name != name) {
-      indexes.append({name, keys.value(1).toInt() != 0, {}});
-      usable << true;
-    }
-    const int cid = keys.value(2).toInt();
-    // Indexes on expressions cannot give a cursor its order.
-    usable.last() = usable.last() && cid >= 0;
-    QString collation = keys.value(4).toString();
-    if (collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) collation.clear();
-    indexes.last().columns.append({cid, keys.value(3).toInt() != 0, collation});
-  }
-  for (int i = 0; i < indexes.size(); ++i)
-    if (usable[i]) schema.indexes << indexes[i];
-  m_schema = schema;
-  const std::lock_guard lock(schemaCacheMutex());
-  if (schemaCache().size() >= kSchemaCacheSize) schemaCache().clear();
-  schemaCache().insert(entries, schema);
-  m_schema.version = version;
-  return m_schema;
-}
-
-void SqliteConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }
-
-void SqliteConnection::throwNotATable() const {
-  throw EngineError(QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")
-                        .arg(m_path, m_table),
-                    m_table);
-}
-
-void SqliteConnection::fail(const QSqlError& error) const {
-  const int code = error.nativeErrorCode().toInt();
-  const QString detail = error.databaseText();
-  // In a folder it cannot write, SQLite cannot make the file's -wal and -shm beside it.
-  const QString folder = QFileInfo(m_path).path();
-  if (((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_READONLY) &&
-      !isWritableFolder(folder))
-    throw EngineError(
-        QStringLiteral("No se puede usar la tabla %1: la carpeta %2 es de solo lectura.")
-            .arg(m_table, folder),
-        m_table);
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      throw EngineError(QStringLiteral("La tabla %1 está ocupada por otro programa y no se pudo "
-                                       "esperar más; inténtelo de nuevo.")
-                            .arg(m_table),
-                        m_table);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      throwNotATable();
-    case SQLITE_CANTOPEN:
-      throw EngineError(
-          QStringLiteral("No se puede abrir el archivo %1 de la tabla %2.").arg(m_path, m_table),
-          m_table);
-    case SQLITE_READONLY:
-      throw EngineError(
-          QStringLiteral("El archivo %1 de la tabla %2 es de solo lectura.").arg(m_path, m_table),
-          m_table);
-    case SQLITE_FULL:
-      throw EngineError(
-          QStringLiteral("No queda espacio en el disco para la tabla %1.").arg(m_table), m_table);
-    case SQLITE_IOERR:
-      throw EngineError(QStringLiteral("Error de lectura o escritura en el archivo %1 de la tabla "
-                                       "%2.")
-                            .arg(m_path, m_table),
-                        m_table);
-    case SQLITE_CONSTRAINT: {
-      // "UNIQUE constraint failed: precios.Tiempo" names the fields of the index.
-      QStringList fields;
-      for (const QString& part : detail.section(u':', 1).split(u',', Qt::SkipEmptyParts))
-        fields << part.trimmed().section(u'.', -1);
-      const QString field = fields.value(0);
-      if (code == SQLITE_CONSTRAINT_NOTNULL)
-        throw EngineError(
-            QStringLiteral("El campo %1 de la tabla %2 no puede quedar vacío.").arg(field, m_table),
-            m_table, field);
-      if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        QString indexName;
-        for (const FileIndex& index : m_schema.indexes) {
-          QStringList names;
-          for (const FileIndexColumn& column : index.columns)
-            if (column.column >= 0) names << m_schema.columns.value(column.column).name;
-          if (names == fields) indexName = index.name;
-        }
-        // The primary index is named "Primary" in every table: the clerk reads it as the key.
-        const bool primary = indexName.isEmpty() ||
-                             indexName.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
-        throw EngineError(
-            QStringLiteral("Clave duplicada en la tabla %1: ya hay un registro con el mismo %2%3.")
-                .arg(m_table, fields.join(QStringLiteral(", ")),
-                     primary ? QString() : QStringLiteral(" (índice %1)").arg(indexName)),
-            m_table, field);
-      }
-      throw EngineError(QStringLiteral("La tabla %1 rechaza el cambio (%2).").arg(m_table, detail),
-                        m_table, field);
-    }
-    default:
-      throw EngineError(QStringLiteral("Error en la tabla %1: %2.").arg(m_table, detail), m_table);
-  }
-}

@@ -1,8 +1,5 @@
 #include "data/table.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
@@ -13,10 +10,9 @@
 #include <map>
 #include <optional>
 
-#include "data/datasource.h"
 #include "data/fields_codec.h"
 #include "data/filter.h"
-#include "data/sqlite_engine.h"
+#include "data/engine.h"
 
 namespace {
 
@@ -53,11 +49,6 @@ constexpr int kReadAhead = 32;
 bool isIntegerStorage(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Boolean ||
          type == FieldType::Currency;
-}
-
-bool sameStorage(FieldType a, FieldType b) {
-  if (isIntegerStorage(a) || isIntegerStorage(b)) return isIntegerStorage(a) == isIntegerStorage(b);
-  return a == b || a == FieldType::Text || b == FieldType::Text;
 }
 
 // A value for a grid cell: one an outside tool stored that does not fit its field shows empty,
@@ -107,7 +98,7 @@ class Table::Impl {
   // Settings.
   QString indexName;
   QString indexFieldNames;
-  QPointer<DataSource> master;
+  QPointer<Table> master;
   QStringList masterFields;
   QString context;
   QString filterText;
@@ -116,13 +107,14 @@ class Table::Impl {
   QList<Lookup> lookups;
   QList<FieldDef> fieldDefs;
   QList<IndexDef> indexDefs;
-  QList<QPointer<DataSource>> sources;
+  QList<RecordListener*> listeners;
 
   // While open.
-  std::unique_ptr<SqliteConnection> db;
-  FileSchema schema;
-  QString quotedTable;
-  QString selectList;
+  std::shared_ptr<Engine> engine;  // the context's engine, taken as the table opens
+  const SqlDialect* sql = nullptr;
+  std::unique_ptr<EngineConnection> db;
+  StoredSchema schema;
+  QStringList selectColumns;  // the row id, then every column
   QVector<OrderColumn> order;
   bool orderUnique = false;  // the index's own fields identify a row
   int linkCount = 0;
@@ -206,15 +198,13 @@ class Table::Impl {
       const Lookup& lookup = lookups[index - columnCount()];
       return {tableName, lookup.name, FieldType::Text, lookup.size};
     }
-    const FileColumn& c = schema.columns[index];
+    const StoredColumn& c = schema.columns[index];
     const bool stored = hasRow && state != TableState::Insert;
     return {tableName, c.name, c.type, c.size, stored ? current.rowId : 0};
   }
   QString sqlOf(const OrderColumn& c) const {
-    QString sql =
-        c.field < 0 ? SqliteEngine::rowId() : SqliteEngine::quote(schema.columns[c.field].name);
-    if (!c.collation.isEmpty()) sql += QStringLiteral(" COLLATE ") + c.collation;
-    return sql;
+    return sql->collated(c.field < 0 ? sql->rowId() : sql->quote(schema.columns[c.field].name),
+                         c.collation);
   }
   Key keyOf(const Row& row) const {
     Key key;
@@ -226,10 +216,15 @@ class Table::Impl {
   bool editing() const { return state == TableState::Edit || state == TableState::Insert; }
 
   // --- notifications -------------------------------------------------------------------------
+  // Each listener still there when its turn comes (a notice may remove one).
+  template <typename Call>
+  void notifyListeners(Call call) {
+    const auto list = listeners;
+    for (RecordListener* listener : list)
+      if (listeners.contains(listener)) call(*listener);
+  }
   void notifySources(const QString& field) {
-    const auto list = sources;
-    for (const QPointer<DataSource>& source : list)
-      if (source) source->notifyDataChange(field);
+    notifyListeners([&](RecordListener& l) { l.recordDataChanged(field); });
   }
   // The listeners of one notice ask alike about the view: the file's data version is read once
   // for them all (a commit made meanwhile shows at the next operation).
@@ -374,14 +369,8 @@ class Table::Impl {
 
   QString selectSql(const QStringList& conditions, const QString& orderClause,
                     bool withOffset) const {
-    QString sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + quotedTable;
-    QStringList where;
-    for (const QString& c : conditions)
-      if (!c.isEmpty()) where << c;
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!orderClause.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderClause;
-    sql += withOffset ? QStringLiteral(" LIMIT ? OFFSET ?") : QStringLiteral(" LIMIT ?");
-    return sql;
+    return sql->select(schema.table, selectColumns, conditions, orderClause,
+                       withOffset ? SqlDialect::Limit::CountAndOffset : SqlDialect::Limit::Count);
   }
 
   Row readRow(const QSqlQuery& query) const {
@@ -408,7 +397,7 @@ class Table::Impl {
   std::optional<Row> rowById(qint64 rowId) {
     if (!rowIdStatement)
       rowIdStatement =
-          &db->statement(selectSql({SqliteEngine::rowId() + QStringLiteral(" = ?")}, {}, false));
+          &db->statement(selectSql({sql->rowId() + QStringLiteral(" = ?")}, {}, false));
     const QVector<Row> rows = select(*rowIdStatement, {rowId, 1});
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
@@ -437,7 +426,7 @@ class Table::Impl {
     row.rowId = rowId;
     row.values.resize(columnCount());
     for (int i = 0; i < columnCount(); ++i) {
-      const FileColumn& c = schema.columns[i];
+      const StoredColumn& c = schema.columns[i];
       const QVariant& value = buffer[i];
       if (i == schema.rowIdColumn) {
         row.values[i] = QVariant::fromValue<qlonglong>(rowId);
@@ -479,16 +468,13 @@ class Table::Impl {
         }
       }
       const bool descending = order[i].descending != backward;
-      const QString sql = sqlOf(order[i]);
+      const QString column = sqlOf(order[i]);
       auto add = [&](const QString& bound, bool withValue) {
-        Arm arm{(equal + QStringList{sql + bound}).join(QStringLiteral(" AND ")), values, i};
+        Arm arm{(equal + QStringList{column + bound}).join(QStringLiteral(" AND ")), values, i};
         if (withValue) arm.keyValues << i;
         arm.select =
             &db->statement(selectSql({where.sql, arm.condition}, orderBy(i, backward), false));
-        arm.count = &db->statement(
-            QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable + QStringLiteral(" WHERE ") +
-            (where.sql.isEmpty() ? arm.condition
-                                 : where.sql + QStringLiteral(" AND ") + arm.condition));
+        arm.count = &db->statement(sql->count(schema.table, {where.sql, arm.condition}));
         result << arm;
       };
       // Empty values sort first: after them in ascending order come all the others, and in
@@ -513,12 +499,7 @@ class Table::Impl {
   // The rows that meet the condition (with the view's), counted up to limit without reading them.
   int countUpTo(const QString& condition, QVariantList values, int limit) {
     const SqlCondition& where = viewCondition();
-    QStringList parts;
-    for (const QString& part : {where.sql, condition})
-      if (!part.isEmpty()) parts << part;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + quotedTable;
-    if (!parts.isEmpty()) sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
-    QSqlQuery& query = db->statement(sql + QStringLiteral(" LIMIT ?)"));
+    QSqlQuery& query = db->statement(sql->countUpTo(schema.table, {where.sql, condition}));
     db->run(query, where.values + values << limit);
     const int counted = db->fetch(query) ? query.value(0).toInt() : 0;
     query.finish();
@@ -593,39 +574,39 @@ class Table::Impl {
     return recordValues()[index];
   }
 
-  // Stored value of another field's kind converted to this column's storage.
-  QVariant convertStored(const FieldSpec& from, const QVariant& stored, const FieldSpec& to) const {
-    if (stored.isNull() || sameStorage(from.type, to.type)) return stored;
-    return fieldcodec::fromVariant(comparable(to), fieldcodec::toValue(from, stored));
-  }
-
   QVariant lookupValue(int i, const QVector<QVariant>& values) const {
     const Lookup& lookup = lookups[i];
     if (!lookup.table || !lookup.table->isActive()) return {};
     const QVariant source = values.value(lookup.source);
     if (source.isNull()) return {};
-    const FileColumn& c = schema.columns[lookup.source];
-    const QString text = lookup.table->m_impl->lookupText(
-        lookup.keyField, {tableName, c.name, c.type, c.size}, source, lookup.resultField);
+    const StoredColumn& c = schema.columns[lookup.source];
+    QVariant keyValue;
+    try {
+      keyValue = fieldcodec::toValue({tableName, c.name, c.type, c.size}, source);
+    } catch (const EngineError&) {
+      return {};  // a stored value its field cannot give finds no row
+    }
+    const QString text = lookup.table->lookupText(lookup.keyField, keyValue, lookup.resultField);
     return text.isEmpty() ? QVariant() : QVariant(text.left(lookup.size));
   }
 
   // The result field's text of the first row (in row order) whose key field equals the value.
-  QString lookupText(const QString& keyField, const FieldSpec& sourceSpec, const QVariant& source,
+  QString lookupText(const QString& keyField, const QVariant& keyValue,
                      const QString& resultField) {
     const int key = column(keyField);
     const int result = column(resultField);
-    const FileColumn& keyColumn = schema.columns[key];
+    const StoredColumn& keyColumn = schema.columns[key];
+    if (keyValue.isNull()) return {};
     const QVariant value =
-        convertStored(sourceSpec, source, {tableName, keyColumn.name, keyColumn.type, 0});
-    QSqlQuery& query =
-        db->statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
-                          .arg(SqliteEngine::quote(schema.columns[result].name), quotedTable,
-                               SqliteEngine::quote(keyColumn.name), SqliteEngine::rowId()));
-    db->run(query, {value});
+        fieldcodec::fromVariant(comparable({tableName, keyColumn.name, keyColumn.type, 0}), keyValue);
+    if (value.isNull()) return {};
+    QSqlQuery& query = db->statement(sql->select(
+        schema.table, {sql->quote(schema.columns[result].name)},
+        {sql->quote(keyColumn.name) + QStringLiteral(" = ?")}, sql->rowId()));
+    db->run(query, {value, 1});
     QString text;
     if (db->fetch(query)) {
-      const FileColumn& c = schema.columns[result];
+      const StoredColumn& c = schema.columns[result];
       text = fieldcodec::toText({tableName, c.name, c.type, c.size}, query.value(0));
       query.finish();
     }
@@ -661,9 +642,7 @@ class Table::Impl {
   // Leaving a record in edit or insert writes it when it changed, and drops it otherwise.
   void leaveRecord() {
     if (!editing()) return;
-    const auto list = sources;
-    for (const QPointer<DataSource>& source : list)
-      if (source) source->notifyLeavingRecord();
+    notifyListeners([](RecordListener& l) { l.leavingRecord(); });
     if (modified)
       q->post();
     else
@@ -671,18 +650,18 @@ class Table::Impl {
   }
 
   // The file's index named Primary; none when the auto-increment field is the key.
-  const FileIndex* primaryIndex() const {
-    for (const FileIndex& index : schema.indexes)
+  const StoredIndex* primaryIndex() const {
+    for (const StoredIndex& index : schema.indexes)
       if (index.name.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0) return &index;
     return nullptr;
   }
 
-  // SQLite lets a unique index hold any number of empty keys: a row with an empty key field of
+  // A unique index holds any number of empty keys (SQL's rule): a row with an empty key field of
   // the primary index would be one that no key finds (a tariff step without its length).
   void requirePrimaryKey() const {
-    const FileIndex* primary = primaryIndex();
+    const StoredIndex* primary = primaryIndex();
     if (!primary) return;
-    for (const FileIndexColumn& key : primary->columns) {
+    for (const StoredIndexColumn& key : primary->columns) {
       if (key.column < 0 || key.column == schema.rowIdColumn || !buffer[key.column].isNull())
         continue;
       const QString field = schema.columns[key.column].name;
@@ -695,25 +674,32 @@ class Table::Impl {
 
   // --- master link ---------------------------------------------------------------------------
   std::pair<bool, QVariantList> masterKey() const {
-    Table* masterTable = master ? master->table() : nullptr;
-    if (!masterTable || !masterTable->isActive()) return {false, {}};
-    Impl& m = *masterTable->m_impl;
+    if (!master || !master->isActive()) return {false, {}};
     QVariantList values;
     for (int i = 0; i < linkCount; ++i) {
-      const int index = m.fieldIndex(masterFields[i]);
-      const OrderColumn& c = order[i];
-      const FileColumn& detail = schema.columns[c.field];
-      values << convertStored(m.spec(index), m.storedValue(index),
-                              {tableName, detail.name, detail.type, 0});
+      const StoredColumn& detail = schema.columns[order[i].field];
+      values << keyValue(master->fieldByName(masterFields[i]),
+                         {tableName, detail.name, detail.type, 0});
     }
     return {true, values};
+  }
+
+  // Another table's field as a stored value of this table's column; one that does not fit
+  // (an outside tool stored it) is empty, and an empty key matches nothing.
+  static QVariant keyValue(const Field& field, const FieldSpec& to) {
+    try {
+      const QVariant value = field.value();
+      return value.isNull() ? QVariant() : fieldcodec::fromVariant(comparable(to), value);
+    } catch (const EngineError&) {
+      return {};
+    }
   }
 
   // A detail row takes its master's key: without a stored current master row with a key (none,
   // or one in insert not written yet) it would belong to no master and no view would show it.
   void requireMasterRow() const {
     if (linkCount == 0) return;
-    Table* masterTable = master ? master->table() : nullptr;
+    Table* masterTable = master.data();
     bool stored = masterTable && masterTable->isActive() && !masterTable->isEmpty() &&
                   masterTable->state() != TableState::Insert;
     if (stored) {
@@ -730,7 +716,7 @@ class Table::Impl {
   void connectMaster() {
     for (const auto& connection : masterConnections) QObject::disconnect(connection);
     masterConnections.clear();
-    Table* masterTable = master ? master->table() : nullptr;
+    Table* masterTable = master.data();
     if (!masterTable) return;
     auto changedSlot = [this] { masterChanged(); };
     masterConnections << QObject::connect(masterTable, &Table::recordChanged, q, changedSlot)
@@ -753,7 +739,7 @@ class Table::Impl {
   void resolveOrder() {
     QVector<OrderColumn> columns;
     bool unique = false;
-    auto take = [&](const FileIndex& index, int count) {
+    auto take = [&](const StoredIndex& index, int count) {
       for (int i = 0; i < count; ++i)
         columns << OrderColumn{index.columns[i].column, index.columns[i].descending,
                                index.columns[i].collation};
@@ -763,8 +749,8 @@ class Table::Impl {
       QVector<int> wanted;
       for (const QString& name : indexFieldNames.split(u';', Qt::SkipEmptyParts))
         if (!name.trimmed().isEmpty()) wanted << column(name);
-      const FileIndex* match = nullptr;
-      for (const FileIndex& index : schema.indexes) {
+      const StoredIndex* match = nullptr;
+      for (const StoredIndex& index : schema.indexes) {
         if (index.columns.size() < wanted.size()) continue;
         bool leading = true;
         for (int i = 0; i < wanted.size(); ++i)
@@ -774,13 +760,13 @@ class Table::Impl {
       if (match) {
         take(*match, int(wanted.size()));
       } else {
-        // No index: the order still holds, SQLite sorts for it.
+        // No index: the order still holds, the engine sorts for it.
         for (int c : wanted) columns << OrderColumn{c, false, {}};
         unique = wanted.size() == 1 && wanted[0] == schema.rowIdColumn;
       }
     } else if (!indexName.trimmed().isEmpty()) {
-      const FileIndex* found = nullptr;
-      for (const FileIndex& index : schema.indexes)
+      const StoredIndex* found = nullptr;
+      for (const StoredIndex& index : schema.indexes)
         if (index.name.compare(indexName.trimmed(), Qt::CaseInsensitive) == 0) found = &index;
       const bool primaryName =
           indexName.trimmed().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
@@ -790,7 +776,7 @@ class Table::Impl {
         columns << OrderColumn{schema.rowIdColumn, false, {}};
       else
         fail(QStringLiteral("La tabla %1 no tiene el índice %2.").arg(tableName, indexName));
-    } else if (const FileIndex* primary = primaryIndex()) {
+    } else if (const StoredIndex* primary = primaryIndex()) {
       take(*primary, int(primary->columns.size()));
     } else if (schema.rowIdColumn >= 0) {
       columns << OrderColumn{schema.rowIdColumn, false, {}};
@@ -826,9 +812,9 @@ class Table::Impl {
         terms, text, tableName, [this](const QString& name) -> std::optional<FilterColumn> {
           const int index = findColumn(name);
           if (index < 0) return std::nullopt;
-          const FileColumn& c = schema.columns[index];
+          const StoredColumn& c = schema.columns[index];
           const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
-          return FilterColumn{SqliteEngine::quote(c.name), c.name, type, c.size};
+          return FilterColumn{sql->quote(c.name), c.name, type, c.size};
         });
   }
 
@@ -945,6 +931,8 @@ class Table::Impl {
     for (const auto& connection : masterConnections) QObject::disconnect(connection);
     masterConnections.clear();
     db.reset();
+    sql = nullptr;
+    engine.reset();
     grouping = groupBegun = false;
     state = TableState::Inactive;
     setNoRow();
@@ -1084,7 +1072,7 @@ void Table::setIndexFieldNames(const QString& fieldNames) {
   m_impl->reorder();
 }
 
-void Table::setMasterSource(DataSource* master, const QString& masterFields) {
+void Table::setMasterSource(Table* master, const QString& masterFields) {
   Impl& d = *m_impl;
   QStringList fields;
   for (const QString& name : masterFields.split(u';', Qt::SkipEmptyParts))
@@ -1147,8 +1135,7 @@ void Table::setFiltered(bool filtered) {
 bool Table::isFiltered() const { return m_impl->filtered; }
 
 bool Table::fileExists() const {
-  struct stat info;
-  return ::stat(QFile::encodeName(m_impl->fileName).constData(), &info) == 0;
+  return engineFor(m_impl->context)->tableExists(m_impl->fileName, m_impl->tableName);
 }
 
 void Table::clearFieldDefs() { m_impl->fieldDefs.clear(); }
@@ -1159,28 +1146,21 @@ void Table::addIndexDef(const IndexDef& index) { m_impl->indexDefs.append(index)
 void Table::createTable() {
   if (isActive())
     m_impl->fail(QStringLiteral("La tabla %1 está abierta: no se puede crear.").arg(tableName()));
-  SqliteEngine::createTableFile(m_impl->fileName, m_impl->tableName, m_impl->fieldDefs,
-                                m_impl->indexDefs);
+  engineFor(m_impl->context)
+      ->createTable(m_impl->fileName, m_impl->tableName, m_impl->fieldDefs, m_impl->indexDefs);
 }
 
 void Table::open() {
   Impl& d = *m_impl;
   if (isActive()) return;
   if (onBeforeOpen) onBeforeOpen(*this);
-  if (!fileExists()) {
-    const QString folder = QFileInfo(d.fileName).path();
-    struct stat info;
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
-      d.fail(QStringLiteral("No existe la carpeta %1 de la tabla %2.").arg(folder, d.tableName));
-    d.fail(QStringLiteral("No existe el archivo %1 de la tabla %2.").arg(d.fileName, d.tableName));
-  }
   try {
-    d.db = std::make_unique<SqliteConnection>(d.fileName, d.tableName, d.context);
+    d.engine = engineFor(d.context);
+    d.sql = &d.engine->dialect();
+    d.db = d.engine->connect(d.fileName, d.tableName, d.context);
     d.schema = d.db->readSchema();
-    d.quotedTable = SqliteEngine::quote(d.schema.table);
-    QStringList select{SqliteEngine::rowId()};
-    for (const FileColumn& c : d.schema.columns) select << SqliteEngine::quote(c.name);
-    d.selectList = select.join(QStringLiteral(", "));
+    d.selectColumns = QStringList{d.sql->rowId()};
+    for (const StoredColumn& c : d.schema.columns) d.selectColumns << d.sql->quote(c.name);
     // Resolved before the table counts as open, so that a failure leaves it closed.
     d.state = TableState::Browse;
     d.resolveOrder();
@@ -1230,9 +1210,7 @@ int Table::recordCount() const {
   d.checkVersion();
   if (d.countCache < 0) {
     const SqlCondition& view = d.viewCondition();
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.quotedTable;
-    if (!view.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + view.sql;
-    QSqlQuery& query = d.db->statement(sql);
+    QSqlQuery& query = d.db->statement(d.sql->count(d.schema.table, {view.sql}));
     d.db->run(query, view.values);
     d.countCache = d.db->fetch(query) ? query.value(0).toInt() : 0;
     query.finish();
@@ -1285,7 +1263,7 @@ Money Table::sum(const QString& fieldName) const {
   Impl& d = *m_impl;
   d.requireActive();
   const int index = d.column(fieldName);
-  const FileColumn& c = d.schema.columns[index];
+  const StoredColumn& c = d.schema.columns[index];
   if (!isIntegerStorage(c.type) || c.type == FieldType::Boolean)
     d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
                           "número.")
@@ -1293,10 +1271,7 @@ Money Table::sum(const QString& fieldName) const {
            c.name);
   const SqlCondition& view = d.viewCondition();
   // Stored values are read as Field reads them: a number, the fraction dropped.
-  QString sql = QStringLiteral("SELECT SUM(CAST(%1 AS INTEGER)) FROM %2")
-                    .arg(SqliteEngine::quote(c.name), d.quotedTable);
-  if (!view.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + view.sql;
-  QSqlQuery& query = d.db->statement(sql);
+  QSqlQuery& query = d.db->statement(d.sql->sum(d.schema.table, c.name, {view.sql}));
   d.db->run(query, view.values);
   const Money total = d.db->fetch(query) ? query.value(0).toLongLong() : 0;
   query.finish();
@@ -1377,52 +1352,41 @@ void Table::post() {
   if (!d.editing())
     d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
                .arg(d.tableName));
-  const auto list = d.sources;
-  for (const QPointer<DataSource>& source : list)
-    if (source) source->notifyUpdateData();
+  d.notifyListeners([](RecordListener& l) { l.updateRecordData(); });
   d.requirePrimaryKey();
 
   bool reordered = false;
   qint64 rowId = d.current.rowId;
   if (d.state == TableState::Insert) {
     QStringList columns;
-    QStringList marks;
     QVariantList values;
     for (int i = 0; i < d.columnCount(); ++i) {
       if (d.buffer[i].isNull()) continue;
-      columns << SqliteEngine::quote(d.schema.columns[i].name);
-      marks << QStringLiteral("?");
+      columns << d.schema.columns[i].name;
       values << d.buffer[i];
     }
-    const QString sql = columns.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quotedTable)
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(d.quotedTable, columns.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")));
-    QSqlQuery& query = d.db->statement(sql);
+    QSqlQuery& query = d.db->statement(d.sql->insert(d.schema.table, columns));
     d.beginWrite();
     d.db->run(query, values);
-    rowId = query.lastInsertId().toLongLong();
+    rowId = d.db->insertedRowId(query);
     query.finish();
     reordered = true;
   } else if (d.changed.contains(true)) {
-    QStringList sets;
+    QStringList columns;
     QVariantList values;
     for (int i = 0; i < d.columnCount(); ++i) {
       if (!d.changed[i]) continue;
-      sets << SqliteEngine::quote(d.schema.columns[i].name) + QStringLiteral(" = ?");
+      columns << d.schema.columns[i].name;
       values << d.buffer[i];
       for (const OrderColumn& c : d.order) reordered = reordered || c.field == i;
       for (const FilterTerm& term : d.filterTerms)
         reordered =
             reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
     }
-    QSqlQuery& query = d.db->statement(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-            .arg(d.quotedTable, sets.join(QStringLiteral(", ")), SqliteEngine::rowId()));
+    QSqlQuery& query = d.db->statement(d.sql->update(d.schema.table, columns));
     d.beginWrite();
     d.db->run(query, values << d.current.rowId);
-    const int affected = query.numRowsAffected();
+    const int affected = d.db->rowsAffected(query);
     query.finish();
     if (affected == 0)
       d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
@@ -1469,8 +1433,7 @@ void Table::deleteRecord() {
     d.setState(TableState::Browse);
   }
   if (onBeforeDelete && !onBeforeDelete(*this)) return;
-  QSqlQuery& query = d.db->statement(
-      QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.quotedTable, SqliteEngine::rowId()));
+  QSqlQuery& query = d.db->statement(d.sql->deleteRow(d.schema.table));
   d.beginWrite();
   d.db->run(query, {d.current.rowId});
   query.finish();
@@ -1503,7 +1466,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
                .arg(fieldName, d.tableName),
            fieldName);
   d.leaveRecord();
-  const FileColumn& c = d.schema.columns[index];
+  const StoredColumn& c = d.schema.columns[index];
   const QVariant stored = fieldcodec::fromVariant(comparable(d.spec(index)), value);
   enum Match { Prefix, PrefixIgnoringCase, Empty, EqualIgnoringCase, Equal };
   const bool text = c.type == FieldType::Text;
@@ -1545,19 +1508,19 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   const int cacheKey = index * 8 + match;
   auto statement = d.locateStatements.constFind(cacheKey);
   if (statement == d.locateStatements.constEnd()) {
-    const QString column = SqliteEngine::quote(c.name);
+    const QString column = d.sql->quote(c.name);
     QString condition;
     switch (match) {
       case Prefix:
       case PrefixIgnoringCase:
-        condition = SqliteEngine::prefixTest(column, match == PrefixIgnoringCase);
+        condition = d.sql->prefixTest(column, match == PrefixIgnoringCase);
         break;
       case Empty:
         condition = column + QStringLiteral(" IS NULL");
         break;
       case EqualIgnoringCase:
-        condition = column + QStringLiteral(" COLLATE ") +
-                    SqliteEngine::caseInsensitiveCollation() + QStringLiteral(" = ?");
+        condition = d.sql->collated(column, d.sql->caseInsensitiveCollation()) +
+                    QStringLiteral(" = ?");
         break;
       case Equal:
         condition = column + QStringLiteral(" = ?");
@@ -1582,6 +1545,12 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   return true;
 }
 
+QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
+                         const QString& resultField) const {
+  m_impl->requireActive();
+  return m_impl->lookupText(keyField, keyValue, resultField);
+}
+
 Field Table::fieldByName(const QString& name) { return Field(this, m_impl->fieldIndex(name)); }
 
 int Table::fieldCount() const {
@@ -1596,7 +1565,7 @@ Field Table::field(int index) {
 QStringList Table::fieldNames() const {
   QStringList names;
   if (!isActive()) return names;
-  for (const FileColumn& c : m_impl->schema.columns) names << c.name;
+  for (const StoredColumn& c : m_impl->schema.columns) names << c.name;
   for (const Impl::Lookup& lookup : m_impl->lookups) names << lookup.name;
   return names;
 }
@@ -1661,7 +1630,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
     QVector<QVariant> values;
     values.reserve(d.columnCount() + d.lookups.size());
     for (int i = 0; i < d.columnCount(); ++i) {
-      const FileColumn& c = d.schema.columns[i];
+      const StoredColumn& c = d.schema.columns[i];
       values << shownValue([&] {
         return fieldcodec::toValue({d.tableName, c.name, c.type, c.size, row.rowId}, row.values[i]);
       });
@@ -1679,8 +1648,12 @@ quint64 Table::rowsVersion() const {
   return d.rowsVersion;
 }
 
-void Table::attachDataSource(DataSource* source) {
-  if (!m_impl->sources.contains(source)) m_impl->sources.append(source);
+bool Table::isModified() const { return m_impl->editing() && m_impl->modified; }
+
+void Table::addRecordListener(RecordListener* listener) {
+  if (listener && !m_impl->listeners.contains(listener)) m_impl->listeners.append(listener);
 }
 
-void Table::detachDataSource(DataSource* source) { m_impl->sources.removeAll(source); }
+void Table::removeRecordListener(RecordListener* listener) {
+  m_impl->listeners.removeAll(listener);
+}

@@ -13,7 +13,6 @@
 #include "values.h"
 
 class Table;
-class DataSource;
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
@@ -63,6 +62,23 @@ class Field final {
   int m_index;
 };
 
+// What a binding (a data source and its controls) hears of a table's record. The table calls
+// these after its own followers (detail tables, views) have followed the change.
+class RecordListener {
+ public:
+  virtual ~RecordListener() = default;
+  // The cursor moved or the record set was re-read (field empty), or a field of the record
+  // changed (its name).
+  virtual void recordDataChanged(const QString& field) = 0;
+  // At the start of every post, before the row is stored: controls write their text, then the
+  // update-data hooks run. A throw fails the post and the record stays in edit or insert.
+  virtual void updateRecordData() = 0;
+  // Before the cursor leaves a record in edit or insert: controls write their pending text so
+  // the table can tell whether the record changed. Only a record then posted gets
+  // updateRecordData.
+  virtual void leavingRecord() = 0;
+};
+
 // A cursor over one table file of the working directory's "datos" folder, with the classic
 // navigational operations. Every operation that fails throws EngineError.
 class Table final : public QObject {
@@ -83,7 +99,9 @@ class Table final : public QObject {
   // "ida": the detail shows the rows whose leading index fields equal these fields of the
   // master's current record, and follows the master's cursor. A closed master, or one without a
   // current record (in insert, or empty), shows no detail rows.
-  void setMasterSource(DataSource* master, const QString& masterFields);
+  // The master is read through its fields; a master key that its field cannot give as a value
+  // (an outside tool stored it) shows no detail rows.
+  void setMasterSource(Table* master, const QString& masterFields);
   // "" (default) or "AccesosZUL". Every table object has a connection of its own, so contexts
   // are separate; the name is kept for engines that map a context to its own server.
   void setEngineContext(const QString& contextName);
@@ -106,7 +124,7 @@ class Table final : public QObject {
   std::function<bool(Table&)> onBeforeDelete;
 
   // Creation (the before-open hook of a table that carries a creation rule).
-  bool fileExists() const;  // stat, never an open
+  bool fileExists() const;  // asked of the engine without opening the table
   void clearFieldDefs();
   void addFieldDef(const FieldDef& field);
   void clearIndexDefs();
@@ -144,7 +162,7 @@ class Table final : public QObject {
   bool inTransaction() const;
 
   // Moving (first, next, prior, last, locate, moveToRecNo, refresh, insert, a filter or master
-  // change) while in edit or insert first lets bound controls write (updatingData), then posts a
+  // change) while in edit or insert first tells the record listeners (leavingRecord), then posts a
   // changed record and drops an unchanged one.
 
   void edit();  // re-reads the row first; a row another program removed is an EngineError
@@ -154,8 +172,8 @@ class Table final : public QObject {
   void insert();
   void append();  // the same as insert for this layer
   void post();    // outside edit or insert an EngineError; after an insert the cursor is on the
-                  // new row, whose auto-increment field holds its number. Data sources get
-                  // updatingData and onUpdateData first; a throw there, or a refused row
+                  // new row, whose auto-increment field holds its number. Record listeners get
+                  // updateRecordData first; a throw there, or a refused row
                   // (duplicate key, an empty field of the primary index, a row removed
                   // meanwhile), leaves the record as it was, in edit or insert. Only the fields
                   // changed are written.
@@ -167,6 +185,13 @@ class Table final : public QObject {
   // First match among the visible rows in the current order; not found leaves the cursor where
   // it was. A value that cannot compare with the field (text for an integer) is an EngineError.
   bool locate(const QString& fieldName, const QVariant& value, LocateOptions options = {});
+
+  // The text of resultField in the first row (in row order) whose keyField equals keyValue (a
+  // value as Field::value() gives it, converted to the key field's kind); empty when no row
+  // matches or the value is empty. Reads every row, not only the view's, and leaves the cursor
+  // where it is: lookup fields of other tables read through it.
+  QString lookupText(const QString& keyField, const QVariant& keyValue,
+                     const QString& resultField) const;
 
   Field fieldByName(const QString& name);  // any case; a name the table lacks: EngineError
   int fieldCount() const;
@@ -186,9 +211,14 @@ class Table final : public QObject {
   // valid, from a changed record set.
   quint64 rowsVersion() const;
 
-  // Data sources bound to this table (maintained by DataSource).
-  void attachDataSource(DataSource* source);
-  void detachDataSource(DataSource* source);
+  // In edit or insert, a field was written since the record was started (what onNewRecord sets
+  // is the record's start, not a change).
+  bool isModified() const;
+
+  // Listeners are called in the order added; one removed (or destroyed after removing itself)
+  // during a notice is not called again.
+  void addRecordListener(RecordListener* listener);
+  void removeRecordListener(RecordListener* listener);
 
  signals:
   void recordChanged();                     // the cursor moved or the record set was re-read

@@ -89,10 +89,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::bindControls() {
   TbVehiculos->setIndexName(QStringLiteral("iAbonados"));
-  TbVehiculos->setMasterSource(DsAbonados, QStringLiteral("ida"));
+  TbVehiculos->setMasterSource(TbAbonados, QStringLiteral("ida"));
   TbCards->setIndexName(QStringLiteral("iOwner"));
   TbFacturas->setIndexName(QStringLiteral("iOwner"));
-  TbFacturas->setMasterSource(DsAbonados, QStringLiteral("ida"));
+  TbFacturas->setMasterSource(TbAbonados, QStringLiteral("ida"));
 
   TbAbonados->onBeforeOpen = [this](Table& t) { TbAbonadosBeforeOpen(t); };
   TbVehiculos->onBeforeOpen = [this](Table& t) { TbVehiculosBeforeOpen(t); };

@@ -48,7 +48,7 @@ TqrLAbonados::TqrLAbonados(QWidget* owner)
       TbVehiculos(new Table(QStringLiteral("datos/vehiculos.db"), this)),
       DsAbonados(new DataSource(TbAbonados, this)) {
   TbVehiculos->setIndexName(QStringLiteral("iAbonados"));
-  TbVehiculos->setMasterSource(DsAbonados, QStringLiteral("ida"));
+  TbVehiculos->setMasterSource(TbAbonados, QStringLiteral("ida"));
   defineBands();
 }
 

@@ -157,8 +157,7 @@ TEST_F(DBGridTest, KeysReachRowsPastThoseShownSoFar) {
 
 TEST_F(DBGridTest, AVehicleTypedWithoutSubscribersIsRefusedWithABox) {
   auto subscribers = openTable(abonadosSchema());
-  DataSource master(subscribers.get());
-  auto vehicles = vehiclesOf(master);
+  auto vehicles = vehiclesOf(*subscribers);
   DataSource source(vehicles.get());
   DBGrid grid;
   grid.setDataSource(&source);

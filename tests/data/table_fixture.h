@@ -6,7 +6,6 @@
 #include <QVariant>
 #include <memory>
 
-#include "data/datasource.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "support/desk_test.h"
@@ -28,7 +27,7 @@ class TableTest : public DeskTest {
     return table;
   }
   // The vehicles of the subscriber current in `subscribers`, open, as the subscriber file has them.
-  std::unique_ptr<Table> vehiclesOf(DataSource& subscribers) {
+  std::unique_ptr<Table> vehiclesOf(Table& subscribers) {
     auto vehicles = tableOf(vehiculosSchema());
     vehicles->setIndexName(QStringLiteral("iAbonados"));
     vehicles->setMasterSource(&subscribers, QStringLiteral("ida"));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "data/datasource.h"
 #include "table_fixture.h"
 
 // Locate, Spanish case folding, lookup fields and the second engine context.

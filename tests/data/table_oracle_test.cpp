@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 
-#include "data/datasource.h"
 #include "table_fixture.h"
 
 // The cursor checked against an oracle: random rows with repeated and empty keys, sorted in
@@ -319,7 +318,6 @@ TEST_F(OracleFixture, DetailFollowsItsMaster) {
     master->fieldByName("titulo").setAsString(QString::fromLatin1(title));
     master->post();
   }
-  DataSource masterSource(master.get());
   QRandomGenerator random(7);
   {
     auto loader = openTable(detalleSchema());
@@ -327,7 +325,7 @@ TEST_F(OracleFixture, DetailFollowsItsMaster) {
   }
   auto detail = tableOf(detalleSchema());
   detail->setIndexName("iGrupo");
-  detail->setMasterSource(&masterSource, "idg");
+  detail->setMasterSource(master.get(), "idg");
   detail->open();
   const std::vector<OrderKey> order{{Col::Grupo, false}, {Col::Clave, false}};
   for (int round = 0; round < 2; ++round) {

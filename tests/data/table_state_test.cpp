@@ -231,8 +231,7 @@ TEST_F(TableStateTest, ARefusedKeyOfThePrimaryIndexKeepsTheRecordAsItWas) {
 
 TEST_F(TableStateTest, ADetailRowNeedsAStoredMasterRow) {
   auto master = openTable(abonadosSchema());
-  DataSource masterSource(master.get());
-  auto detail = vehiclesOf(masterSource);
+  auto detail = vehiclesOf(*master);
   struct Case {
     const char* what;
     std::function<void()> master;

@@ -1,0 +1,57 @@
+#include "data/sql_dialect.h"
+
+QString SqlDialect::collated(const QString& expression, const QString& collation) const {
+  return collation.isEmpty() ? expression : expression + QStringLiteral(" COLLATE ") + collation;
+}
+
+QString SqlDialect::where(const QStringList& conditions) const {
+  QStringList parts;
+  for (const QString& c : conditions)
+    if (!c.isEmpty()) parts << c;
+  return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+QString SqlDialect::select(const QString& table, const QStringList& columns,
+                           const QStringList& conditions, const QString& orderBy,
+                           Limit limit) const {
+  QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM ") + quote(table) + where(conditions);
+  if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+  return sql + (limit == Limit::CountAndOffset ? QStringLiteral(" LIMIT ? OFFSET ?")
+                                               : QStringLiteral(" LIMIT ?"));
+}
+
+QString SqlDialect::count(const QString& table, const QStringList& conditions) const {
+  return QStringLiteral("SELECT COUNT(*) FROM ") + quote(table) + where(conditions);
+}
+
+QString SqlDialect::countUpTo(const QString& table, const QStringList& conditions) const {
+  return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + quote(table) +
+         where(conditions) + QStringLiteral(" LIMIT ?) AS counted");
+}
+
+QString SqlDialect::sum(const QString& table, const QString& column,
+                        const QStringList& conditions) const {
+  return QStringLiteral("SELECT SUM(CAST(%1 AS BIGINT)) FROM %2").arg(quote(column), quote(table)) +
+         where(conditions);
+}
+
+QString SqlDialect::insert(const QString& table, const QStringList& columns) const {
+  if (columns.isEmpty()) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(table));
+  QStringList names;
+  for (const QString& c : columns) names << quote(c);
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+      .arg(quote(table), names.join(QStringLiteral(", ")),
+           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+QString SqlDialect::update(const QString& table, const QStringList& columns) const {
+  QStringList sets;
+  for (const QString& c : columns) sets << quote(c) + QStringLiteral(" = ?");
+  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+      .arg(quote(table), sets.join(QStringLiteral(", ")), rowId());
+}
+
+QString SqlDialect::deleteRow(const QString& table) const {
+  return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quote(table), rowId());
+}

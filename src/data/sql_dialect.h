@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "data/fields.h"
+
+// The statement texts of one engine. The cursor builds its conditions and orders from the pieces
+// given here (quoted names, the row id, the collation, the prefix test) and asks for every
+// statement by what it does, as Qt's models ask QSqlDriver::sqlStatement; the engine-specific
+// text stays here. The statements given by default are portable SQL (row values, LIMIT); an
+// engine overrides those it writes otherwise. Placeholders are "?", bound in the order written.
+class SqlDialect {
+ public:
+  virtual ~SqlDialect() = default;
+
+  virtual QString quote(const QString& identifier) const = 0;
+  // The column that numbers a table's rows.
+  virtual QString rowId() const = 0;
+  // The collation of case-insensitive indexes on text fields (Spanish letters folded too).
+  virtual QString caseInsensitiveCollation() const = 0;
+  // "column begins with the bound text" (one placeholder), optionally ignoring case.
+  virtual QString prefixTest(const QString& column, bool caseInsensitive) const = 0;
+  // The expression sorted or compared in the collation; an empty collation is the binary order.
+  virtual QString collated(const QString& expression, const QString& collation) const;
+
+  enum class Limit { Count, CountAndOffset };  // "LIMIT ?" or "LIMIT ? OFFSET ?"
+  // The columns (expressions) of the table's rows that meet every non-empty condition, in the
+  // order given (empty: any), the limit's placeholders last.
+  virtual QString select(const QString& table, const QStringList& columns,
+                         const QStringList& conditions, const QString& orderBy,
+                         Limit limit = Limit::Count) const;
+  virtual QString count(const QString& table, const QStringList& conditions) const;
+  // The rows counted up to the bound limit (its placeholder last), without reading the others.
+  virtual QString countUpTo(const QString& table, const QStringList& conditions) const;
+  // The exact sum of an integer column, stored values read as whole numbers.
+  virtual QString sum(const QString& table, const QString& column,
+                      const QStringList& conditions) const;
+  // A row with these columns bound (none: every column its default).
+  virtual QString insert(const QString& table, const QStringList& columns) const;
+  // These columns of the row whose row id is bound last.
+  virtual QString update(const QString& table, const QStringList& columns) const;
+  // The row whose row id is bound.
+  virtual QString deleteRow(const QString& table) const;
+
+  // The statements that create a table of these fields and indexes, empty; a definition the
+  // engine cannot hold (no fields, a repeated name, an index on a missing field) is an
+  // EngineError naming the table.
+  virtual QStringList createTable(const QString& table, const QList<FieldDef>& fields,
+                                  const QList<IndexDef>& indexes) const = 0;
+
+ protected:
+  QString where(const QStringList& conditions) const;  // " WHERE a AND b", or nothing
+};

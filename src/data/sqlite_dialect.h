@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/sql_dialect.h"
+
+// SQLite's statement texts: double-quoted names, the rowid, and the Spanish case folding that
+// every connection installs (a collation and a prefix function).
+class SqliteDialect final : public SqlDialect {
+ public:
+  QString quote(const QString& identifier) const override;
+  QString rowId() const override;
+  QString caseInsensitiveCollation() const override;
+  QString prefixTest(const QString& column, bool caseInsensitive) const override;
+  QStringList createTable(const QString& table, const QList<FieldDef>& fields,
+                          const QList<IndexDef>& indexes) const override;
+};
+
+// The refusal of a table creation: "No se puede crear la tabla <table>: <reason>."
+[[noreturn]] void refuseTableCreation(const QString& table, const QString& reason,
+                                      const QString& field = {});
