@@ -38,10 +38,10 @@ for entry in ./usr/bin/zul ./usr/lib/zul/zul ./usr/lib/zul/zul-passwd ./usr/lib/
   ./usr/share/doc/zul/copyright; do
   grep -qxF -- "$entry" <<<"$contents" || fail "zul lacks $entry"
 done
-! grep -q 'datos\|cardwriter-sim\|gate-sim\|zul-accesos\|demo-data' <<<"$contents" || fail "zul holds datos or a tool"
+! grep -q 'datos\|cardwriter-sim\|gate-sim\|zul-accesos\|zul-copia\|demo-data' <<<"$contents" || fail "zul holds datos or a tool"
 # The listing is read whole first: grep -q would stop reading early and break dpkg-deb's pipe.
 tools_contents=$(dpkg-deb --contents "$tools")
-for tool in cardwriter-sim gate-sim zul-accesos demo-data; do
+for tool in cardwriter-sim gate-sim zul-accesos zul-copia demo-data; do
   grep -q " ./usr/bin/$tool\$" <<<"$tools_contents" || fail "zul-tools lacks $tool"
 done
 

@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
   // free to leave.
   Table exits{QString::fromLatin1(kAccessLogFile)};
   Table entries{QString::fromLatin1(kAccessLogFile)};
+  exits.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  entries.setEngineContext(QString::fromLatin1(kAccessLogContext));
   try {
     exits.setFilter(QStringLiteral("[PuedeSalir]=true"));
     exits.setFiltered(true);

@@ -1,0 +1,66 @@
+// One cash desk for the stress test: for the seconds given, charges the first vehicle in the
+// access log that is not yet free to leave, as the ticket desk does, racing the other desks for
+// the same vehicles. One line per outcome on standard output:
+//   "cobro ID"      this desk charged the vehicle
+//   "conflicto ID"  the table layer refused this desk's charge (another desk's came first)
+//   "ya ID"         on reading the record again it had been charged meanwhile
+//
+//   stress_desk DIR SECONDS
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+#include "data/table.h"
+#include "tickets/accesslog.h"
+
+namespace {
+
+// Charges the vehicle under the cursor.
+void charge(Table& log) {
+  const int id = log.fieldByName(QStringLiteral("id")).asInteger();
+  log.edit();  // reads the record again
+  if (log.fieldByName(QStringLiteral("PuedeSalir")).asBoolean()) {
+    log.cancel();
+    std::printf("ya %d\n", id);
+    return;
+  }
+  try {
+    markFreeToLeave(log);
+    std::printf("cobro %d\n", id);
+  } catch (const EngineError&) {
+    log.cancel();
+    std::printf("conflicto %d\n", id);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 3 || !QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+    std::fputs("uso: stress_desk CARPETA SEGUNDOS\n", stderr);
+    return 1;
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const qint64 milliseconds = qint64(std::atof(argv[2]) * 1000);
+  Table log{QString::fromLatin1(kAccessLogFile)};
+  log.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  try {
+    log.open();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+      log.refresh();
+      if (log.locate(QStringLiteral("PuedeSalir"), false))
+        charge(log);
+      else
+        QThread::msleep(5);
+    }
+  } catch (const EngineError& error) {
+    std::fprintf(stderr, "stress_desk: %s\n", error.what());
+    return 2;
+  }
+  return 0;
+}

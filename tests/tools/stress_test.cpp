@@ -1,0 +1,128 @@
+// Cash desks and the gate side on one access log at ten times a busy car park's rate (a vehicle
+// every three seconds at the peak; here more than three a second), each its own process:
+// nothing is lost, nothing is written twice, and a charge that lost a race is reported by the
+// desk that lost it. The datos files serve one desk beside the gate side; desks racing for the
+// same records need an engine that refuses a record changed since it was read.
+#include <QProcess>
+#include <QSet>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "accesos_schema.h"
+#include "data/table.h"
+#include "support/desk_test.h"
+#include "tickets/accesslog.h"
+
+namespace {
+
+constexpr double kSeconds = 4;
+constexpr char kEntriesPerSecond[] = "3.4";
+
+// The lines a process printed, as word pairs: "cobro 12" -> {"cobro", 12}.
+std::multimap<QString, int> outcomes(QProcess& process) {
+  std::multimap<QString, int> lines;
+  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() >= 2) lines.emplace(QString::fromLatin1(words[0]), words[1].toInt());
+  }
+  return lines;
+}
+
+QList<int> idsOf(const std::multimap<QString, int>& lines, const char* word) {
+  QList<int> ids;
+  const auto [from, to] = lines.equal_range(QString::fromLatin1(word));
+  for (auto it = from; it != to; ++it) ids << it->second;
+  return ids;
+}
+
+struct Stored {
+  bool freeToLeave = false;
+  bool left = false;
+};
+
+struct Installation {
+  const char* name;
+  int desks;
+};
+
+const Installation kInstallations[] = {{"datos files, one desk", 1}};
+
+class StressTest : public DeskTest, public testing::WithParamInterface<Installation> {
+ protected:
+  void start(QProcess& process, const char* program, const QStringList& arguments) {
+    process.start(QString::fromLatin1(program), arguments);
+    ASSERT_TRUE(process.waitForStarted());
+  }
+  static void finish(QProcess& process) {
+    ASSERT_TRUE(process.waitForFinished(int(kSeconds * 1000) + 60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+  }
+  std::map<int, Stored> storedLog() {
+    Table log{QString::fromLatin1(kAccessLogFile)};
+    log.setEngineContext(QString::fromLatin1(kAccessLogContext));
+    log.open();
+    std::map<int, Stored> rows;
+    for (log.first(); !log.eof(); log.next())
+      rows[log.fieldByName(QStringLiteral("id")).asInteger()] = {
+          log.fieldByName(QStringLiteral("PuedeSalir")).asBoolean(),
+          !log.fieldByName(QStringLiteral("fechaS")).isNull()};
+    return rows;
+  }
+};
+
+TEST_P(StressTest, DesksAndTheGateSideLoseNothingAndWriteNothingTwice) {
+  ASSERT_TRUE(createAccessLog());
+  QProcess gate;
+  start(gate, ZUL_GATE_SIM,
+        {QStringLiteral("--dir"), workDir(), QStringLiteral("--rate"),
+         QString::fromLatin1(kEntriesPerSecond), QStringLiteral("--seconds"),
+         QString::number(kSeconds + 1), QStringLiteral("--check-ms"), QStringLiteral("20")});
+  std::vector<std::unique_ptr<QProcess>> desks;
+  for (int i = 0; i < GetParam().desks; ++i) {
+    desks.push_back(std::make_unique<QProcess>());
+    start(*desks.back(), ZUL_STRESS_DESK, {workDir(), QString::number(kSeconds)});
+  }
+  QList<int> charged, conflicts;
+  for (auto& desk : desks) {
+    finish(*desk);
+    const auto lines = outcomes(*desk);
+    EXPECT_GT(idsOf(lines, "cobro").size(), 0) << "a desk that charged nothing";
+    charged += idsOf(lines, "cobro");
+    conflicts += idsOf(lines, "conflicto");
+  }
+  finish(gate);
+  const auto gateLines = outcomes(gate);
+  const std::map<int, Stored> stored = storedLog();
+
+  // Every vehicle entered is in the log, once, and nothing else is.
+  const QList<int> entered = idsOf(gateLines, "entrada");
+  ASSERT_GE(entered.size(), int(kSeconds * 3));
+  EXPECT_EQ(QSet<int>(entered.begin(), entered.end()).size(), entered.size());
+  EXPECT_EQ(stored.size(), size_t(entered.size()));
+  for (int id : entered) EXPECT_TRUE(stored.count(id)) << "entrada " << id;
+
+  // Each vehicle is charged by one desk; a desk that lost the race said so.
+  EXPECT_EQ(QSet<int>(charged.begin(), charged.end()).size(), charged.size())
+      << "a vehicle charged twice";
+  const QSet<int> chargedSet(charged.begin(), charged.end());
+  for (int id : conflicts)
+    EXPECT_TRUE(chargedSet.contains(id)) << "conflicto " << id << " that no desk won";
+
+  // The charges and the exits are stored, and neither undid the other.
+  for (int id : charged) EXPECT_TRUE(stored.at(id).freeToLeave) << "cobro " << id;
+  const QList<int> exits = idsOf(gateLines, "salida");
+  EXPECT_EQ(QSet<int>(exits.begin(), exits.end()).size(), exits.size()) << "an exit twice";
+  EXPECT_GT(exits.size(), 0);
+  for (int id : exits) {
+    EXPECT_TRUE(chargedSet.contains(id)) << "salida " << id << " without a charge";
+    EXPECT_TRUE(stored.at(id).left && stored.at(id).freeToLeave) << "salida " << id;
+  }
+  for (const auto& [id, row] : stored)
+    EXPECT_EQ(row.freeToLeave, chargedSet.contains(id)) << "vehicle " << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, StressTest, testing::ValuesIn(kInstallations),
+                         [](const auto& info) { return testName(info.param.name); });
+
+}  // namespace
