@@ -116,7 +116,8 @@ StoredSchema PostgresConnection::readSchema() {
       "ic ON ic.oid = i.indexrelid, generate_series(1, i.indnkeyatts) k WHERE i.indrelid = ? "
       "ORDER BY ic.oid, k"));
   run(keys, {m_oid});
-  const QRegularExpression sortKey(QStringLiteral("^(?:\\w+\\.)?%1\\((.+)\\)$")
+  // zul_ci(nombre::text): a varchar column is cast to the function's text.
+  const QRegularExpression sortKey(QStringLiteral("^(?:\\w+\\.)?%1\\((.+?)(?:::[a-z ]+)?\\)$")
                                        .arg(QLatin1String(kPostgresSortKeyFunction)));
   QVector<StoredIndex> indexes;
   QVector<bool> usable;
