@@ -10,13 +10,18 @@
 #include <functional>
 
 #include "data/datasource.h"
-#include "table_fixture.h"
+#include "engine_rows.h"
 
 namespace {
 
+// Cursor states on every engine; the cases that look into the files themselves are SQLite's.
+class TableStateRowTest : public EngineRowTest {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableStateRowTest, testing::ValuesIn(kEngines), engineRowName);
+
 class TableStateTest : public TableTest {};
 
-TEST_F(TableStateTest, InsertPostLeavesTheCursorOnTheNewRowWithItsNumber) {
+TEST_P(TableStateRowTest, InsertPostLeavesTheCursorOnTheNewRowWithItsNumber) {
   auto table = openTable(tabonadosSchema());
   EXPECT_TRUE(table->isEmpty());
   for (const char* desc : {"Normal", "Empresa", "VIP"}) {
@@ -39,7 +44,7 @@ TEST_F(TableStateTest, InsertPostLeavesTheCursorOnTheNewRowWithItsNumber) {
   EXPECT_EQ(table->fieldByName("desc").asString(), "VIP");
 }
 
-TEST_F(TableStateTest, PostOutsideEditOrInsertIsAnError) {
+TEST_P(TableStateRowTest, PostOutsideEditOrInsertIsAnError) {
   auto table = openTable(tabonadosSchema());
   EXPECT_THROW(table->post(), EngineError);
   table->insert();
@@ -48,12 +53,12 @@ TEST_F(TableStateTest, PostOutsideEditOrInsertIsAnError) {
   EXPECT_THROW(table->post(), EngineError);
 }
 
-TEST_F(TableStateTest, DeleteOnAnEmptyViewIsAnError) {
+TEST_P(TableStateRowTest, DeleteOnAnEmptyViewIsAnError) {
   auto table = openTable(tabonadosSchema());
   EXPECT_THROW(table->deleteRecord(), EngineError);
 }
 
-TEST_F(TableStateTest, BeforeDeleteHookCancelsSilently) {
+TEST_P(TableStateRowTest, BeforeDeleteHookCancelsSilently) {
   auto table = openTable(tabonadosSchema());
   table->insert();
   table->fieldByName("desc").setAsString("Uno");
@@ -68,7 +73,7 @@ TEST_F(TableStateTest, BeforeDeleteHookCancelsSilently) {
   EXPECT_TRUE(table->isEmpty());
 }
 
-TEST_F(TableStateTest, UnknownFieldIsAnErrorNamingTableAndField) {
+TEST_P(TableStateRowTest, UnknownFieldIsAnErrorNamingTableAndField) {
   auto table = openTable(abonadosSchema());
   try {
     table->insert();
@@ -81,14 +86,14 @@ TEST_F(TableStateTest, UnknownFieldIsAnErrorNamingTableAndField) {
   }
 }
 
-TEST_F(TableStateTest, MissingFileWithoutCreationRuleFails) {
+TEST_P(TableStateRowTest, MissingFileWithoutCreationRuleFails) {
   Table table("datos/tabonados.db");
   EXPECT_THROW(table.open(), EngineError);
   EXPECT_FALSE(table.isActive());
   EXPECT_FALSE(QFile::exists(pathOf("datos/tabonados.db")));
 }
 
-TEST_F(TableStateTest, LeavingAChangedRecordWritesIt) {
+TEST_P(TableStateRowTest, LeavingAChangedRecordWritesIt) {
   auto table = openTable(tabonadosSchema());
   for (const char* desc : {"Uno", "Dos"}) {
     table->insert();
@@ -106,7 +111,7 @@ TEST_F(TableStateTest, LeavingAChangedRecordWritesIt) {
 }
 
 // A bound control keeps its text until the record is written: leaving the record asks it first.
-TEST_F(TableStateTest, LeavingARecordCollectsTheControlsPendingText) {
+TEST_P(TableStateRowTest, LeavingARecordCollectsTheControlsPendingText) {
   auto table = openTable(tabonadosSchema());
   DataSource source(table.get());
   QString typed;
@@ -121,7 +126,7 @@ TEST_F(TableStateTest, LeavingARecordCollectsTheControlsPendingText) {
   EXPECT_EQ(table->fieldByName("desc").asString(), "Tecleado");
 }
 
-TEST_F(TableStateTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreStoredOnPost) {
+TEST_P(TableStateRowTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreStoredOnPost) {
   auto table = tableOf(abonadosSchema());
   table->onNewRecord = [](Table& t) {
     t.fieldByName("falta").setAsDateTime(dateToDateTime(QDate(2005, 3, 15)));
@@ -142,7 +147,7 @@ TEST_F(TableStateTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreS
   EXPECT_FALSE(table->fieldByName("fperiodo").isNull());
 }
 
-TEST_F(TableStateTest, ClosingDropsAPendingInsert) {
+TEST_P(TableStateRowTest, ClosingDropsAPendingInsert) {
   auto table = openTable(preciosSchema());
   table->insert();
   table->fieldByName("Tiempo").setAsInteger(30);
@@ -270,7 +275,7 @@ TEST_F(TableStateTest, ADetailRowNeedsAStoredMasterRow) {
             "1|1234ABC");
 }
 
-TEST_F(TableStateTest, DataChangeEventsNameTheFieldOrNothingForARecord) {
+TEST_P(TableStateRowTest, DataChangeEventsNameTheFieldOrNothingForARecord) {
   auto table = openTable(tabonadosSchema());
   DataSource source(table.get());
   QStringList changes;
@@ -283,7 +288,7 @@ TEST_F(TableStateTest, DataChangeEventsNameTheFieldOrNothingForARecord) {
   EXPECT_EQ(changes, (QStringList{"*", "desc", "*", "*"}));
 }
 
-TEST_F(TableStateTest, EditingAnEmptyViewStartsANewRecord) {
+TEST_P(TableStateRowTest, EditingAnEmptyViewStartsANewRecord) {
   auto table = openTable(tabonadosSchema());
   table->fieldByName("desc").setAsString("Nuevo");
   EXPECT_EQ(table->state(), TableState::Insert);
@@ -291,7 +296,7 @@ TEST_F(TableStateTest, EditingAnEmptyViewStartsANewRecord) {
   EXPECT_EQ(table->recordCount(), 1);
 }
 
-TEST_F(TableStateTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
+TEST_P(TableStateRowTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
   auto table = openTable(preciosSchema());
   for (int tiempo : {30, 60, 90}) {
     table->insert();
@@ -310,7 +315,7 @@ TEST_F(TableStateTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
   EXPECT_THROW(table->deleteRecord(), EngineError);
 }
 
-TEST_F(TableStateTest, DeletingANewRecordOnlyCancelsIt) {
+TEST_P(TableStateRowTest, DeletingANewRecordOnlyCancelsIt) {
   auto table = openTable(preciosSchema());
   table->insert();
   table->fieldByName("Tiempo").setAsInteger(30);
