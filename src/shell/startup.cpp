@@ -6,8 +6,10 @@
 
 #include "platform/application.h"
 #include "platform/translations.h"
+#include "shell/engine_contexts.h"
 #include "shell/portada.h"
 #include "shell/window_lifecycle.h"
+#include "shell/zul_ini.h"
 #include "shell/zulg_menu.h"
 
 int runDesk() {
@@ -15,6 +17,7 @@ int runDesk() {
     initShellResources();
     installToolkitTranslations(QLocale::system());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
+    configureEngineContexts(ZulIni());
     TAcercaDe splash;
     TMainForm menu;
     splash.setMainMenu(&menu);
