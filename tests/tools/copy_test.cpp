@@ -1,13 +1,18 @@
 // The copy of an installation's tables between two places: every row and value arrives, a
 // target with rows is refused unless overwritten, and a failed copy leaves the target as it was.
+// The source is the demo's datos files; the target another installation's files, or a pair of
+// schemas on the tests' PostgreSQL server (one data row each).
 #include <QDir>
 #include <QProcess>
 #include <functional>
 
 #include "copy.h"
+#include "data/engine.h"
+#include "data/postgres_engine.h"
 #include "data/table.h"
 #include "installation_tables.h"
 #include "support/demo_installation.h"
+#include "support/pg_server.h"
 
 namespace {
 
@@ -28,12 +33,18 @@ std::vector<std::string> rowsOf(const TablePlace& place) {
   return rows;
 }
 
+enum class Target { Folder, Server };
+
+// The contexts the server row's target tables are in, beside the source's "" and "AccesosZUL".
+constexpr char kServerContext[] = "destino";
+constexpr char kServerAccessContext[] = "destino-accesos";
+
 class CopyTest : public DemoInstallationTest {
  protected:
   TablePlace source(const InstallationTable& table) const {
     return {pathOf(QStringLiteral("datos/%1.db").arg(table.schema->name)), table.context};
   }
-  TablePlace target(const InstallationTable& table) const {
+  virtual TablePlace target(const InstallationTable& table) const {
     return {pathOf(QStringLiteral("otra/datos/%1.db").arg(table.schema->name)), table.context};
   }
   void SetUp() override {
@@ -47,6 +58,7 @@ class CopyTest : public DemoInstallationTest {
     const InstallationTable table = subscribers();
     copyTable(*table.schema, source(table), target(table), false);
     Table changed(target(table).fileName);
+    changed.setEngineContext(target(table).context);
     changed.open();
     changed.first();
     changed.fieldByName(QStringLiteral("nombre")).setAsString(QStringLiteral("Cambiado"));
@@ -54,7 +66,45 @@ class CopyTest : public DemoInstallationTest {
   }
 };
 
-TEST_F(CopyTest, EveryTableArrivesWithItsRowsAndValues) {
+class CopyToTest : public CopyTest, public testing::WithParamInterface<Target> {
+ protected:
+  void SetUp() override {
+    CopyTest::SetUp();
+    if (GetParam() == Target::Folder) return;
+    const std::optional<PgTestServer> server = pgTestServer();
+    if (!server) GTEST_SKIP() << kNoPgTestServer;
+    const PgSchemas schemas = server->freshSchemas();
+    const auto engineOn = [&](const QString& schema) {
+      return std::make_shared<PostgresEngine>(
+          server->connection(QLatin1String(kPgDeskRole), schema));
+    };
+    registerEngine(QLatin1String(kServerContext), engineOn(schemas.desk));
+    registerEngine(QLatin1String(kServerAccessContext), engineOn(schemas.accessLog));
+  }
+  void TearDown() override {
+    registerEngine(QLatin1String(kServerContext), nullptr);
+    registerEngine(QLatin1String(kServerAccessContext), nullptr);
+    CopyTest::TearDown();
+  }
+  TablePlace target(const InstallationTable& table) const override {
+    if (GetParam() == Target::Folder) return CopyTest::target(table);
+    return {QStringLiteral("datos/%1.db").arg(table.schema->name),
+            QLatin1String(table.context.isEmpty() ? kServerContext : kServerAccessContext)};
+  }
+  bool targetExists(const InstallationTable& table) const {
+    Table made(target(table).fileName);
+    made.setEngineContext(target(table).context);
+    return made.fileExists();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, CopyToTest, testing::Values(Target::Folder, Target::Server),
+                         [](const auto& info) {
+                           return std::string(info.param == Target::Folder ? "Folder" : "Server");
+                         });
+
+TEST_P(CopyToTest, EveryTableArrivesWithItsRowsAndValuesAndComesBack) {
+  QDir().mkpath(pathOf(QStringLiteral("vuelta/datos")));
   for (const InstallationTable& table : installationTables()) {
     SCOPED_TRACE(table.schema->name.toStdString());
     TableTally tally;
@@ -64,10 +114,15 @@ TEST_F(CopyTest, EveryTableArrivesWithItsRowsAndValues) {
     EXPECT_FALSE(rows.empty());
     EXPECT_EQ(rowsOf(target(table)), rows);
     EXPECT_EQ(tally.rows, int(rows.size()));
+
+    const TablePlace back{pathOf(QStringLiteral("vuelta/datos/%1.db").arg(table.schema->name)),
+                          table.context};
+    ASSERT_EQ(copyTable(*table.schema, target(table), back, false), CopyOutcome::Copied);
+    EXPECT_EQ(rowsOf(back), rows);
   }
 }
 
-TEST_F(CopyTest, ATargetWithRowsIsKeptUnlessOverwritten) {
+TEST_P(CopyToTest, ATargetWithRowsIsKeptUnlessOverwritten) {
   const InstallationTable table = subscribers();
   copyAndChange([](Table& changed) {
     changed.append();
@@ -83,7 +138,7 @@ TEST_F(CopyTest, ATargetWithRowsIsKeptUnlessOverwritten) {
   EXPECT_EQ(rowsOf(target(table)), rowsOf(source(table)));
 }
 
-TEST_F(CopyTest, ARowNumberTheTargetHasUsedUpIsRefusedAndNothingIsWritten) {
+TEST_P(CopyToTest, ARowNumberTheTargetHasUsedUpIsRefusedAndNothingIsWritten) {
   const InstallationTable table = subscribers();
   copyAndChange([](Table& changed) {
     changed.next();
@@ -94,14 +149,14 @@ TEST_F(CopyTest, ARowNumberTheTargetHasUsedUpIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(rowsOf(target(table)), kept);
 }
 
-TEST_F(CopyTest, AMissingSourceMakesNoTarget) {
+TEST_P(CopyToTest, AMissingSourceMakesNoTarget) {
   const InstallationTable table = subscribers();
   QFile::remove(source(table).fileName);
   EXPECT_EQ(copyTable(*table.schema, source(table), target(table), false), CopyOutcome::NoSource);
-  EXPECT_FALSE(QFile::exists(target(table).fileName));
+  EXPECT_FALSE(targetExists(table));
 }
 
-TEST_F(CopyTest, ACopyThatFailsHalfwayLeavesTheTargetEmpty) {
+TEST_P(CopyToTest, ACopyThatFailsHalfwayLeavesTheTargetEmpty) {
   // A target made by other means without the subscribers' name field: the first row fails.
   const InstallationTable table = subscribers();
   TableSchema narrower = *table.schema;
@@ -110,6 +165,7 @@ TEST_F(CopyTest, ACopyThatFailsHalfwayLeavesTheTargetEmpty) {
   narrower.indexes.append(table.schema->indexes.first());
   {
     Table made(target(table).fileName);
+    made.setEngineContext(target(table).context);
     applyCreationRule(made, narrower);
     made.open();
   }
