@@ -7,6 +7,7 @@
 // for the gate side's search of vehicles free to leave that have not left yet.
 const TableSchema& accesosSchema();
 
-// Creates datos/accesos.db under the working directory (and datos/ itself) when there is none;
-// an existing file is never touched. True when a file was made.
+// Creates the access log in its engine context, datos/accesos.db under the working directory (and
+// datos/ itself) unless the context has another engine, when there is none; an existing log is
+// never touched. True when one was made.
 bool createAccessLog();
