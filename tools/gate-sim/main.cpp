@@ -1,5 +1,6 @@
 // gate-sim: the gate side of an installation, for tests that share the access log and for a
-// desk without gates. A separate process on datos/accesos.db that
+// desk without gates. A separate process on the installation's access log (datos/accesos.db, or
+// the server that the installation's ZUL.INI names in ServidorAccesos) that
 //   - lets out every vehicle the desk has marked free to leave (PuedeSalir true) and that has
 //     not left yet: it records fechaS and horaS, the moment it saw it;
 //   - enters new vehicles at the rate chosen, each with its ticket (idCard = id × 2 + 1), as an
@@ -22,6 +23,8 @@
 #include <string>
 
 #include "data/table.h"
+#include "shell/engine_contexts.h"
+#include "shell/zul_ini.h"
 #include "tickets/accesslog.h"
 
 namespace {
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gate-sim: no se puede usar la carpeta %s\n", qPrintable(options.dir));
     return 2;
   }
+  configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
