@@ -5,7 +5,7 @@
 //   "conflicto ID"  the table layer refused this desk's charge (another desk's came first)
 //   "ya ID"         on reading the record again it had been charged meanwhile
 //
-//   stress_desk DIR SECONDS
+//   stress_desk DIR SECONDS     (DIR: the installation, whose ZUL.INI may name a server)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "data/table.h"
+#include "shell/engine_contexts.h"
+#include "shell/zul_ini.h"
 #include "tickets/accesslog.h"
 
 namespace {
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
   const qint64 milliseconds = qint64(std::atof(argv[2]) * 1000);
   Table log{QString::fromLatin1(kAccessLogFile)};
   log.setEngineContext(QString::fromLatin1(kAccessLogContext));

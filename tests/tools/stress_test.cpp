@@ -2,7 +2,8 @@
 // every three seconds at the peak; here more than three a second), each its own process:
 // nothing is lost, nothing is written twice, and a charge that lost a race is reported by the
 // desk that lost it. The datos files serve one desk beside the gate side; desks racing for the
-// same records need an engine that refuses a record changed since it was read.
+// same records need the server, which refuses a record changed since it was read. On the server
+// the gate side logs in as the gate role, which reaches the access log alone.
 #include <QProcess>
 #include <QSet>
 #include <map>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "accesos_schema.h"
+#include "data/engine.h"
+#include "data/postgres_engine.h"
 #include "data/table.h"
 #include "support/desk_test.h"
+#include "support/pg_server.h"
 #include "tickets/accesslog.h"
 
 namespace {
@@ -44,12 +48,42 @@ struct Stored {
 struct Installation {
   const char* name;
   int desks;
+  bool onServer;
 };
 
-const Installation kInstallations[] = {{"datos files, one desk", 1}};
+const Installation kInstallations[] = {{"datos files, one desk", 1, false},
+                                       {"server, two desks", 2, true}};
 
 class StressTest : public DeskTest, public testing::WithParamInterface<Installation> {
  protected:
+  // The desks' installation is the test's folder; the gate side's is "puerta", which on the
+  // server names the gate role in its own ZUL.INI.
+  void SetUp() override {
+    DeskTest::SetUp();
+    QDir().mkpath(pathOf(QStringLiteral("puerta")));
+    if (!GetParam().onServer) {
+      m_gateDir = workDir();
+      return;
+    }
+    const std::optional<PgTestServer> server = pgTestServer();
+    if (!server) GTEST_SKIP() << kNoPgTestServer;
+    const PgSchemas schemas = server->freshSchemas();
+    writeZulIni(server->zulIniSection(schemas));
+    m_gateDir = pathOf(QStringLiteral("puerta"));
+    writeFile(QStringLiteral("puerta/ZUL.INI"),
+              "[ZUL_c]\r\nServidorAccesos=" +
+                  server->connection(QLatin1String(kPgGateRole), schemas.accessLog).toUtf8() +
+                  "\r\n");
+    registerEngine(QString::fromLatin1(kAccessLogContext),
+                   std::make_shared<PostgresEngine>(
+                       server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
+  }
+  void TearDown() override {
+    registerEngine(QString::fromLatin1(kAccessLogContext), nullptr);
+    DeskTest::TearDown();
+  }
+  QString m_gateDir;
+
   void start(QProcess& process, const char* program, const QStringList& arguments) {
     process.start(QString::fromLatin1(program), arguments);
     ASSERT_TRUE(process.waitForStarted());
@@ -75,7 +109,7 @@ TEST_P(StressTest, DesksAndTheGateSideLoseNothingAndWriteNothingTwice) {
   ASSERT_TRUE(createAccessLog());
   QProcess gate;
   start(gate, ZUL_GATE_SIM,
-        {QStringLiteral("--dir"), workDir(), QStringLiteral("--rate"),
+        {QStringLiteral("--dir"), m_gateDir, QStringLiteral("--rate"),
          QString::fromLatin1(kEntriesPerSecond), QStringLiteral("--seconds"),
          QString::number(kSeconds + 1), QStringLiteral("--check-ms"), QStringLiteral("20")});
   std::vector<std::unique_ptr<QProcess>> desks;
