@@ -37,17 +37,8 @@ void charge(Table& log) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  if (argc != 3 || !QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
-    std::fputs("uso: stress_desk CARPETA SEGUNDOS\n", stderr);
-    return 1;
-  }
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
-  const qint64 milliseconds = qint64(std::atof(argv[2]) * 1000);
+// Charges for the time given; 0, or 2 after a failure of the table layer.
+int runDesk(qint64 milliseconds) {
   Table log{QString::fromLatin1(kAccessLogFile)};
   log.setEngineContext(QString::fromLatin1(kAccessLogContext));
   try {
@@ -66,4 +57,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 3 || !QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+    std::fputs("uso: stress_desk CARPETA SEGUNDOS\n", stderr);
+    return 1;
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
+  const int status = runDesk(qint64(std::atof(argv[2]) * 1000));
+  releaseEngineContexts();
+  return status;
 }

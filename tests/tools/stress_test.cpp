@@ -90,6 +90,7 @@ class StressTest : public DeskTest, public testing::WithParamInterface<Installat
   }
   static void finish(QProcess& process) {
     ASSERT_TRUE(process.waitForFinished(int(kSeconds * 1000) + 60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "crashed";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
   }
   std::map<int, Stored> storedLog() {

@@ -91,25 +91,8 @@ void enter(Table& log) {
   std::printf("entrada %d %d\n", record.id, record.idCard);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  Options options;
-  if (!parse(argc, argv, options)) {
-    std::fputs("uso: gate-sim [--dir INSTALACION] [--rate N] [--seconds S] [--check-ms MS]\n",
-               stderr);
-    return 1;
-  }
-  if (!QDir::setCurrent(options.dir)) {
-    std::fprintf(stderr, "gate-sim: no se puede usar la carpeta %s\n", qPrintable(options.dir));
-    return 2;
-  }
-  configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
-  std::signal(SIGINT, requestStop);
-  std::signal(SIGTERM, requestStop);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-
+// Enters and lets out vehicles until stopped; 0, or 2 after a failure of the table layer.
+int runGate(const Options& options) {
   // Two cursors on the log, as two gate programs would have: the exits see only the vehicles
   // free to leave.
   Table exits{QString::fromLatin1(kAccessLogFile)};
@@ -138,4 +121,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fputs("uso: gate-sim [--dir INSTALACION] [--rate N] [--seconds S] [--check-ms MS]\n",
+               stderr);
+    return 1;
+  }
+  if (!QDir::setCurrent(options.dir)) {
+    std::fprintf(stderr, "gate-sim: no se puede usar la carpeta %s\n", qPrintable(options.dir));
+    return 2;
+  }
+  std::signal(SIGINT, requestStop);
+  std::signal(SIGTERM, requestStop);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
+  const int status = runGate(options);
+  releaseEngineContexts();
+  return status;
 }
