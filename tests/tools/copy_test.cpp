@@ -74,6 +74,8 @@ class CopyToTest : public CopyTest, public testing::WithParamInterface<Target> {
     const std::optional<PgTestServer> server = pgTestServer();
     if (!server) GTEST_SKIP() << kNoPgTestServer;
     const PgSchemas schemas = server->freshSchemas();
+    m_serverIni = server->zulIniSection(schemas);
+    writeZulIni(m_serverIni);
     const auto engineOn = [&](const QString& schema) {
       return std::make_shared<PostgresEngine>(
           server->connection(QLatin1String(kPgDeskRole), schema));
@@ -91,6 +93,8 @@ class CopyToTest : public CopyTest, public testing::WithParamInterface<Target> {
     return {QStringLiteral("datos/%1.db").arg(table.schema->name),
             QLatin1String(table.context.isEmpty() ? kServerContext : kServerAccessContext)};
   }
+  QByteArray m_serverIni;  // the ZUL.INI that puts an installation on the server row's schemas
+
   bool targetExists(const InstallationTable& table) const {
     Table made(target(table).fileName);
     made.setEngineContext(target(table).context);
@@ -173,26 +177,47 @@ TEST_P(CopyToTest, ACopyThatFailsHalfwayLeavesTheTargetEmpty) {
   EXPECT_TRUE(rowsOf(target(table)).empty());
 }
 
-TEST_F(CopyTest, TheCommandCopiesEachTableOnceAndThenRefuses) {
-  const auto run = [&](QStringList extra) {
-    QProcess command;
-    command.start(QStringLiteral(ZUL_COPY_COMMAND),
-                  QStringList{QStringLiteral("--dir"), workDir(), QStringLiteral("--a-carpeta"),
-                              pathOf(QStringLiteral("otra"))} +
-                      extra);
-    EXPECT_TRUE(command.waitForFinished(60000));
-    return std::make_pair(command.exitCode(),
-                          command.readAllStandardOutput() + command.readAllStandardError());
-  };
-  const auto [firstCode, firstOutput] = run({});
+// zul-copia as an installer runs it: its exit code and what it says.
+std::pair<int, QByteArray> runCopyCommand(const QStringList& arguments) {
+  QProcess command;
+  command.start(QStringLiteral(ZUL_COPY_COMMAND), arguments);
+  EXPECT_TRUE(command.waitForFinished(60000));
+  EXPECT_EQ(command.exitStatus(), QProcess::NormalExit) << "crashed";
+  return {command.exitCode(), command.readAllStandardOutput() + command.readAllStandardError()};
+}
+
+TEST_P(CopyToTest, TheCommandCopiesEachTableOnceAndThenRefuses) {
+  const QStringList copy =
+      QStringList{QStringLiteral("--dir"), workDir()} +
+      (GetParam() == Target::Folder
+           ? QStringList{QStringLiteral("--a-carpeta"), pathOf(QStringLiteral("otra"))}
+           : QStringList{QStringLiteral("--al-servidor")});
+  const auto [firstCode, firstOutput] = runCopyCommand(copy);
   EXPECT_EQ(firstCode, 0) << firstOutput.constData();
   EXPECT_TRUE(firstOutput.contains("abonados: ")) << firstOutput.constData();
-  const auto [secondCode, secondOutput] = run({});
+  const auto [secondCode, secondOutput] = runCopyCommand(copy);
   EXPECT_EQ(secondCode, 2);
   EXPECT_TRUE(secondOutput.contains("--sobrescribir")) << secondOutput.constData();
-  EXPECT_EQ(run({QStringLiteral("--sobrescribir")}).first, 0);
+  EXPECT_EQ(runCopyCommand(copy + QStringList{QStringLiteral("--sobrescribir")}).first, 0);
   for (const InstallationTable& table : installationTables())
     EXPECT_EQ(rowsOf(target(table)), rowsOf(source(table))) << table.schema->name.toStdString();
+}
+
+TEST_P(CopyToTest, TheCommandBringsTheServersTablesIntoAnotherInstallation) {
+  if (GetParam() == Target::Folder) GTEST_SKIP() << "only a server has tables to bring back";
+  ASSERT_EQ(
+      runCopyCommand({QStringLiteral("--dir"), workDir(), QStringLiteral("--al-servidor")}).first,
+      0);
+  writeFile(QStringLiteral("vuelta/ZUL.INI"), m_serverIni);
+  const auto [code, output] =
+      runCopyCommand({QStringLiteral("--dir"), pathOf(QStringLiteral("vuelta")),
+                      QStringLiteral("--del-servidor")});
+  EXPECT_EQ(code, 0) << output.constData();
+  for (const InstallationTable& table : installationTables()) {
+    const TablePlace back{pathOf(QStringLiteral("vuelta/datos/%1.db").arg(table.schema->name)),
+                          table.context};
+    EXPECT_EQ(rowsOf(back), rowsOf(source(table))) << table.schema->name.toStdString();
+  }
 }
 
 }  // namespace
