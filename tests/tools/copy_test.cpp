@@ -203,20 +203,25 @@ TEST_P(CopyToTest, TheCommandCopiesEachTableOnceAndThenRefuses) {
     EXPECT_EQ(rowsOf(target(table)), rowsOf(source(table))) << table.schema->name.toStdString();
 }
 
-TEST_P(CopyToTest, TheCommandBringsTheServersTablesIntoAnotherInstallation) {
-  if (GetParam() == Target::Folder) GTEST_SKIP() << "only a server has tables to bring back";
-  ASSERT_EQ(
-      runCopyCommand({QStringLiteral("--dir"), workDir(), QStringLiteral("--al-servidor")}).first,
-      0);
-  writeFile(QStringLiteral("vuelta/ZUL.INI"), m_serverIni);
-  const auto [code, output] =
-      runCopyCommand({QStringLiteral("--dir"), pathOf(QStringLiteral("vuelta")),
-                      QStringLiteral("--del-servidor")});
+TEST_P(CopyToTest, TheCommandBringsTheTablesBackIntoAnotherInstallation) {
+  const bool server = GetParam() == Target::Server;
+  const QStringList there =
+      server ? QStringList{QStringLiteral("--al-servidor")}
+             : QStringList{QStringLiteral("--a-carpeta"), pathOf(QStringLiteral("otra"))};
+  ASSERT_EQ(runCopyCommand(QStringList{QStringLiteral("--dir"), workDir()} + there).first, 0);
+  // The other installation reaches the same server, or copies from the first copy's folder.
+  if (server) writeFile(QStringLiteral("vuelta/ZUL.INI"), m_serverIni);
+  const QStringList back =
+      server ? QStringList{QStringLiteral("--dir"), pathOf(QStringLiteral("vuelta")),
+                           QStringLiteral("--del-servidor")}
+             : QStringList{QStringLiteral("--dir"), pathOf(QStringLiteral("otra")),
+                           QStringLiteral("--a-carpeta"), pathOf(QStringLiteral("vuelta"))};
+  const auto [code, output] = runCopyCommand(back);
   EXPECT_EQ(code, 0) << output.constData();
   for (const InstallationTable& table : installationTables()) {
-    const TablePlace back{pathOf(QStringLiteral("vuelta/datos/%1.db").arg(table.schema->name)),
-                          table.context};
-    EXPECT_EQ(rowsOf(back), rowsOf(source(table))) << table.schema->name.toStdString();
+    const TablePlace copied{pathOf(QStringLiteral("vuelta/datos/%1.db").arg(table.schema->name)),
+                            table.context};
+    EXPECT_EQ(rowsOf(copied), rowsOf(source(table))) << table.schema->name.toStdString();
   }
 }
 
