@@ -50,8 +50,7 @@ QString PostgresDialect::caseInsensitiveCollation() const { return QStringLitera
 
 QString PostgresDialect::prefixTest(const QString& column, bool caseInsensitive) const {
   if (!caseInsensitive) return QStringLiteral("starts_with(%1, ?)").arg(column);
-  return QStringLiteral("starts_with(%1(%2), %1(?))")
-      .arg(QLatin1String(kPostgresFoldFunction), column);
+  return QStringLiteral("%1(%2, ?)").arg(QLatin1String(kPostgresPrefixFunction), column);
 }
 
 QString PostgresDialect::collated(const QString& expression, const QString& collation) const {
