@@ -1,9 +1,8 @@
 // Cash desks and the gate side on one access log at ten times a busy car park's rate (a vehicle
 // every three seconds at the peak; here more than three a second), each its own process:
 // nothing is lost, nothing is written twice, and a charge that lost a race is reported by the
-// desk that lost it. The datos files serve one desk beside the gate side; desks racing for the
-// same records need the server, which refuses a record changed since it was read. On the server
-// the gate side logs in as the gate role, which reaches the access log alone.
+// desk that lost it: once on the datos files, once on the tests' PostgreSQL server, where the gate
+// side logs in as the gate role, which reaches the access log alone.
 #include <QProcess>
 #include <QSet>
 #include <map>
@@ -45,14 +44,14 @@ struct Stored {
   bool left = false;
 };
 
+constexpr int kDesks = 2;
+
 struct Installation {
   const char* name;
-  int desks;
   bool onServer;
 };
 
-const Installation kInstallations[] = {{"datos files, one desk", 1, false},
-                                       {"server, two desks", 2, true}};
+const Installation kInstallations[] = {{"datos files", false}, {"server", true}};
 
 class StressTest : public DeskTest, public testing::WithParamInterface<Installation> {
  protected:
@@ -114,7 +113,7 @@ TEST_P(StressTest, DesksAndTheGateSideLoseNothingAndWriteNothingTwice) {
          QString::fromLatin1(kEntriesPerSecond), QStringLiteral("--seconds"),
          QString::number(kSeconds + 1), QStringLiteral("--check-ms"), QStringLiteral("20")});
   std::vector<std::unique_ptr<QProcess>> desks;
-  for (int i = 0; i < GetParam().desks; ++i) {
+  for (int i = 0; i < kDesks; ++i) {
     desks.push_back(std::make_unique<QProcess>());
     start(*desks.back(), ZUL_STRESS_DESK, {workDir(), QString::number(kSeconds)});
   }
