@@ -1,12 +1,15 @@
 // One cash desk for the stress test: for the seconds given, charges the first vehicle in the
 // access log that is not yet free to leave, as the ticket desk does, racing the other desks for
-// the same vehicles. One line per outcome on standard output:
+// the same vehicles, and issues a ticket now and then, as a desk does for a lane without an
+// entry terminal. One line per outcome on standard output:
+//   "entrada ID IDCARD"  this desk issued a ticket
 //   "cobro ID"      this desk charged the vehicle
 //   "conflicto ID"  the table layer refused this desk's charge (another desk's came first)
 //   "ya ID"         on reading the record again it had been charged meanwhile
 //
 //   stress_desk DIR SECONDS     (DIR: the installation, whose ZUL.INI may name a server)
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -18,6 +21,8 @@
 #include "tickets/accesslog.h"
 
 namespace {
+
+constexpr qint64 kIssueEveryMs = 400;
 
 // Charges the vehicle under the cursor.
 void charge(Table& log) {
@@ -45,7 +50,14 @@ int runDesk(qint64 milliseconds) {
     log.open();
     QElapsedTimer clock;
     clock.start();
+    qint64 issued = 0;
     while (clock.elapsed() < milliseconds) {
+      if (clock.elapsed() / kIssueEveryMs > issued) {
+        ++issued;
+        const QDateTime now = QDateTime::currentDateTime();
+        const AccessRecord record = issueAccessRecord(log, now.date(), now.time());
+        std::printf("entrada %d %d\n", record.id, record.idCard);
+      }
       log.refresh();
       if (log.locate(QStringLiteral("PuedeSalir"), false))
         charge(log);

@@ -1,5 +1,6 @@
-// Cash desks and the gate side on one access log at ten times a busy car park's rate (a vehicle
-// every three seconds at the peak; here more than three a second), each its own process:
+// Two cash desks and the gate side on one access log at ten times a busy car park's rate and
+// more (a vehicle every three seconds at the peak; here the gate enters more than three a second
+// and each desk issues more than two tickets a second and charges), each its own process:
 // nothing is lost, nothing is written twice, and a charge that lost a race is reported by the
 // desk that lost it: once on the datos files, once on the tests' PostgreSQL server, where the gate
 // side logs in as the gate role, which reaches the access log alone.
@@ -40,6 +41,7 @@ QList<int> idsOf(const std::multimap<QString, int>& lines, const char* word) {
 }
 
 struct Stored {
+  int idCard = 0;
   bool freeToLeave = false;
   bool left = false;
 };
@@ -99,6 +101,7 @@ class StressTest : public DeskTest, public testing::WithParamInterface<Installat
     std::map<int, Stored> rows;
     for (log.first(); !log.eof(); log.next())
       rows[log.fieldByName(QStringLiteral("id")).asInteger()] = {
+          log.fieldByName(QStringLiteral("idCard")).asInteger(),
           log.fieldByName(QStringLiteral("PuedeSalir")).asBoolean(),
           !log.fieldByName(QStringLiteral("fechaS")).isNull()};
     return rows;
@@ -117,24 +120,30 @@ TEST_P(StressTest, DesksAndTheGateSideLoseNothingAndWriteNothingTwice) {
     desks.push_back(std::make_unique<QProcess>());
     start(*desks.back(), ZUL_STRESS_DESK, {workDir(), QString::number(kSeconds)});
   }
-  QList<int> charged, conflicts;
+  QList<int> charged, conflicts, entered;
   for (auto& desk : desks) {
     finish(*desk);
     const auto lines = outcomes(*desk);
     EXPECT_GT(idsOf(lines, "cobro").size(), 0) << "a desk that charged nothing";
+    EXPECT_GT(idsOf(lines, "entrada").size(), 0) << "a desk that issued nothing";
     charged += idsOf(lines, "cobro");
     conflicts += idsOf(lines, "conflicto");
+    entered += idsOf(lines, "entrada");
   }
   finish(gate);
   const auto gateLines = outcomes(gate);
   const std::map<int, Stored> stored = storedLog();
 
-  // Every vehicle entered is in the log, once, and nothing else is.
-  const QList<int> entered = idsOf(gateLines, "entrada");
+  // Every vehicle entered, at the gate or at a desk, is in the log once with its own ticket
+  // number, and nothing else is.
+  entered += idsOf(gateLines, "entrada");
   ASSERT_GE(entered.size(), int(kSeconds * 3));
   EXPECT_EQ(QSet<int>(entered.begin(), entered.end()).size(), entered.size());
   EXPECT_EQ(stored.size(), size_t(entered.size()));
-  for (int id : entered) EXPECT_TRUE(stored.count(id)) << "entrada " << id;
+  for (int id : entered) {
+    ASSERT_TRUE(stored.count(id)) << "entrada " << id;
+    EXPECT_EQ(stored.at(id).idCard, ticketNumber(id)) << "entrada " << id;
+  }
 
   // Each vehicle is charged by one desk; a desk that lost the race said so.
   EXPECT_EQ(QSet<int>(charged.begin(), charged.end()).size(), charged.size())
