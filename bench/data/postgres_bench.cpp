@@ -183,10 +183,8 @@ void FirstNext(benchmark::State& state) {
           if (block.rows() > 0) last = block.value(block.rows() - 1, 0);
           return block.rows();
         };
-        floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"accesos20000"});
         int rows = read(floor.run(first.c_str(), {"64"}));
         while (rows > 0) {
-          floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"accesos20000"});
           rows = read(floor.run(next.c_str(), {last, "1024"}));
         }
       },
@@ -211,7 +209,6 @@ void PrefixLocateIgnoringCase(benchmark::State& state) {
       state,
       [&] { sink += table.locate("apellidos", "zz", {true, true}); },
       [&] {
-        floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"abonados"});
         sink += floor
                     .run("SELECT rowid, * FROM abonados WHERE zul_starts(apellidos, $1) "
                          "ORDER BY ida NULLS FIRST LIMIT $2",
@@ -253,7 +250,6 @@ void InsertPost(benchmark::State& state) {
               "INSERT INTO \"TbFacturas\" (idc, \"fechaE\", importe, pagado) VALUES ($1, $2, $3, "
               "$4) RETURNING rowid",
               {std::to_string(i), "2025-03-14", "305000", "0"});
-          floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"TbFacturas"});
           sink += readRows(floor.run("SELECT rowid, * FROM \"TbFacturas\" WHERE rowid = $1 LIMIT $2",
                                      {id.value(0, 0), "1"}),
                            10);
@@ -289,7 +285,6 @@ void EditPost(benchmark::State& state) {
       [&] {
         for (int i = 0; i < 2000; ++i) {
           const std::string id = std::to_string(i + 1);
-          floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"abonados"});
           floor.run("SELECT rowid, * FROM abonados WHERE rowid = $1 LIMIT $2", {id, "1"});
           floor.run("UPDATE abonados SET cp = $1 WHERE rowid = $2 AND cp IS NOT DISTINCT FROM $3",
                     {std::to_string(28000 + round % 1000), id, std::to_string(28000 + round % 1000)});

@@ -183,10 +183,18 @@ qint64 PostgresConnection::number(const QString& sql, const QVariantList& values
 }
 
 qint64 PostgresConnection::dataVersion() {
-  // A table made elsewhere has no counter: every operation reads it again.
-  if (!m_versioned) return ++m_unversionedReads;
-  return number(QStringLiteral("SELECT version FROM zul_versions WHERE tabla = ?"),
-                {m_schema.table});
+  // A table made elsewhere announces nothing: every operation reads it again.
+  if (!m_announced) return ++m_version;
+  // The server sends the announcements of commits made before a statement ahead of its answer:
+  // after the smallest one, every commit of another desk that this operation must see is in.
+  number(QStringLiteral("SELECT 1"));
+  PGconn* handle = rawHandle(m_db);
+  if (!handle) return ++m_version;
+  while (PGnotify* notice = PQnotifies(handle)) {
+    if (m_announcement == QString::fromUtf8(notice->relname)) ++m_version;
+    PQfreemem(notice);
+  }
+  return m_version;
 }
 
 qint64 PostgresConnection::schemaVersion() {
