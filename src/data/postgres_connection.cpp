@@ -23,8 +23,8 @@ bool isRetryable(const QSqlError& error) {
 PGconn* rawHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
   // The driver's handle is the PGconn, registered under its struct's name.
-  if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
-                            qstrcmp(handle.typeName(), "PGconn*") != 0))
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
     return nullptr;
   return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -201,10 +201,10 @@ qint64 PostgresConnection::schemaVersion() {
   return number(QStringLiteral("SELECT xmin::text::bigint FROM pg_class WHERE oid = ?"), {m_oid});
 }
 
-
 void PostgresConnection::fail(const QSqlError& error) const {
   const QString state = error.nativeErrorCode();
-  const QString detail = error.databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
+  const QString detail =
+      error.databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
   // A failed statement ends the server's transaction: it is rolled back, so the group's earlier
   // writes are undone as the message says, and the connection can go on.
   QString undone;
@@ -218,7 +218,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // "... column "nombre" of relation ..." and "Key (a, b)=(...)" name the fields.
   auto quotedName = [&](const QString& text) { return text.section(u'"', 1, 1); };
   if (state == u"23505") {
-    const QString keyDetail = error.databaseText().section(QStringLiteral("Key ("), 1).section(u')', 0, 0);
+    const QString keyDetail =
+        error.databaseText().section(QStringLiteral("Key ("), 1).section(u')', 0, 0);
     QStringList fields;
     for (const QString& part : keyDetail.split(u',', Qt::SkipEmptyParts))
       fields << part.trimmed().remove(u'"');
@@ -248,7 +249,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
                          "este usuario.")
               .arg(m_host, m_table));
   if (state == u"42P01")
-    raise(QStringLiteral("El servidor de base de datos %1 no tiene la tabla %2.").arg(m_host, m_table));
+    raise(QStringLiteral("El servidor de base de datos %1 no tiene la tabla %2.")
+              .arg(m_host, m_table));
   if (state == u"3F000")
     raise(QStringLiteral("El servidor de base de datos %1 no tiene el esquema de la tabla %2.")
               .arg(m_host, m_table));

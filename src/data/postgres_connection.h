@@ -55,8 +55,9 @@ class PostgresConnection final : public QtSqlConnection {
   QString m_host;
   StoredSchema m_schema;
   qint64 m_oid = 0;
-  bool m_announced = false;  // the table's trigger announces its commits, and this connection listens
-  QString m_announcement;    // its channel, "zul.<schema>.<table>"
+  bool m_announced =
+      false;               // the table's trigger announces its commits, and this connection listens
+  QString m_announcement;  // its channel, "zul.<schema>.<table>"
   qint64 m_version = 0;
   mutable bool m_inTransaction = false;
 };

@@ -82,10 +82,10 @@ QStringList PostgresDialect::createTable(const QString& table, const QList<Field
                                          const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes, rowId());
   const bool autoInc = plan.autoIncField >= 0;
-  QStringList columns{
-      QStringLiteral("%1 %2 GENERATED ALWAYS AS IDENTITY CONSTRAINT %3 PRIMARY KEY")
-          .arg(rowId(), autoInc ? QStringLiteral("integer") : QStringLiteral("bigint"),
-               quote(indexName(table, rowId())))};
+  QStringList columns{QStringLiteral("%1 %2 GENERATED ALWAYS AS IDENTITY CONSTRAINT %3 PRIMARY KEY")
+                          .arg(rowId(),
+                               autoInc ? QStringLiteral("integer") : QStringLiteral("bigint"),
+                               quote(indexName(table, rowId())))};
   for (const FieldDef& field : plan.fields)
     columns << quote(field.name) + u' ' + columnType(field, quote(field.name));
   QStringList statements{
@@ -107,9 +107,10 @@ QStringList PostgresDialect::createTable(const QString& table, const QList<Field
                            quote(indexName(table, index.name)), quote(table),
                            keys.join(QStringLiteral(", ")));
   }
-  statements << QStringLiteral("CREATE TRIGGER zul_version AFTER INSERT OR UPDATE OR DELETE OR "
-                               "TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
-                               "zul_notify_change()")
+  statements << QStringLiteral(
+                    "CREATE TRIGGER zul_version AFTER INSERT OR UPDATE OR DELETE OR "
+                    "TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
+                    "zul_notify_change()")
                     .arg(quote(table));
   return statements;
 }

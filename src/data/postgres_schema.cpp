@@ -130,8 +130,8 @@ StoredSchema PostgresConnection::readSchema() {
     if (name != current) {
       current = name;
       const QString prefix = schema.table + u'.';
-      indexes.append({name.startsWith(prefix) ? name.mid(prefix.size()) : name,
-                      keys.value(1).toBool(), {}});
+      indexes.append(
+          {name.startsWith(prefix) ? name.mid(prefix.size()) : name, keys.value(1).toBool(), {}});
       usable << keys.value(5).toBool();
     }
     int number = keys.value(2).toInt();
