@@ -34,8 +34,6 @@ class PostgresConnection final : public QtSqlConnection {
   qint64 dataVersion() override;
   qint64 schemaVersion() override;
 
-  // Names the table of the next operations' messages (a connection that serves several).
-  void setTable(const QString& table) { m_table = table; }
   // The server holds the table in the current schema (any letter case of its name).
   bool tableExists();
   // Runs the creation statements in one transaction, after the shared objects, refusing a table
