@@ -127,6 +127,10 @@ long long readRows(const PgResult& result, int columns) {
   return sum;
 }
 
+// The statement with which the table layer makes sure it has the server's announcements of
+// other desks' commits before it answers from rows it read before.
+constexpr char kPing[] = "SELECT 1";
+
 constexpr char kAccessColumns[] =
     "rowid, id, \"idCard\", clave, \"fechaE\", \"horaE\", \"PuedeSalir\"";
 
@@ -149,16 +153,18 @@ void LocateIndexedInteger(benchmark::State& state) {
         target = row(random) * 2 + 1;
         sink += table.locate(QStringLiteral("idCard"), target);
       },
-      [&] { sink += readRows(floor.run(sql.c_str(), {std::to_string(target), "1"}), 7); });
-  state.counters["round_trips"] = roundTrips(location, 200, [&](Table& t, int i) {
-    t.locate(QStringLiteral("idCard"), i * 2 + 1);
-  });
+      [&] {
+        sink += readRows(floor.run(sql.c_str(), {std::to_string(target), "1"}), 7);
+      });
+  state.counters["round_trips"] = roundTrips(
+      location, 200, [&](Table& t, int i) { t.locate(QStringLiteral("idCard"), i * 2 + 1); });
   benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(LocateIndexedInteger)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// first, then next to the end of 20,000 rows. The cursor reads ahead in growing blocks; the floor
-// reads the same blocks by keyset, one statement a block, and the change counter before each.
+// first, then next to the end of 20,000 rows. The cursor reads ahead in growing blocks and, before
+// each step, asks the server for the announcements of others' commits; the floor reads the same
+// blocks by keyset, one statement a block, and sends the same question at each row.
 void FirstNext(benchmark::State& state) {
   const QString location = Server::get().accesos(20000);
   Table table(location);
@@ -180,21 +186,22 @@ void FirstNext(benchmark::State& state) {
         std::string last;
         auto read = [&](const PgResult& block) {
           sink += readRows(block, 7);
+          for (int row = 0; row < block.rows(); ++row) floor.run(kPing);
           if (block.rows() > 0) last = block.value(block.rows() - 1, 0);
           return block.rows();
         };
-        floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"accesos20000"});
         int rows = read(floor.run(first.c_str(), {"64"}));
         while (rows > 0) {
-          floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"accesos20000"});
           rows = read(floor.run(next.c_str(), {last, "1024"}));
         }
       },
       20000);
-  state.counters["round_trips"] = roundTrips(location, 1, [](Table& t, int) {
-    for (t.first(); !t.eof(); t.next()) {
-    }
-  }) / 20000;
+  state.counters["round_trips"] = roundTrips(location, 1,
+                                             [](Table& t, int) {
+                                               for (t.first(); !t.eof(); t.next()) {
+                                               }
+                                             }) /
+                                  20000;
   benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(FirstNext)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -209,13 +216,15 @@ void PrefixLocateIgnoringCase(benchmark::State& state) {
   long long sink = 0;
   beside(
       state,
-      [&] { sink += table.locate("apellidos", "zz", {true, true}); },
       [&] {
-        floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"abonados"});
+        sink += table.locate("apellidos", "zz", {true, true});
+      },
+      [&] {
         sink += floor
-                    .run("SELECT rowid, * FROM abonados WHERE zul_starts(apellidos, $1) "
-                         "ORDER BY ida NULLS FIRST LIMIT $2",
-                         {"zz", "1"})
+                    .run(
+                        "SELECT rowid, * FROM abonados WHERE zul_starts(apellidos, $1) "
+                        "ORDER BY ida NULLS FIRST LIMIT $2",
+                        {"zz", "1"})
                     .rows();
       });
   state.counters["round_trips"] = roundTrips(location, 5, [](Table& t, int) {
@@ -249,19 +258,20 @@ void InsertPost(benchmark::State& state) {
       },
       [&] {
         for (int i = 0; i < 2000; ++i) {
+          floor.run(kPing);
           PgResult id = floor.run(
               "INSERT INTO \"TbFacturas\" (idc, \"fechaE\", importe, pagado) VALUES ($1, $2, $3, "
               "$4) RETURNING rowid",
               {std::to_string(i), "2025-03-14", "305000", "0"});
-          floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"TbFacturas"});
-          sink += readRows(floor.run("SELECT rowid, * FROM \"TbFacturas\" WHERE rowid = $1 LIMIT $2",
-                                     {id.value(0, 0), "1"}),
-                           10);
+          floor.run(kPing);
+          sink +=
+              readRows(floor.run("SELECT rowid, * FROM \"TbFacturas\" WHERE rowid = $1 LIMIT $2",
+                                 {id.value(0, 0), "1"}),
+                       10);
         }
       },
       2000);
-  state.counters["round_trips"] =
-      roundTrips(QStringLiteral("datos/TbFacturas.db"), 200, post);
+  state.counters["round_trips"] = roundTrips(QStringLiteral("datos/TbFacturas.db"), 200, post);
   benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(InsertPost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -275,7 +285,10 @@ void EditPost(benchmark::State& state) {
   PgRawConnection& floor = Server::get().floor();
   int round = 0;
   auto edit = [&](Table& t, int i) {
-    if (i == 0) t.first(); else t.next();
+    if (i == 0)
+      t.first();
+    else
+      t.next();
     t.edit();
     t.fieldByName("cp").setAsInteger(28000 + round % 1000);
     t.post();
@@ -289,10 +302,12 @@ void EditPost(benchmark::State& state) {
       [&] {
         for (int i = 0; i < 2000; ++i) {
           const std::string id = std::to_string(i + 1);
-          floor.run("SELECT version FROM zul_versions WHERE tabla = $1", {"abonados"});
+          floor.run(kPing);
           floor.run("SELECT rowid, * FROM abonados WHERE rowid = $1 LIMIT $2", {id, "1"});
-          floor.run("UPDATE abonados SET cp = $1 WHERE rowid = $2 AND cp IS NOT DISTINCT FROM $3",
-                    {std::to_string(28000 + round % 1000), id, std::to_string(28000 + round % 1000)});
+          floor.run(
+              "UPDATE abonados SET cp = $1 WHERE rowid = $2 AND cp IS NOT DISTINCT FROM $3",
+              {std::to_string(28000 + round % 1000), id, std::to_string(28000 + round % 1000)});
+          floor.run(kPing);
           floor.run("SELECT rowid, * FROM abonados WHERE rowid = $1 LIMIT $2", {id, "1"});
         }
       },

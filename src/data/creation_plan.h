@@ -32,4 +32,4 @@ struct CreationPlan {
 CreationPlan planCreation(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes, const QString& reservedName = {});
 [[noreturn]] void refuseTableCreation(const QString& table, const QString& reason,
-                                 const QString& field = {});
+                                      const QString& field = {});

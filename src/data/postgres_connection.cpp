@@ -23,8 +23,8 @@ bool isRetryable(const QSqlError& error) {
 PGconn* rawHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
   // The driver's handle is the PGconn, registered under its struct's name.
-  if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
-                            qstrcmp(handle.typeName(), "PGconn*") != 0))
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
     return nullptr;
   return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -183,20 +183,28 @@ qint64 PostgresConnection::number(const QString& sql, const QVariantList& values
 }
 
 qint64 PostgresConnection::dataVersion() {
-  // A table made elsewhere has no counter: every operation reads it again.
-  if (!m_versioned) return ++m_unversionedReads;
-  return number(QStringLiteral("SELECT version FROM zul_versions WHERE tabla = ?"),
-                {m_schema.table});
+  // A table made elsewhere announces nothing: every operation reads it again.
+  if (!m_announced) return ++m_version;
+  // The server sends the announcements of commits made before a statement ahead of its answer:
+  // after the smallest one, every commit of another desk that this operation must see is in.
+  number(QStringLiteral("SELECT 1"));
+  PGconn* handle = rawHandle(m_db);
+  if (!handle) return ++m_version;
+  while (PGnotify* notice = PQnotifies(handle)) {
+    if (m_announcement == QString::fromUtf8(notice->relname)) ++m_version;
+    PQfreemem(notice);
+  }
+  return m_version;
 }
 
 qint64 PostgresConnection::schemaVersion() {
   return number(QStringLiteral("SELECT xmin::text::bigint FROM pg_class WHERE oid = ?"), {m_oid});
 }
 
-
 void PostgresConnection::fail(const QSqlError& error) const {
   const QString state = error.nativeErrorCode();
-  const QString detail = error.databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
+  const QString detail =
+      error.databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
   // A failed statement ends the server's transaction: it is rolled back, so the group's earlier
   // writes are undone as the message says, and the connection can go on.
   QString undone;
@@ -210,7 +218,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // "... column "nombre" of relation ..." and "Key (a, b)=(...)" name the fields.
   auto quotedName = [&](const QString& text) { return text.section(u'"', 1, 1); };
   if (state == u"23505") {
-    const QString keyDetail = error.databaseText().section(QStringLiteral("Key ("), 1).section(u')', 0, 0);
+    const QString keyDetail =
+        error.databaseText().section(QStringLiteral("Key ("), 1).section(u')', 0, 0);
     QStringList fields;
     for (const QString& part : keyDetail.split(u',', Qt::SkipEmptyParts))
       fields << part.trimmed().remove(u'"');
@@ -240,7 +249,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
                          "este usuario.")
               .arg(m_host, m_table));
   if (state == u"42P01")
-    raise(QStringLiteral("El servidor de base de datos %1 no tiene la tabla %2.").arg(m_host, m_table));
+    raise(QStringLiteral("El servidor de base de datos %1 no tiene la tabla %2.")
+              .arg(m_host, m_table));
   if (state == u"3F000")
     raise(QStringLiteral("El servidor de base de datos %1 no tiene el esquema de la tabla %2.")
               .arg(m_host, m_table));

@@ -7,7 +7,8 @@
 // named by a libpq connection string or service that carries no password (libpq finds it in its
 // password or service file, or the server trusts the system user); the string is never shown,
 // only the host it names. Values read come back in the desk's stored forms whatever the server's
-// types; a commit to a table moves its row of zul_versions, its data version.
+// types; the data version counts the commits to the table the server has announced (a trigger
+// announces them, so writers share no counter row that would make them wait for each other).
 class PostgresConnection final : public QtSqlConnection {
  public:
   // Connects; a server that cannot be reached, or refuses the user, is an EngineError naming the
@@ -33,8 +34,6 @@ class PostgresConnection final : public QtSqlConnection {
   qint64 dataVersion() override;
   qint64 schemaVersion() override;
 
-  // Names the table of the next operations' messages (a connection that serves several).
-  void setTable(const QString& table) { m_table = table; }
   // The server holds the table in the current schema (any letter case of its name).
   bool tableExists();
   // Runs the creation statements in one transaction, after the shared objects, refusing a table
@@ -54,7 +53,9 @@ class PostgresConnection final : public QtSqlConnection {
   QString m_host;
   StoredSchema m_schema;
   qint64 m_oid = 0;
-  bool m_versioned = false;  // the table has its row in zul_versions
-  qint64 m_unversionedReads = 0;
+  bool m_announced =
+      false;               // the table's trigger announces its commits, and this connection listens
+  QString m_announcement;  // its channel, "zul.<schema>.<table>"
+  qint64 m_version = 0;
   mutable bool m_inTransaction = false;
 };

@@ -82,10 +82,10 @@ QStringList PostgresDialect::createTable(const QString& table, const QList<Field
                                          const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes, rowId());
   const bool autoInc = plan.autoIncField >= 0;
-  QStringList columns{
-      QStringLiteral("%1 %2 GENERATED ALWAYS AS IDENTITY CONSTRAINT %3 PRIMARY KEY")
-          .arg(rowId(), autoInc ? QStringLiteral("integer") : QStringLiteral("bigint"),
-               quote(indexName(table, rowId())))};
+  QStringList columns{QStringLiteral("%1 %2 GENERATED ALWAYS AS IDENTITY CONSTRAINT %3 PRIMARY KEY")
+                          .arg(rowId(),
+                               autoInc ? QStringLiteral("integer") : QStringLiteral("bigint"),
+                               quote(indexName(table, rowId())))};
   for (const FieldDef& field : plan.fields)
     columns << quote(field.name) + u' ' + columnType(field, quote(field.name));
   QStringList statements{
@@ -107,28 +107,22 @@ QStringList PostgresDialect::createTable(const QString& table, const QList<Field
                            quote(indexName(table, index.name)), quote(table),
                            keys.join(QStringLiteral(", ")));
   }
-  statements << QStringLiteral("CREATE TRIGGER zul_version AFTER INSERT OR UPDATE OR DELETE OR "
-                               "TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
-                               "zul_count_change()")
-                    .arg(quote(table))
-             << QStringLiteral("INSERT INTO zul_versions (tabla) VALUES (%1) ON CONFLICT (tabla) "
-                               "DO UPDATE SET version = zul_versions.version + 1")
-                    .arg(u'\'' + QString(table).replace(u'\'', QStringLiteral("''")) + u'\'');
+  statements << QStringLiteral(
+                    "CREATE TRIGGER zul_version AFTER INSERT OR UPDATE OR DELETE OR "
+                    "TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
+                    "zul_notify_change()")
+                    .arg(quote(table));
   return statements;
 }
 
 QStringList PostgresDialect::sharedObjects() const {
-  QStringList statements{QStringLiteral(
-      "CREATE TABLE IF NOT EXISTS zul_versions (tabla text COLLATE \"C\" PRIMARY KEY, version "
-      "bigint NOT NULL DEFAULT 0)")};
-  statements << postgresFoldingFunctions();
-  // With its owner's rights, so that a role that may write a table need not write the counters,
-  // and in the schema it was made in, whatever the writer's search path.
+  QStringList statements = postgresFoldingFunctions();
+  // The server tells every connection that listens, once the writer commits: no row to lock and
+  // no round trip for the readers.
   statements << QStringLiteral(
-                    "CREATE OR REPLACE FUNCTION zul_count_change() RETURNS trigger LANGUAGE "
-                    "plpgsql SECURITY DEFINER AS $zul$ BEGIN UPDATE zul_versions SET version = "
-                    "version + 1 WHERE tabla = TG_TABLE_NAME; RETURN NULL; END $zul$")
-             << QStringLiteral("ALTER FUNCTION zul_count_change() SET search_path FROM CURRENT");
+      "CREATE OR REPLACE FUNCTION zul_notify_change() RETURNS trigger LANGUAGE plpgsql AS $zul$ "
+      "BEGIN PERFORM pg_notify('zul.' || TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME, ''); RETURN "
+      "NULL; END $zul$");
   return statements;
 }
 

@@ -8,7 +8,8 @@
 // smallint 0/1, date date, time time(3), currency bigint ten-thousandths. Every table has a
 // column "rowid" numbered by the server; an auto-increment field is a copy of it that the server
 // keeps, so both are the same number as in SQLite. Case-insensitive order and comparison go
-// through zul_ci() (data/postgres_folding.h); empty values sort first, as in SQLite.
+// through zul_ci() (data/postgres_folding.h); empty values sort first, as in SQLite. Each table's
+// trigger announces every commit that changed it on the channel "zul.<schema>.<table>".
 class PostgresDialect final : public SqlDialect {
  public:
   QString quote(const QString& identifier) const override;
@@ -22,11 +23,11 @@ class PostgresDialect final : public SqlDialect {
   // Returns the new row's row id as its one column.
   QString insert(const QString& table, const QStringList& columns) const override;
   // The table, its indexes (named "<table>.<index>": the server's index names are one namespace
-  // per schema) and the trigger that counts its changes.
+  // per schema) and the trigger that announces its commits.
   QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes) const override;
-  // What every table of a schema shares, made (or brought up to date) before each creation:
-  // the change counters zul_versions and the functions of the case folding and the counting.
+  // What every table of a schema shares, made (or brought up to date) before each creation: the
+  // functions of the case folding and the trigger's, which announces each commit to a table.
   QStringList sharedObjects() const;
   // The statement that finds a table of the current schema by its name in any letter case: its
   // oid and its name as the server spells it; the name is bound twice.

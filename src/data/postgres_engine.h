@@ -1,19 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <QThread>
 #include <memory>
-#include <mutex>
 
 #include "data/engine.h"
 #include "data/postgres_dialect.h"
 
-class PostgresConnection;
-
 // The desk's tables on a PostgreSQL server: the table "abonados" of location
 // "datos/abonados.db" is the table abonados of the schema the connection string puts first in
-// the search path (the location is not used). Existence tests and creations go through one
-// connection of the engine's own, kept for its thread.
+// the search path (the location is not used). Each table object has a connection of its own.
 class PostgresEngine final : public Engine {
  public:
   // A libpq connection string, URI or "service=name", without password.
@@ -30,11 +25,6 @@ class PostgresEngine final : public Engine {
   QString host() const;
 
  private:
-  PostgresConnection& catalog(const QString& table) const;
-
   QString m_connection;
   PostgresDialect m_dialect;
-  mutable std::mutex m_mutex;
-  mutable std::unique_ptr<PostgresConnection> m_catalog;
-  mutable QThread* m_catalogThread = nullptr;
 };

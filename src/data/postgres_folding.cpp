@@ -36,8 +36,9 @@ QString translation(const QString& text, char32_t (*map)(char32_t), char32_t las
 // The text with every letter mapped: the server's translate() looks each letter up in a list, so
 // text of ASCII or Latin letters only (nearly all) takes a short list or none.
 QString mapped(const QString& text, char32_t (*map)(char32_t)) {
-  return QStringLiteral("CASE WHEN %1 ~ '^[\\x01-\\x7f]*$' THEN lower(%1 COLLATE \"C\") WHEN %1 ~ "
-                        "'^[\\x01-\\u024f]*$' THEN %2 ELSE %3 END")
+  return QStringLiteral(
+             "CASE WHEN %1 ~ '^[\\x01-\\x7f]*$' THEN lower(%1 COLLATE \"C\") WHEN %1 ~ "
+             "'^[\\x01-\\u024f]*$' THEN %2 ELSE %3 END")
       .arg(text, translation(text, map, kLastLatin), translation(text, map, 0x10FFFF));
 }
 

@@ -58,18 +58,21 @@ StoredSchema PostgresConnection::readSchema() {
   schema.table = found.value(1).toString();
   found.finish();
 
-  // Triggers other than the change counter, and whether the table has its counter (a table made
-  // by another program has neither counter nor our trigger).
+  // Triggers other than the announcing one, and whether the table announces its commits (a table
+  // made by another program may not).
   QSqlQuery& extras = statement(QStringLiteral(
       "SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = ? AND NOT tgisinternal AND tgname "
       "<> 'zul_version'), EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = ? AND tgname = "
-      "'zul_version') AND to_regclass('zul_versions') IS NOT NULL"));
+      "'zul_version'), current_schema()"));
   run(extras, {m_oid, m_oid});
   if (fetch(extras)) {
     schema.hasTriggers = extras.value(0).toBool();
-    m_versioned = extras.value(1).toBool();
+    m_announced = extras.value(1).toBool();
+    m_announcement = QStringLiteral("zul.") + extras.value(2).toString() + u'.' + schema.table;
   }
   extras.finish();
+  // Listening before the first read: a commit after it is announced.
+  if (m_announced) execute(QStringLiteral("LISTEN %1").arg(m_dialect.quote(m_announcement)));
 
   QSqlQuery& columns = statement(QStringLiteral(
       "SELECT a.attname, t.typname, a.atttypmod, a.atthasdef OR a.attidentity <> '', a.attnum, "
@@ -127,8 +130,8 @@ StoredSchema PostgresConnection::readSchema() {
     if (name != current) {
       current = name;
       const QString prefix = schema.table + u'.';
-      indexes.append({name.startsWith(prefix) ? name.mid(prefix.size()) : name,
-                      keys.value(1).toBool(), {}});
+      indexes.append(
+          {name.startsWith(prefix) ? name.mid(prefix.size()) : name, keys.value(1).toBool(), {}});
       usable << keys.value(5).toBool();
     }
     int number = keys.value(2).toInt();

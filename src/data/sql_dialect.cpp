@@ -8,7 +8,8 @@ QString SqlDialect::where(const QStringList& conditions) const {
   QStringList parts;
   for (const QString& c : conditions)
     if (!c.isEmpty()) parts << c;
-  return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+  return parts.isEmpty() ? QString()
+                         : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
 QString SqlDialect::select(const QString& table, const QStringList& columns,
@@ -26,8 +27,8 @@ QString SqlDialect::count(const QString& table, const QStringList& conditions) c
 }
 
 QString SqlDialect::countUpTo(const QString& table, const QStringList& conditions) const {
-  return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + quote(table) +
-         where(conditions) + QStringLiteral(" LIMIT ?) AS counted");
+  return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + quote(table) + where(conditions) +
+         QStringLiteral(" LIMIT ?) AS counted");
 }
 
 QString SqlDialect::sum(const QString& table, const QString& column,

@@ -42,9 +42,7 @@ QString SqliteDialect::quote(const QString& identifier) const {
 
 QString SqliteDialect::rowId() const { return QStringLiteral("rowid"); }
 
-QString SqliteDialect::caseInsensitiveCollation() const {
-  return QLatin1String(kFoldingCollation);
-}
+QString SqliteDialect::caseInsensitiveCollation() const { return QLatin1String(kFoldingCollation); }
 
 QString SqliteDialect::prefixTest(const QString& column, bool caseInsensitive) const {
   return QStringLiteral("%1(%2, ?, %3) = 1")
@@ -56,7 +54,8 @@ QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDe
                                        const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes);
   QStringList columns;
-  for (const FieldDef& field : plan.fields) columns << quote(field.name) + u' ' + declaredType(field);
+  for (const FieldDef& field : plan.fields)
+    columns << quote(field.name) + u' ' + declaredType(field);
   QStringList statements{
       QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
   for (const PlannedIndex& index : plan.indexes) {

@@ -24,12 +24,13 @@ struct ConnectionCase {
 
 TEST_F(PostgresEngineTest, AServerThatCannotBeReachedIsNamedByItsHostAndNothingOpens) {
   for (const ConnectionCase& c : {
-           ConnectionCase{"no server at the socket", "host=/nonexistent/zul dbname=zul_base user=zul_caja",
-                          "/nonexistent/zul", "zul_base"},
+           ConnectionCase{"no server at the socket",
+                          "host=/nonexistent/zul dbname=zul_base user=zul_caja", "/nonexistent/zul",
+                          "zul_base"},
            ConnectionCase{"unknown host", "host=servidor.invalid dbname=zul_base connect_timeout=2",
                           "servidor.invalid", "zul_base"},
-           ConnectionCase{"a password in the settings", "host=/tmp dbname=zul_base password=secreto",
-                          "contraseña", "secreto"},
+           ConnectionCase{"a password in the settings",
+                          "host=/tmp dbname=zul_base password=secreto", "contraseña", "secreto"},
            ConnectionCase{"not a connection string", "host", "mal escrita", "host"},
        }) {
     SCOPED_TRACE(c.name);

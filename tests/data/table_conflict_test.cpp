@@ -35,8 +35,9 @@ struct EditCase {
 };
 
 TEST_P(TwoDesksTest, TheSecondPostOfAFieldChangedMeanwhileIsRefusedAndStaysInEdit) {
-  for (const EditCase& c : {EditCase{"same field", "Ana María", "nombre", true},
-                            EditCase{"another field (the gate side's)", "Ana Belén", "dentro", false}}) {
+  for (const EditCase& c :
+       {EditCase{"same field", "Ana María", "nombre", true},
+        EditCase{"another field (the gate side's)", "Ana Belén", "dentro", false}}) {
     SCOPED_TRACE(c.name);
     m_first->edit();
     m_second->edit();

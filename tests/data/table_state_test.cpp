@@ -315,6 +315,22 @@ TEST_P(TableStateRowTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
   EXPECT_THROW(table->deleteRecord(), EngineError);
 }
 
+// Amounts beyond a double's exact integers still sum exactly; empty ones count 0.
+TEST_P(TableStateRowTest, ASumOfAmountsIsExact) {
+  auto facturas = openTable(facturasSchema());
+  for (const Money amount :
+       {Money(4'503'599'627'370'497), Money(4'503'599'627'370'497), Money(-1)}) {
+    facturas->insert();
+    facturas->fieldByName("importe").setAsMoney(amount);
+    facturas->post();
+  }
+  facturas->insert();
+  facturas->fieldByName("idc").setAsInteger(7);
+  facturas->post();
+  EXPECT_EQ(facturas->sum("importe"), Money(9'007'199'254'740'993));
+  EXPECT_EQ(facturas->sum("idc"), 7);
+}
+
 TEST_P(TableStateRowTest, DeletingANewRecordOnlyCancelsIt) {
   auto table = openTable(preciosSchema());
   table->insert();
