@@ -22,8 +22,3 @@ void configureEngineContexts(const ZulIni& ini) {
   registerEngine({}, engineOf(ini.tablesServer()));
   registerEngine(QString::fromLatin1(kAccessLogContext), engineOf(ini.accessLogServer()));
 }
-
-void releaseEngineContexts() {
-  registerEngine({}, nullptr);
-  registerEngine(QString::fromLatin1(kAccessLogContext), nullptr);
-}

@@ -6,7 +6,3 @@ class ZulIni;
 // tables (ServidorDatos) and the access log "AccesosZUL" (ServidorAccesos) each on the PostgreSQL
 // server its key names, or, without the key, in the files under datos/ as always.
 void configureEngineContexts(const ZulIni& ini);
-// Lets the engines of both contexts go: a server's engine keeps a connection that must close
-// while Qt's SQL layer is still there, so a program that configured the contexts calls this
-// before its application object ends.
-void releaseEngineContexts();

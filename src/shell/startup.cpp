@@ -18,10 +18,6 @@ int runDesk() {
     installToolkitTranslations(QLocale::system());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
     configureEngineContexts(ZulIni());
-    // Declared before the windows, so it runs after their tables have closed.
-    const struct Release {
-      ~Release() { releaseEngineContexts(); }
-    } release;
     TAcercaDe splash;
     TMainForm menu;
     splash.setMainMenu(&menu);

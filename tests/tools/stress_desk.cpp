@@ -81,7 +81,5 @@ int main(int argc, char** argv) {
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
-  const int status = runDesk(qint64(std::atof(argv[2]) * 1000));
-  releaseEngineContexts();
-  return status;
+  return runDesk(qint64(std::atof(argv[2]) * 1000));
 }

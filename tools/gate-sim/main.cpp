@@ -141,7 +141,5 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, requestStop);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   configureEngineContexts(ZulIni(QDir::current().filePath(QLatin1String(ZulIni::kFileName))));
-  const int status = runGate(options);
-  releaseEngineContexts();
-  return status;
+  return runGate(options);
 }

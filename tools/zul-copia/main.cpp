@@ -127,13 +127,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   registerEngine(QString::fromLatin1(kFilesContext), std::make_shared<SqliteEngine>());
-  int status = 0;
   try {
     copyAll(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zul-copia: %s\n", error.what());
-    status = 2;
+    return 2;
   }
-  releaseEngineContexts();
-  return status;
+  return 0;
 }
