@@ -21,6 +21,7 @@
 
 #include "data/schema.h"
 #include "data/table.h"
+#include "support/beside.h"
 #include "support/sqlite_floor.h"
 
 namespace {
@@ -132,28 +133,6 @@ class Installation final {
   QTemporaryDir m_dir;
   QStringList m_made;
 };
-
-// Times the table layer's operation and the floor's, one after the other in each iteration.
-template <typename TableWork, typename FloorWork>
-void beside(benchmark::State& state, TableWork&& table, FloorWork&& floor, double operations = 1) {
-  double tableNs = 0;
-  double floorNs = 0;
-  std::int64_t iterations = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    table();
-    const auto t1 = Clock::now();
-    floor();
-    const auto t2 = Clock::now();
-    tableNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    floorNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    ++iterations;
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-  }
-  state.counters["table_ns"] = tableNs / iterations / operations;
-  state.counters["floor_ns"] = floorNs / iterations / operations;
-  state.counters["ratio"] = tableNs / floorNs;
-}
 
 // Locate by an integer field on the million-row access log, beside the same SELECT by hand.
 void locateInteger(benchmark::State& state, const char* field, const std::function<int()>& value) {

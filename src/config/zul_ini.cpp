@@ -190,6 +190,12 @@ QString ZulIni::printerCodePage() const {
   return name.isEmpty() ? QStringLiteral("Windows-1252") : name;
 }
 
+QString ZulIni::tablesServer() const { return profile().text(kTerminals, "ServidorDatos", {}); }
+
+QString ZulIni::accessLogServer() const {
+  return profile().text(kTerminals, "ServidorAccesos", {});
+}
+
 QList<int> ZulIni::entryTerminals() const { return parseNumberList(entryTerminalsText()).values; }
 
 QList<int> ZulIni::exitTerminals() const { return parseNumberList(exitTerminalsText()).values; }

@@ -75,6 +75,10 @@ class ZulIni final {
   QString exitTerminalsText() const;   // each entry it rejects
   QString printerDevice() const;       // DispositivoLPT1, /dev/lp0; the device behind "LPT1"
   QString printerCodePage() const;     // PaginaCodigosLPT1, "Windows-1252"; as written
+  // The PostgreSQL server of each engine context: a libpq connection string or service without
+  // password; empty (absent): the tables are files under datos/.
+  QString tablesServer() const;     // ServidorDatos, the desk's own tables
+  QString accessLogServer() const;  // ServidorAccesos, the access log ("AccesosZUL")
   // ticketE / ticketS: cab1, cab2, ... up to the first missing key or the value "<<EOF>>";
   // bytes as they stand
   QList<QByteArray> ticketTemplate(const QString& section) const;

@@ -28,6 +28,9 @@ class EngineConnection {
   virtual bool fetch(QSqlQuery& query) = 0;
   // Runs a statement that returns nothing.
   virtual void execute(const QString& sql, const QVariantList& values = {}) = 0;
+  // A column of the current row of a running statement, in the stored form the table layer reads
+  // (docs/storage-format.md): integers as qint64, dates and times as their text.
+  virtual QVariant value(const QSqlQuery& query, int column) const { return query.value(column); }
   // The row id of the row an insert just run stored.
   virtual qint64 insertedRowId(QSqlQuery& query) = 0;
   // The rows a change just run touched.

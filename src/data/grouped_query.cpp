@@ -127,7 +127,7 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
   while (connection->fetch(query)) {
     Group group;
     if (key) {
-      const QVariant stored = query.value(0);
+      const QVariant stored = connection->value(query, 0);
       group.key = m_byHour ? QVariant(stored.toInt())
                            : fieldcodec::toValue({table, key->name, key->type, key->size}, stored);
     }

@@ -48,7 +48,7 @@ QVector<Row> KeysetReader::select(QSqlQuery& query, const QVariantList& values) 
     row.rowId = query.value(0).toLongLong();
     row.values.resize(columns);
     for (int i = 0; i < columns; ++i) {
-      const QVariant value = query.value(i + 1);
+      const QVariant value = m_db->value(query, i + 1);
       if (!value.isNull()) row.values[i] = value;
     }
     rows << row;

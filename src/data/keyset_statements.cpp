@@ -5,11 +5,14 @@ QString KeysetStatements::column(const OrderColumn& c) const {
                         c.collation);
 }
 
+QString KeysetStatements::compared(const OrderColumn& c, const QString& op) const {
+  return column(c) + u' ' + op + u' ' + m_sql.collated(QStringLiteral("?"), c.collation);
+}
+
 QString KeysetStatements::orderBy(int from, bool backward) const {
   QStringList parts;
   for (int i = from; i < m_order.size(); ++i)
-    parts << column(m_order[i]) +
-                 (m_order[i].descending != backward ? QStringLiteral(" DESC") : QString());
+    parts << m_sql.orderTerm(column(m_order[i]), m_order[i].descending != backward);
   return parts.join(QStringLiteral(", "));
 }
 
@@ -45,10 +48,10 @@ SqlCondition KeysetStatements::view(bool linkActive, const QVariantList& linkVal
         empty = true;
         break;
       }
-      parts << column(m_order[i]) + QStringLiteral(" = ?");
+      parts << compared(m_order[i], QStringLiteral("="));
       view.values << linkValues[i];
     }
-    if (empty) return {QStringLiteral("0"), {}};
+    if (empty) return {QStringLiteral("1 = 0"), {}};
   }
   if (!filter.sql.isEmpty()) {
     parts << filter.sql;
@@ -72,32 +75,32 @@ QVector<KeysetArm> KeysetStatements::arms(const Key& key, bool backward, bool in
       if (key[j].isNull()) {
         equal << column(m_order[j]) + QStringLiteral(" IS NULL");
       } else {
-        equal << column(m_order[j]) + QStringLiteral(" = ?");
+        equal << compared(m_order[j], QStringLiteral("="));
         values << j;
       }
     }
     const bool descending = m_order[i].descending != backward;
-    const QString bounded = column(m_order[i]);
-    auto add = [&](const QString& bound, bool withValue) {
-      KeysetArm arm{(equal + QStringList{bounded + bound}).join(QStringLiteral(" AND ")), values,
-                    i};
+    // "a op ?" with a value bound, "a IS [NOT] NULL" without.
+    auto add = [&](const QString& op, bool withValue) {
+      const QString test = withValue ? compared(m_order[i], op) : column(m_order[i]) + u' ' + op;
+      KeysetArm arm{(equal + QStringList{test}).join(QStringLiteral(" AND ")), values, i};
       if (withValue) arm.keyValues << i;
       result << arm;
     };
     // Empty values sort first: after them in ascending order come all the others, and in
     // descending order they come last.
     if (i == n - 1) {
-      add(descending ? (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"))
-                     : (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")),
+      add(descending ? (inclusive ? QStringLiteral("<=") : QStringLiteral("<"))
+                     : (inclusive ? QStringLiteral(">=") : QStringLiteral(">")),
           true);
     } else if (!descending) {
       if (key[i].isNull())
-        add(QStringLiteral(" IS NOT NULL"), false);
+        add(QStringLiteral("IS NOT NULL"), false);
       else
-        add(QStringLiteral(" > ?"), true);
+        add(QStringLiteral(">"), true);
     } else if (!key[i].isNull()) {
-      add(QStringLiteral(" < ?"), true);
-      add(QStringLiteral(" IS NULL"), false);
+      add(QStringLiteral("<"), true);
+      add(QStringLiteral("IS NULL"), false);
     }
   }
   return result;

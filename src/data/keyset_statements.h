@@ -34,6 +34,8 @@ class KeysetStatements final {
         m_linkCount(linkCount) {}
 
   QString column(const OrderColumn& c) const;  // the column's expression in its collation
+  // The column compared with a bound value in its own collation: "a op ?".
+  QString compared(const OrderColumn& c, const QString& op) const;
   // "a, b DESC, rowid" from order column `from` on, reversed when walking backward.
   QString orderBy(int from, bool backward) const;
   // The row id and every column of the rows that meet the conditions, in that order; a limit

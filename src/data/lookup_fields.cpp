@@ -69,7 +69,7 @@ QString LookupMatches::text(EngineConnection& db, const SqlDialect& sql, const S
   db.run(query, {value, 1});
   QString text;
   if (db.fetch(query)) {
-    text = fieldcodec::toText({tableName, result.name, result.type, result.size}, query.value(0));
+    text = fieldcodec::toText({tableName, result.name, result.type, result.size}, db.value(query, 0));
     query.finish();
   }
   return text;

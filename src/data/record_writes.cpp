@@ -18,17 +18,19 @@ qint64 RecordWrites::insert(const RecordBuffer& record) {
   return rowId;
 }
 
-int RecordWrites::update(const RecordBuffer& record, qint64 rowId) {
+int RecordWrites::update(const RecordBuffer& record, const Row& asRead) {
   QStringList columns;
   QVariantList values;
+  QVariantList readValues;
   for (int i = 0; i < schema.columns.size(); ++i) {
     if (!record.isChanged(i)) continue;
     columns << schema.columns[i].name;
     values << record.values()[i];
+    readValues << asRead.values[i];
   }
   QSqlQuery& query = db.statement(sql.update(schema.table, columns));
   beforeRun();
-  db.run(query, values << rowId);
+  db.run(query, values << asRead.rowId << readValues);
   const int affected = db.rowsAffected(query);
   query.finish();
   return affected;

@@ -19,28 +19,11 @@ char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
   return c;
 }
 
-char32_t fold(char32_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-  return QChar::toCaseFolded(c);
-}
-
 // Sort weight of a folded letter: accented Latin letters weigh as their base letter, ñ between
 // n and o. Equal weights are then told apart by the letters themselves.
 std::uint32_t primaryWeight(char32_t folded) {
-  static const std::array<std::uint32_t, 0x250> latin = [] {
-    std::array<std::uint32_t, 0x250> table{};
-    for (char32_t c = 0; c < table.size(); ++c) {
-      table[c] = c * 2;
-      if (c < 0x80) continue;
-      const QString base = QChar::decomposition(c);
-      if (QChar::decompositionTag(c) == QChar::Canonical && !base.isEmpty() &&
-          base[0].unicode() < 0x80)
-        table[c] = fold(base[0].unicode()) * 2;
-    }
-    table[0xF1] = 'n' * 2 + 1;
-    return table;
-  }();
-  return folded < latin.size() ? latin[folded] : folded * 2;
+  if (folded == kEnye) return 'n' * 2 + 1;
+  return spanishBaseLetter(folded) * 2;
 }
 
 int compareFolded(void*, int lengthA, const void* textA, int lengthB, const void* textB) {
@@ -50,8 +33,8 @@ int compareFolded(void*, int lengthA, const void* textA, int lengthB, const void
   const unsigned char* endB = b + lengthB;
   int secondary = 0;
   while (a < endA && b < endB) {
-    const char32_t ca = fold(decodeUtf8(a, endA));
-    const char32_t cb = fold(decodeUtf8(b, endB));
+    const char32_t ca = spanishFold(decodeUtf8(a, endA));
+    const char32_t cb = spanishFold(decodeUtf8(b, endB));
     if (ca == cb) continue;
     const std::uint32_t wa = primaryWeight(ca);
     const std::uint32_t wb = primaryWeight(cb);
@@ -79,7 +62,7 @@ void prefixFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     return;
   }
   while (prefix < prefixEnd) {
-    if (text == textEnd || fold(decodeUtf8(text, textEnd)) != fold(decodeUtf8(prefix, prefixEnd))) {
+    if (text == textEnd || spanishFold(decodeUtf8(text, textEnd)) != spanishFold(decodeUtf8(prefix, prefixEnd))) {
       sqlite3_result_int(context, 0);
       return;
     }
@@ -88,6 +71,27 @@ void prefixFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+char32_t spanishFold(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return QChar::toCaseFolded(c);
+}
+
+char32_t spanishBaseLetter(char32_t folded) {
+  static const std::array<char32_t, 0x250> latin = [] {
+    std::array<char32_t, 0x250> table{};
+    for (char32_t c = 0; c < table.size(); ++c) {
+      table[c] = c;
+      if (c < 0x80 || c == kEnye) continue;
+      const QString base = QChar::decomposition(c);
+      if (QChar::decompositionTag(c) == QChar::Canonical && !base.isEmpty() &&
+          base[0].unicode() < 0x80)
+        table[c] = spanishFold(base[0].unicode());
+    }
+    return table;
+  }();
+  return folded < latin.size() ? latin[folded] : folded;
+}
 
 bool installSpanishFolding(sqlite3* handle) {
   return sqlite3_create_collation_v2(handle, kFoldingCollation, SQLITE_UTF8, nullptr,

@@ -54,11 +54,19 @@ QString SqlDialect::insert(const QString& table, const QStringList& columns) con
            QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
 }
 
+QString SqlDialect::orderTerm(const QString& expression, bool descending) const {
+  return descending ? expression + QStringLiteral(" DESC") : expression;
+}
+
 QString SqlDialect::update(const QString& table, const QStringList& columns) const {
   QStringList sets;
-  for (const QString& c : columns) sets << quote(c) + QStringLiteral(" = ?");
-  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-      .arg(quote(table), sets.join(QStringLiteral(", ")), rowId());
+  QStringList unchanged{rowId() + QStringLiteral(" = ?")};
+  for (const QString& c : columns) {
+    sets << quote(c) + QStringLiteral(" = ?");
+    unchanged << quote(c) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+  }
+  return QStringLiteral("UPDATE %1 SET %2").arg(quote(table), sets.join(QStringLiteral(", "))) +
+         where(unchanged);
 }
 
 QString SqlDialect::deleteRow(const QString& table) const {

@@ -24,6 +24,8 @@ class SqlDialect {
   virtual QString prefixTest(const QString& column, bool caseInsensitive) const = 0;
   // The expression sorted or compared in the collation; an empty collation is the binary order.
   virtual QString collated(const QString& expression, const QString& collation) const;
+  // One term of an ORDER BY: empty values come first in ascending order, last in descending.
+  virtual QString orderTerm(const QString& expression, bool descending) const;
 
   enum class Limit { Count, CountAndOffset };  // "LIMIT ?" or "LIMIT ? OFFSET ?"
   // The columns (expressions) of the table's rows that meet every non-empty condition, in the
@@ -45,7 +47,9 @@ class SqlDialect {
                       const QStringList& conditions) const;
   // A row with these columns bound (none: every column its default).
   virtual QString insert(const QString& table, const QStringList& columns) const;
-  // These columns of the row whose row id is bound last.
+  // These columns of the row whose row id is bound after their new values, if each still holds
+  // the value bound for it last (as read): a row another program changed in one of them meanwhile
+  // is left as it is, and the statement touches no row.
   virtual QString update(const QString& table, const QStringList& columns) const;
   // The row whose row id is bound.
   virtual QString deleteRow(const QString& table) const;

@@ -62,12 +62,11 @@ bool keepsText(const QString& declared) {
 
 SqliteConnection::SqliteConnection(const QString& path, const QString& table,
                                    const QString& context, Mode mode)
-    : m_path(path), m_table(table) {
+    : QtSqlConnection(QStringLiteral("QSQLITE"), QStringLiteral("zul:%1:%2").arg(context, path)),
+      m_path(path),
+      m_table(table) {
   // SQLite takes an empty file for an empty database and would write one into it.
   if (mode == Mode::Existing && sqlitefiles::fileSize(path) == 0) throwNotATable();
-  static quint64 serial = 0;
-  m_name = QStringLiteral("zul:%1:%2:%3").arg(context, path, QString::number(++serial));
-  m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
   // A URI names the file so that mode=rw can refuse to create a missing one.
   const QByteArray encoded = QUrl::toPercentEncoding(path, "/");
   m_db.setDatabaseName(QStringLiteral("file:%1?mode=%2")
@@ -78,8 +77,6 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
       QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
   if (!m_db.open()) {
     const QSqlError error = m_db.lastError();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
     throw EngineError(QStringLiteral("No se puede abrir el archivo %1 de la tabla %2 (%3).")
                           .arg(path, table, error.databaseText()),
                       table);
@@ -101,59 +98,17 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
       journal.finish();
     }
   } catch (...) {
-    m_statements.clear();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    closeDatabase();
     throw;
   }
 }
 
-SqliteConnection::~SqliteConnection() {
-  m_statements.clear();
-  m_db.close();
-  m_db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(m_name);
-}
-
-QSqlQuery& SqliteConnection::statement(const QString& sql) {
-  auto found = m_statements.constFind(sql);
-  if (found != m_statements.constEnd()) return **found;
-  auto query = std::make_shared<QSqlQuery>(m_db);
-  query->setForwardOnly(true);
-  if (!query->prepare(sql)) fail(*query);
-  m_statements.insert(sql, query);
-  return *query;
-}
-
-void SqliteConnection::run(QSqlQuery& query, const QVariantList& values) {
-  for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(int(i), values[i]);
-  if (!query.exec()) {
-    const QSqlError error = query.lastError();
-    query.finish();
-    fail(error);
-  }
-}
-
-bool SqliteConnection::fetch(QSqlQuery& query) {
-  if (query.next()) return true;
-  const QSqlError error = query.lastError();
-  query.finish();
-  if (error.type() != QSqlError::NoError) fail(error);
-  return false;
-}
-
-void SqliteConnection::execute(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = statement(sql);
-  run(query, values);
-  query.finish();
-}
+SqliteConnection::~SqliteConnection() = default;
 
 qint64 SqliteConnection::insertedRowId(QSqlQuery& query) {
   return query.lastInsertId().toLongLong();
 }
 
-int SqliteConnection::rowsAffected(QSqlQuery& query) { return query.numRowsAffected(); }
 
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
@@ -280,7 +235,6 @@ StoredSchema SqliteConnection::readSchema() {
   return m_schema;
 }
 
-void SqliteConnection::fail(const QSqlQuery& query) const { fail(query.lastError()); }
 
 void SqliteConnection::throwNotATable() const {
   throw EngineError(QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")

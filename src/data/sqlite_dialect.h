@@ -16,7 +16,3 @@ class SqliteDialect final : public SqlDialect {
   QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes) const override;
 };
-
-// The refusal of a table creation: "No se puede crear la tabla <table>: <reason>."
-[[noreturn]] void refuseTableCreation(const QString& table, const QString& reason,
-                                      const QString& field = {});

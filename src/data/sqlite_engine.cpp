@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include "data/creation_plan.h"
 #include "data/sqlite_connection.h"
 #include "data/sqlite_files.h"
 

@@ -100,7 +100,14 @@ void Table::post() {
         reordered =
             reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
     }
-    if (writes.update(d.record, d.current.rowId) == 0)
+    const bool written = writes.update(d.record, d.current) > 0;
+    // Nothing written: the row is gone, or another desk wrote one of these fields since it was
+    // read, and its change is kept rather than silently overwritten.
+    if (!written && d.reader.rowById(d.current.rowId))
+      d.fail(QStringLiteral("Otro puesto ha cambiado este registro de la tabla %1 desde que se "
+                            "leyó: no se graba. Cancele y vuelva a editarlo.")
+                 .arg(d.tableName));
+    if (!written)
       d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
                             "borrado.")
                  .arg(d.tableName));

@@ -143,7 +143,8 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
       case Empty:
         return column + QStringLiteral(" IS NULL");
       case EqualIgnoringCase:
-        return d.sql->collated(column, d.sql->caseInsensitiveCollation()) + QStringLiteral(" = ?");
+        return d.sql->collated(column, d.sql->caseInsensitiveCollation()) + QStringLiteral(" = ") +
+               d.sql->collated(QStringLiteral("?"), d.sql->caseInsensitiveCollation());
       case Equal:
         break;
     }

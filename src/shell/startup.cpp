@@ -4,17 +4,23 @@
 #include <QIcon>
 #include <QLocale>
 
+#include "config/zul_ini.h"
+#include "data/engine_servers.h"
 #include "platform/application.h"
 #include "platform/translations.h"
 #include "shell/portada.h"
 #include "shell/window_lifecycle.h"
 #include "shell/zulg_menu.h"
+#include "tickets/accesslog.h"
 
 int runDesk() {
   try {
     initShellResources();
     installToolkitTranslations(QLocale::system());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
+    const ZulIni ini;
+    configureEngineContexts({{QString(), ini.tablesServer()},
+                               {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
     TAcercaDe splash;
     TMainForm menu;
     splash.setMainMenu(&menu);

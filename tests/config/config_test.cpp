@@ -33,6 +33,8 @@ TEST_F(ConfigTest, WithoutTheFileEverySettingTakesItsFallback) {
   EXPECT_TRUE(ini.ticketTemplate("ticketE").isEmpty());
   EXPECT_TRUE(ini.ticketTemplate("ticketS").isEmpty());
   EXPECT_TRUE(ini.adminPassword().matches("pimento"));
+  EXPECT_EQ(ini.tablesServer(), QString());
+  EXPECT_EQ(ini.accessLogServer(), QString());
 }
 
 TEST_F(ConfigTest, UnreadableValuesTakeTheFallback) {
@@ -52,7 +54,8 @@ TEST_F(ConfigTest, ReadsEveryKeyOfItsSection) {
       "[zul_g]\nimportemensual=30,5\nImporteBimestral = 57,25 \nImporteTrimestral=84\n"
       "ImporteAnual=320,0001\n[ZUL_W]\nPuertoEscritor=3\nDispositivoCOM4=/dev/ttyUSB0\n"
       "PosPrefijo=1\nLenPrefijo=3\nPosCodigo=4\nLenCodigo=9\nPosRevision=13\nLenRevision=1\n"
-      "PosFechaDesde=14\nPosFechaHasta=20\n[ZUL_c]\nIDsVumoE=3;x;5;\nIDsVumoS=7;9\n");
+      "PosFechaDesde=14\nPosFechaHasta=20\n[ZUL_c]\nIDsVumoE=3;x;5;\nIDsVumoS=7;9\n"
+      "ServidorDatos=host=caja.lan dbname=zul\nServidorAccesos=service=puertas\n");
   const ZulIni ini;
   EXPECT_EQ(ini.periodAmounts(), (std::array<Money, 4>{305000, 572500, 840000, 3200001}));
   EXPECT_EQ(ini.writerPort(), 3);
@@ -63,6 +66,8 @@ TEST_F(ConfigTest, ReadsEveryKeyOfItsSection) {
   EXPECT_EQ(ini.entryTerminals(), (QList<int>{3, 5}));
   EXPECT_EQ(ini.exitTerminals(), QList<int>{7});
   EXPECT_EQ(ini.entryTerminalsText(), QStringLiteral("3;x;5;"));
+  EXPECT_EQ(ini.tablesServer(), QStringLiteral("host=caja.lan dbname=zul"));
+  EXPECT_EQ(ini.accessLogServer(), QStringLiteral("service=puertas"));
 }
 
 struct DecimalCase {

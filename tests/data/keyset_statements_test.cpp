@@ -92,7 +92,8 @@ const ArmCase kArmCases[] = {
      {9, 40},
      false,
      false,
-     {R"("fecha" COLLATE ZUL_CI = ? AND rowid > ? [0,1])", R"("fecha" COLLATE ZUL_CI < ? [0])",
+     {R"("fecha" COLLATE ZUL_CI = ? COLLATE ZUL_CI AND rowid > ? [0,1])",
+      R"("fecha" COLLATE ZUL_CI < ? COLLATE ZUL_CI [0])",
       R"("fecha" COLLATE ZUL_CI IS NULL [])"}},
 };
 
@@ -122,8 +123,8 @@ TEST(KeysetStatementsTest, TheViewJoinsTheLinkAndTheFilter) {
     QVariantList values;
   } cases[] = {
       {"master row", true, {5}, R"("ida" = ? AND "fecha" >= ?)", {5, 20050301}},
-      {"empty master key", true, {kNull}, "0", {}},
-      {"no master row", false, {}, "0", {}},
+      {"empty master key", true, {kNull}, "1 = 0", {}},
+      {"no master row", false, {}, "1 = 0", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

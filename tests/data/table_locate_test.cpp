@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "table_fixture.h"
+#include "engine_rows.h"
 
-// Locate, Spanish case folding, lookup fields and the second engine context.
+// Locate, Spanish case folding, lookup fields and the second engine context, on every engine.
 
 namespace {
 
-class LocateTest : public TableTest {
+class LocateTest : public EngineTableTest {
  protected:
-  void SetUp() override {
-    TableTest::SetUp();
+  void fill(TestEngine engine) {
+    if (!useEngine(engine)) GTEST_SKIP() << kNoPgTestServer;
     m_abonados = openTable(abonadosSchema());
     struct Person {
       const char* apellidos;
@@ -63,25 +63,46 @@ const LocateCase kLocates[] = {
     {"no match", "apellidos", "Zapata", {true, true}, ""},
 };
 
-class LocateCaseTest : public LocateTest, public testing::WithParamInterface<LocateCase> {};
+class LocateRowTest : public LocateTest, public testing::WithParamInterface<TestEngine> {
+ protected:
+  void SetUp() override {
+    LocateTest::SetUp();
+    fill(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, LocateRowTest, testing::ValuesIn(kEngines), engineRowName);
+
+class LocateCaseTest : public LocateTest,
+                       public testing::WithParamInterface<std::tuple<TestEngine, LocateCase>> {
+ protected:
+  void SetUp() override {
+    LocateTest::SetUp();
+    fill(std::get<0>(GetParam()));
+  }
+};
 
 TEST_P(LocateCaseTest, FindsTheFirstMatchInOrderOrStaysPut) {
-  const LocateCase& c = GetParam();
+  const LocateCase& c = std::get<1>(GetParam());
   m_abonados->last();
   const bool found = m_abonados->locate(QString::fromLatin1(c.field), c.value, c.options);
   EXPECT_EQ(found, *c.found != 0);
   EXPECT_EQ(current(), *c.found ? QString::fromUtf8(c.found) : QStringLiteral("Garcia"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, LocateCaseTest, testing::ValuesIn(kLocates),
-                         [](const auto& info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, LocateCaseTest, testing::Combine(testing::ValuesIn(kEngines), testing::ValuesIn(kLocates)),
+    [](const auto& info) {
+      return engineRowName({std::get<0>(info.param), info.index}) + "_" +
+             testName(std::get<1>(info.param).name);
+    });
 
-TEST_F(LocateTest, TextThatIsNoNumberForAnIntegerFieldIsAnError) {
+TEST_P(LocateRowTest, TextThatIsNoNumberForAnIntegerFieldIsAnError) {
   EXPECT_THROW(m_abonados->locate("cp", "15x", {true, true}), EngineError);
   EXPECT_EQ(current(), "Pérez");
 }
 
-TEST_F(LocateTest, LocateSeesOnlyTheFilteredRows) {
+TEST_P(LocateRowTest, LocateSeesOnlyTheFilteredRows) {
   m_abonados->setFilter("[cp] = '28001'");
   m_abonados->setFiltered(true);
   EXPECT_TRUE(m_abonados->locate("apellidos", "gar", {true, true}));
@@ -93,7 +114,7 @@ TEST_F(LocateTest, LocateSeesOnlyTheFilteredRows) {
 
 // A filter whose text changes while it is on, as the billing run changes it per subscriber:
 // each new value and each new kind of condition shows only its own rows, by every way of reading.
-TEST_F(LocateTest, AFilterChangedWhileOnShowsOnlyTheNewRows) {
+TEST_P(LocateRowTest, AFilterChangedWhileOnShowsOnlyTheNewRows) {
   m_abonados->setFilter("[cp] = '28001'");
   m_abonados->setFiltered(true);
   struct Step {
@@ -124,7 +145,7 @@ TEST_F(LocateTest, AFilterChangedWhileOnShowsOnlyTheNewRows) {
 }
 
 // The unpaid list of the billing window: two text fields taken from the subscribers.
-TEST_F(LocateTest, LookupFieldsReadTheOtherTableCutToTheirSize) {
+TEST_P(LocateRowTest, LookupFieldsReadTheOtherTableCutToTheirSize) {
   m_abonados->first();
   m_abonados->fieldByName("apellidos").setAsString(QString(40, u'x'));
   m_abonados->post();
@@ -158,10 +179,12 @@ TEST_F(LocateTest, LookupFieldsReadTheOtherTableCutToTheirSize) {
   EXPECT_EQ(rows[2][column].toString(), "García");
 }
 
-// The ticket desk opens the access log in a context of its own; the log is the gate side's file.
-TEST_F(LocateTest, AccessLogInItsOwnContext) {
+// The ticket desk opens the access log in a context of its own, which may be on another server
+// than the desk's tables; the log is the gate side's table.
+TEST_P(LocateRowTest, AccessLogInItsOwnContext) {
   {
     Table creator("datos/accesos.db");
+    creator.setEngineContext("AccesosZUL");
     creator.addFieldDef({"id", FieldType::AutoInc});
     creator.addFieldDef({"idCard", FieldType::Integer});
     creator.addFieldDef({"fechaE", FieldType::Date});
@@ -184,6 +207,7 @@ TEST_F(LocateTest, AccessLogInItsOwnContext) {
   tickets.close();
 
   Table desk("datos/accesos.db");
+  desk.setEngineContext("AccesosZUL");
   desk.open();
   ASSERT_TRUE(desk.locate("idCard", QString::number(ticket), {true, true}));
   EXPECT_FALSE(desk.fieldByName("PuedeSalir").asBoolean());

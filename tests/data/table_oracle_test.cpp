@@ -5,12 +5,12 @@
 #include <functional>
 #include <optional>
 
-#include "table_fixture.h"
+#include "engine_rows.h"
 
 // The cursor checked against an oracle: random rows with repeated and empty keys, sorted in
 // plain C++ by the rules the table layer promises (empty values first in ascending order and
 // last in descending order, equal keys in id order, case-insensitive text folded), compared with
-// what first/next, last/prior, recNo, moveToRecNo and rowsAt visit.
+// what first/next, last/prior, recNo, moveToRecNo and rowsAt visit, on every engine.
 
 namespace {
 
@@ -117,7 +117,7 @@ const TableSchema& gruposSchema() {
 
 const QStringList kNames{"ana", "Ana", "ANA", "ñu", "Ñu", "nu", "nz", "o", "Zoe", "bea", "Bea"};
 
-class OracleFixture : public TableTest {
+class OracleFixture : public EngineTableTest {
  protected:
   Rec randomRec(QRandomGenerator& random) {
     Rec r;
@@ -217,13 +217,20 @@ class OracleFixture : public TableTest {
   std::vector<Rec> m_rows;
 };
 
-class OracleTest : public OracleFixture, public testing::WithParamInterface<OracleCase> {};
+class OracleTest : public OracleFixture,
+                   public testing::WithParamInterface<std::tuple<TestEngine, OracleCase>> {
+ protected:
+  void SetUp() override {
+    OracleFixture::SetUp();
+    if (!useEngine(std::get<0>(GetParam()))) GTEST_SKIP() << kNoPgTestServer;
+  }
+};
 
 TEST_P(OracleTest, CursorVisitsTheRowsOfAFullOrderedScan) {
-  const OracleCase& c = GetParam();
+  const OracleCase& c = std::get<1>(GetParam());
   for (const quint32 seed : {11u, 29u, 83u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    QFile::remove(pathOf("datos/detalle.db"));
+    startOver();
     m_rows.clear();
     QRandomGenerator random(seed);
     auto table = tableOf(detalleSchema());
@@ -306,12 +313,26 @@ const OracleCase kCases[] = {
      [](const Rec& r) { return r.nombre && *r.nombre != "Ana"; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Orders, OracleTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OracleTest, testing::Combine(testing::ValuesIn(kEngines), testing::ValuesIn(kCases)),
+    [](const auto& info) {
+      return engineRowName({std::get<0>(info.param), info.index}) + "_" +
+             testName(std::get<1>(info.param).name);
+    });
+
+class OracleRowTest : public OracleFixture, public testing::WithParamInterface<TestEngine> {
+ protected:
+  void SetUp() override {
+    OracleFixture::SetUp();
+    if (!useEngine(GetParam())) GTEST_SKIP() << kNoPgTestServer;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, OracleRowTest, testing::ValuesIn(kEngines), engineRowName);
 
 // A detail follows its master's cursor: for every master row, exactly its rows, in index order,
 // and a row inserted through the detail takes the master's key.
-TEST_F(OracleFixture, DetailFollowsItsMaster) {
+TEST_P(OracleRowTest, DetailFollowsItsMaster) {
   auto master = openTable(gruposSchema());
   for (const char* title : {"uno", "dos", "tres", "cuatro"}) {
     master->insert();

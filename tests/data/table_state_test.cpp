@@ -9,13 +9,18 @@
 #include <QFile>
 #include <functional>
 
-#include "table_fixture.h"
+#include "engine_rows.h"
 
 namespace {
 
+// Cursor states on every engine; the cases that look into the files themselves are SQLite's.
+class TableStateRowTest : public EngineRowTest {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableStateRowTest, testing::ValuesIn(kEngines), engineRowName);
+
 class TableStateTest : public TableTest {};
 
-TEST_F(TableStateTest, InsertPostLeavesTheCursorOnTheNewRowWithItsNumber) {
+TEST_P(TableStateRowTest, InsertPostLeavesTheCursorOnTheNewRowWithItsNumber) {
   auto table = openTable(tabonadosSchema());
   EXPECT_TRUE(table->isEmpty());
   for (const char* desc : {"Normal", "Empresa", "VIP"}) {
@@ -38,7 +43,7 @@ TEST_F(TableStateTest, InsertPostLeavesTheCursorOnTheNewRowWithItsNumber) {
   EXPECT_EQ(table->fieldByName("desc").asString(), "VIP");
 }
 
-TEST_F(TableStateTest, PostOutsideEditOrInsertIsAnError) {
+TEST_P(TableStateRowTest, PostOutsideEditOrInsertIsAnError) {
   auto table = openTable(tabonadosSchema());
   EXPECT_THROW(table->post(), EngineError);
   table->insert();
@@ -47,12 +52,12 @@ TEST_F(TableStateTest, PostOutsideEditOrInsertIsAnError) {
   EXPECT_THROW(table->post(), EngineError);
 }
 
-TEST_F(TableStateTest, DeleteOnAnEmptyViewIsAnError) {
+TEST_P(TableStateRowTest, DeleteOnAnEmptyViewIsAnError) {
   auto table = openTable(tabonadosSchema());
   EXPECT_THROW(table->deleteRecord(), EngineError);
 }
 
-TEST_F(TableStateTest, BeforeDeleteHookCancelsSilently) {
+TEST_P(TableStateRowTest, BeforeDeleteHookCancelsSilently) {
   auto table = openTable(tabonadosSchema());
   table->insert();
   table->fieldByName("desc").setAsString("Uno");
@@ -67,7 +72,7 @@ TEST_F(TableStateTest, BeforeDeleteHookCancelsSilently) {
   EXPECT_TRUE(table->isEmpty());
 }
 
-TEST_F(TableStateTest, UnknownFieldIsAnErrorNamingTableAndField) {
+TEST_P(TableStateRowTest, UnknownFieldIsAnErrorNamingTableAndField) {
   auto table = openTable(abonadosSchema());
   try {
     table->insert();
@@ -80,14 +85,14 @@ TEST_F(TableStateTest, UnknownFieldIsAnErrorNamingTableAndField) {
   }
 }
 
-TEST_F(TableStateTest, MissingFileWithoutCreationRuleFails) {
+TEST_P(TableStateRowTest, MissingFileWithoutCreationRuleFails) {
   Table table("datos/tabonados.db");
   EXPECT_THROW(table.open(), EngineError);
   EXPECT_FALSE(table.isActive());
   EXPECT_FALSE(QFile::exists(pathOf("datos/tabonados.db")));
 }
 
-TEST_F(TableStateTest, LeavingAChangedRecordWritesIt) {
+TEST_P(TableStateRowTest, LeavingAChangedRecordWritesIt) {
   auto table = openTable(tabonadosSchema());
   for (const char* desc : {"Uno", "Dos"}) {
     table->insert();
@@ -104,7 +109,7 @@ TEST_F(TableStateTest, LeavingAChangedRecordWritesIt) {
   EXPECT_EQ(table->fieldByName("desc").asString(), "Primero");
 }
 
-TEST_F(TableStateTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreStoredOnPost) {
+TEST_P(TableStateRowTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreStoredOnPost) {
   auto table = tableOf(abonadosSchema());
   table->onNewRecord = [](Table& t) {
     t.fieldByName("falta").setAsDateTime(dateToDateTime(QDate(2005, 3, 15)));
@@ -125,7 +130,7 @@ TEST_F(TableStateTest, AnUntouchedNewRecordIsDroppedWhenLeftAndTheHookValuesAreS
   EXPECT_FALSE(table->fieldByName("fperiodo").isNull());
 }
 
-TEST_F(TableStateTest, ClosingDropsAPendingInsert) {
+TEST_P(TableStateRowTest, ClosingDropsAPendingInsert) {
   auto table = openTable(preciosSchema());
   table->insert();
   table->fieldByName("Tiempo").setAsInteger(30);
@@ -231,7 +236,7 @@ TEST_F(TableStateTest, ADetailRowNeedsAStoredMasterRow) {
             "1|1234ABC");
 }
 
-TEST_F(TableStateTest, EditingAnEmptyViewStartsANewRecord) {
+TEST_P(TableStateRowTest, EditingAnEmptyViewStartsANewRecord) {
   auto table = openTable(tabonadosSchema());
   table->fieldByName("desc").setAsString("Nuevo");
   EXPECT_EQ(table->state(), TableState::Insert);
@@ -239,7 +244,7 @@ TEST_F(TableStateTest, EditingAnEmptyViewStartsANewRecord) {
   EXPECT_EQ(table->recordCount(), 1);
 }
 
-TEST_F(TableStateTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
+TEST_P(TableStateRowTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
   auto table = openTable(preciosSchema());
   for (int tiempo : {30, 60, 90}) {
     table->insert();
@@ -258,7 +263,23 @@ TEST_F(TableStateTest, DeletingMovesToTheNextRowOrThePriorAtTheEnd) {
   EXPECT_THROW(table->deleteRecord(), EngineError);
 }
 
-TEST_F(TableStateTest, DeletingANewRecordOnlyCancelsIt) {
+// Amounts beyond a double's exact integers still sum exactly; empty ones count 0.
+TEST_P(TableStateRowTest, ASumOfAmountsIsExact) {
+  auto facturas = openTable(facturasSchema());
+  for (const Money amount :
+       {Money(4'503'599'627'370'497), Money(4'503'599'627'370'497), Money(-1)}) {
+    facturas->insert();
+    facturas->fieldByName("importe").setAsMoney(amount);
+    facturas->post();
+  }
+  facturas->insert();
+  facturas->fieldByName("idc").setAsInteger(7);
+  facturas->post();
+  EXPECT_EQ(facturas->sum("importe"), Money(9'007'199'254'740'993));
+  EXPECT_EQ(facturas->sum("idc"), 7);
+}
+
+TEST_P(TableStateRowTest, DeletingANewRecordOnlyCancelsIt) {
   auto table = openTable(preciosSchema());
   table->insert();
   table->fieldByName("Tiempo").setAsInteger(30);

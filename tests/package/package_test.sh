@@ -19,11 +19,12 @@ tools=$(echo "$tmp"/packages/zul-tools_*.deb)
 
 # Metadata: the computed library dependencies beside the declared ones, ZUL.INI a conffile.
 depends=$(dpkg-deb --field "$desk" Depends)
-for needed in libqt6widgets6 libqt6sql6-sqlite libjpeg62-turbo libsqlite3-0 adduser; do
+for needed in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libjpeg62-turbo libsqlite3-0 adduser; do
   [[ $depends == *"$needed"* ]] || fail "zul does not depend on $needed: $depends"
 done
 tools_depends=$(dpkg-deb --field "$tools" Depends)
-[[ $tools_depends == *libstdc++6* && $tools_depends == *libqt6sql6-sqlite* ]] ||
+[[ $tools_depends == *libstdc++6* && $tools_depends == *libqt6sql6-sqlite* &&
+   $tools_depends == *libqt6sql6-psql* ]] ||
   fail "zul-tools depends on: $tools_depends"
 [ "$(dpkg-deb --info "$desk" conffiles)" = /etc/zul/ZUL.INI ] || fail "ZUL.INI is not the conffile"
 grep -q 'addgroup --system' <<<"$(dpkg-deb --info "$desk" postinst)" || fail "postinst creates no group"
@@ -38,10 +39,10 @@ for entry in ./usr/bin/zul ./usr/lib/zul/zul ./usr/lib/zul/zul-passwd ./usr/lib/
   ./usr/share/doc/zul/copyright; do
   grep -qxF -- "$entry" <<<"$contents" || fail "zul lacks $entry"
 done
-! grep -q 'datos\|cardwriter-sim\|gate-sim\|zul-accesos\|demo-data' <<<"$contents" || fail "zul holds datos or a tool"
+! grep -q 'datos\|cardwriter-sim\|gate-sim\|zul-accesos\|zul-copia\|demo-data' <<<"$contents" || fail "zul holds datos or a tool"
 # The listing is read whole first: grep -q would stop reading early and break dpkg-deb's pipe.
 tools_contents=$(dpkg-deb --contents "$tools")
-for tool in cardwriter-sim gate-sim zul-accesos demo-data; do
+for tool in cardwriter-sim gate-sim zul-accesos zul-copia demo-data; do
   grep -q " ./usr/bin/$tool\$" <<<"$tools_contents" || fail "zul-tools lacks $tool"
 done
 

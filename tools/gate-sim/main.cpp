@@ -1,5 +1,6 @@
 // gate-sim: the gate side of an installation, for tests that share the access log and for a
-// desk without gates. A separate process on datos/accesos.db that
+// desk without gates. A separate process on the installation's access log (datos/accesos.db, or
+// the server that the installation's ZUL.INI names in ServidorAccesos) that
 //   - lets out every vehicle the desk has marked free to leave (PuedeSalir true) and that has
 //     not left yet: it records fechaS and horaS, the moment it saw it;
 //   - enters new vehicles at the rate chosen, each with its ticket (idCard = id × 2 + 1), as an
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <string>
 
+#include "config/zul_ini.h"
+#include "data/engine_servers.h"
 #include "data/table.h"
 #include "tickets/accesslog.h"
 
@@ -88,28 +91,14 @@ void enter(Table& log) {
   std::printf("entrada %d %d\n", record.id, record.idCard);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  Options options;
-  if (!parse(argc, argv, options)) {
-    std::fputs("uso: gate-sim [--dir INSTALACION] [--rate N] [--seconds S] [--check-ms MS]\n",
-               stderr);
-    return 1;
-  }
-  if (!QDir::setCurrent(options.dir)) {
-    std::fprintf(stderr, "gate-sim: no se puede usar la carpeta %s\n", qPrintable(options.dir));
-    return 2;
-  }
-  std::signal(SIGINT, requestStop);
-  std::signal(SIGTERM, requestStop);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-
+// Enters and lets out vehicles until stopped; 0, or 2 after a failure of the table layer.
+int runGate(const Options& options) {
   // Two cursors on the log, as two gate programs would have: the exits see only the vehicles
   // free to leave.
   Table exits{QString::fromLatin1(kAccessLogFile)};
   Table entries{QString::fromLatin1(kAccessLogFile)};
+  exits.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  entries.setEngineContext(QString::fromLatin1(kAccessLogContext));
   try {
     exits.setFilter(QStringLiteral("[PuedeSalir]=true"));
     exits.setFiltered(true);
@@ -132,4 +121,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fputs("uso: gate-sim [--dir INSTALACION] [--rate N] [--seconds S] [--check-ms MS]\n",
+               stderr);
+    return 1;
+  }
+  if (!QDir::setCurrent(options.dir)) {
+    std::fprintf(stderr, "gate-sim: no se puede usar la carpeta %s\n", qPrintable(options.dir));
+    return 2;
+  }
+  std::signal(SIGINT, requestStop);
+  std::signal(SIGTERM, requestStop);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const ZulIni ini(QDir::current().filePath(QLatin1String(ZulIni::kFileName)));
+  configureEngineContexts({{QString(), ini.tablesServer()},
+                             {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+  return runGate(options);
 }

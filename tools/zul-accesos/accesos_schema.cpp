@@ -27,6 +27,7 @@ const TableSchema& accesosSchema() {
 bool createAccessLog() {
   QDir().mkpath(QStringLiteral("datos"));
   Table log(QString::fromLatin1(kAccessLogFile));
+  log.setEngineContext(QString::fromLatin1(kAccessLogContext));
   if (log.fileExists()) return false;
   applyCreationRule(log, accesosSchema());
   return true;

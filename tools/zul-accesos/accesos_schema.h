@@ -10,6 +10,7 @@
 // index's leading empty entries.
 const TableSchema& accesosSchema();
 
-// Creates datos/accesos.db under the working directory (and datos/ itself) when there is none;
-// an existing file is never touched. True when a file was made.
+// Creates the access log in its engine context, datos/accesos.db under the working directory (and
+// datos/ itself) unless the context has another engine, when there is none; an existing log is
+// never touched. True when one was made.
 bool createAccessLog();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/postgres_dialect.h"
+#include "data/qt_sql_connection.h"
+
+// A connection to one table on a PostgreSQL server, through Qt's QPSQL driver. The server is
+// named by a libpq connection string or service that carries no password (libpq finds it in its
+// password or service file, or the server trusts the system user); the string is never shown,
+// only the host it names. Values read come back in the desk's stored forms whatever the server's
+// types; the data version counts the commits to the table the server has announced (a trigger
+// announces them, so writers share no counter row that would make them wait for each other).
+class PostgresConnection final : public QtSqlConnection {
+ public:
+  // Connects; a server that cannot be reached, or refuses the user, is an EngineError naming the
+  // host and the table, as is a connection string with a password.
+  PostgresConnection(const QString& connection, const QString& table, const QString& context);
+  ~PostgresConnection() override;
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+  // Outside a transaction a serialization failure or a deadlock runs the statement again a few
+  // times before it is reported.
+  void run(QSqlQuery& query, const QVariantList& values = {}) override;
+  QVariant value(const QSqlQuery& query, int column) const override;
+  void execute(const QString& sql, const QVariantList& values = {}) override;
+  qint64 insertedRowId(QSqlQuery& query) override;
+  // Read committed: another desk's commits are seen statement by statement; a failed statement
+  // rolls the whole transaction back (the server cannot go on with it), and says so.
+  void begin() override;
+  void commit() override;
+  bool inTransaction() const override;
+
+  StoredSchema readSchema() override;
+  qint64 dataVersion() override;
+  qint64 schemaVersion() override;
+
+  // The server holds the table in the current schema (any letter case of its name).
+  bool tableExists();
+  // Runs the creation statements in one transaction, after the shared objects, refusing a table
+  // that exists; nothing stays of a creation that fails.
+  void create(const QStringList& statements);
+  // The host the connection string names, for messages.
+  static QString hostOf(const QString& connection);
+
+ private:
+  qint64 number(const QString& sql, const QVariantList& values = {});
+  void rollback() const;
+  using QtSqlConnection::fail;
+  [[noreturn]] void fail(const QSqlError& error) const override;
+
+  PostgresDialect m_dialect;
+  QString m_table;
+  QString m_host;
+  StoredSchema m_schema;
+  qint64 m_oid = 0;
+  bool m_announced =
+      false;               // the table's trigger announces its commits, and this connection listens
+  QString m_announcement;  // its channel, "zul.<schema>.<table>"
+  qint64 m_version = 0;
+  mutable bool m_inTransaction = false;
+};

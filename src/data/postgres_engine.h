@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "data/engine.h"
+#include "data/postgres_dialect.h"
+
+// The desk's tables on a PostgreSQL server: the table "abonados" of location
+// "datos/abonados.db" is the table abonados of the schema the connection string puts first in
+// the search path (the location is not used). Each table object has a connection of its own.
+class PostgresEngine final : public Engine {
+ public:
+  // A libpq connection string, URI or "service=name", without password.
+  explicit PostgresEngine(QString connection);
+  ~PostgresEngine() override;
+
+  const SqlDialect& dialect() const override;
+  bool tableExists(const QString& location, const QString& table) const override;
+  void createTable(const QString& location, const QString& table, const QList<FieldDef>& fields,
+                   const QList<IndexDef>& indexes) override;
+  std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
+                                            const QString& context) override;
+  // The host the connection names, for messages.
+  QString host() const;
+
+ private:
+  QString m_connection;
+  PostgresDialect m_dialect;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+
+#include "data/engine.h"
+
+// What every engine reached through a Qt SQL driver shares: a named connection of the driver,
+// statements prepared once and kept, forward-only, and their failures handed to the engine's own
+// fail(), which turns them into EngineError.
+class QtSqlConnection : public EngineConnection {
+ public:
+  ~QtSqlConnection() override;
+  QtSqlConnection(const QtSqlConnection&) = delete;
+  QtSqlConnection& operator=(const QtSqlConnection&) = delete;
+
+  QSqlQuery& statement(const QString& sql) override;
+  void run(QSqlQuery& query, const QVariantList& values = {}) override;
+  bool fetch(QSqlQuery& query) override;
+  void execute(const QString& sql, const QVariantList& values = {}) override;
+  int rowsAffected(QSqlQuery& query) override;
+
+ protected:
+  // A connection of the driver, not yet open, under a name unique to this process.
+  QtSqlConnection(const QString& driver, const QString& name);
+  // Binds the values in placeholder order and runs the statement; the failure is returned.
+  QSqlError bindAndRun(QSqlQuery& query, const QVariantList& values);
+  // Drops the statements and the connection: a constructor that fails calls it before throwing.
+  void closeDatabase();
+  [[noreturn]] virtual void fail(const QSqlError& error) const = 0;
+  [[noreturn]] void fail(const QSqlQuery& query) const { fail(query.lastError()); }
+
+  QSqlDatabase m_db;
+
+ private:
+  QString m_name;
+  QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+};

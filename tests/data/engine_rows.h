@@ -1,0 +1,69 @@
+#pragma once
+
+// The table layer's suite runs once per engine: a test of a fixture below takes the engine as its
+// data row (INSTANTIATE_TEST_SUITE_P(Engines, X, testing::ValuesIn(kEngines), engineRowName)).
+// The SQLite row keeps the tables in the test's datos folder; the PostgreSQL row puts them in a
+// fresh pair of schemas of the tests' throw-away server, and is skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <memory>
+#include <optional>
+
+#include "data/engine.h"
+#include "data/postgres_engine.h"
+#include "support/pg_server.h"
+#include "table_fixture.h"
+
+enum class TestEngine { Sqlite, Postgres };
+
+inline const TestEngine kEngines[] = {TestEngine::Sqlite, TestEngine::Postgres};
+
+inline std::string engineRowName(const testing::TestParamInfo<TestEngine>& info) {
+  return info.param == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+class EngineTableTest : public TableTest {
+ protected:
+  // Puts the tables of both engine contexts on the engine; false for PostgreSQL without a server.
+  bool useEngine(TestEngine engine) {
+    m_engine = engine;
+    if (engine == TestEngine::Sqlite) return true;
+    m_server = pgTestServer();
+    if (!m_server) return false;
+    startOver();
+    return true;
+  }
+  // Every table gone: an empty datos folder, or new empty schemas.
+  void startOver() {
+    if (m_engine == TestEngine::Sqlite) {
+      QDir datos(pathOf(QStringLiteral("datos")));
+      for (const QString& name : datos.entryList(QDir::Files | QDir::Hidden)) datos.remove(name);
+      return;
+    }
+    const PgSchemas schemas = m_server->freshSchemas();
+    registerEngine({}, std::make_shared<PostgresEngine>(
+                           m_server->connection(QLatin1String(kPgDeskRole), schemas.desk)));
+    registerEngine(QStringLiteral("AccesosZUL"),
+                   std::make_shared<PostgresEngine>(
+                       m_server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
+  }
+  void TearDown() override {
+    registerEngine({}, nullptr);
+    registerEngine(QStringLiteral("AccesosZUL"), nullptr);
+    TableTest::TearDown();
+  }
+
+  TestEngine m_engine = TestEngine::Sqlite;
+  std::optional<PgTestServer> m_server;
+};
+
+// An EngineTableTest whose data row is the engine alone.
+class EngineRowTest : public EngineTableTest, public testing::WithParamInterface<TestEngine> {
+ protected:
+  void SetUp() override {
+    EngineTableTest::SetUp();
+    if (!useEngine(GetParam())) GTEST_SKIP() << kNoPgTestServer;
+  }
+};
