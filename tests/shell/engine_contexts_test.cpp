@@ -5,6 +5,7 @@
 #include "data/sqlite_engine.h"
 #include "shell/engine_contexts.h"
 #include "shell/zul_ini.h"
+#include "shell/zulg_menu.h"
 #include "support/desk_test.h"
 
 // Each engine context on the server its ZUL.INI key names, or in datos/ without it.
@@ -55,6 +56,21 @@ TEST_F(EngineContextsTest, EachContextTakesTheServerOfItsKeyOrItsFiles) {
     EXPECT_EQ(placeOf({}), QString::fromLatin1(c.tables));
     EXPECT_EQ(placeOf(QStringLiteral("AccesosZUL")), QString::fromLatin1(c.accessLog));
   }
+}
+
+// The rate editor on a server that cannot be reached: the error box names the host, the window
+// never opens and the menu stays.
+TEST_F(EngineContextsTest, AWindowWhoseServerCannotBeReachedDoesNotOpen) {
+  writeZulIni("[ZUL_c]\r\nServidorDatos=host=/nonexistent/servidor dbname=zul user=zul_caja\r\n");
+  configureEngineContexts(ZulIni());
+  TMainForm menu;
+  menu.show();
+  menu.BitBtn6Click();
+  ASSERT_EQ(answers().errors().size(), 1);
+  EXPECT_TRUE(answers().errors().first().contains(QStringLiteral("/nonexistent/servidor")))
+      << answers().errors().first().toStdString();
+  EXPECT_FALSE(answers().errors().first().contains(QStringLiteral("dbname")));
+  EXPECT_TRUE(menu.isVisible());
 }
 
 }  // namespace
