@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QTime>
 
 namespace {
@@ -180,6 +181,25 @@ qint64 PostgresConnection::number(const QString& sql, const QVariantList& values
   const qint64 result = fetch(query) ? query.value(0).toLongLong() : 0;
   query.finish();
   return result;
+}
+
+QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& values) {
+  QString text;
+  qsizetype next = 0;
+  for (const QChar c : sql) {
+    if (c != u'?' || next >= values.size()) {
+      text += c;
+      continue;
+    }
+    const QVariant& value = values[next++];
+    QSqlField field(QString(), value.metaType());
+    field.setValue(value);
+    text += m_db.driver()->formatValue(field);
+  }
+  m_once = std::make_unique<QSqlQuery>(m_db);
+  m_once->setForwardOnly(true);
+  if (!m_once->exec(text)) fail(*m_once);
+  return *m_once;
 }
 
 qint64 PostgresConnection::dataVersion() {

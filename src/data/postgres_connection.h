@@ -44,6 +44,10 @@ class PostgresConnection final : public QtSqlConnection {
 
  private:
   qint64 number(const QString& sql, const QVariantList& values = {});
+  // A statement of the schema's reading, run once with its values written in as the driver
+  // quotes them: preparing it on the server, and letting it go after, would cost two round trips
+  // more. The query stays valid until the next call.
+  QSqlQuery& once(const QString& sql, const QVariantList& values);
   void rollback() const;
   using QtSqlConnection::fail;
   [[noreturn]] void fail(const QSqlError& error) const override;
@@ -56,6 +60,7 @@ class PostgresConnection final : public QtSqlConnection {
   bool m_announced =
       false;               // the table's trigger announces its commits, and this connection listens
   QString m_announcement;  // its channel, "zul.<schema>.<table>"
+  std::unique_ptr<QSqlQuery> m_once;
   qint64 m_version = 0;
   mutable bool m_inTransaction = false;
 };

@@ -87,19 +87,23 @@ QStringList PostgresDialect::createTable(const QString& table, const QList<Field
                                          const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes, rowId());
   const bool autoInc = plan.autoIncField >= 0;
-  QStringList columns{QStringLiteral("%1 %2 GENERATED ALWAYS AS IDENTITY CONSTRAINT %3 PRIMARY KEY")
-                          .arg(rowId(),
-                               autoInc ? QStringLiteral("integer") : QStringLiteral("bigint"),
-                               quote(indexName(table, rowId())))};
+  QStringList columns{
+      QStringLiteral("%1 %2 GENERATED ALWAYS AS IDENTITY")
+          .arg(rowId(), autoInc ? QStringLiteral("integer") : QStringLiteral("bigint"))};
   for (const FieldDef& field : plan.fields)
     columns << quote(field.name) + u' ' + columnType(field, quote(field.name));
   QStringList statements{
       QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(QStringLiteral(", ")))};
-  // The auto-increment field's primary index: the copy of the row id orders the cursor.
-  if (autoInc)
+  // The row id's index, and the auto-increment field's primary one (the copy of the row id orders
+  // the cursor), in the cursor's own order: a primary key's index would not serve an order with
+  // empty values first, even on a column that has none.
+  auto uniqueIndex = [&](const QString& name, const QString& column) {
     statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                      .arg(quote(indexName(table, QStringLiteral("Primary"))), quote(table),
-                           quote(plan.fields[plan.autoIncField].name));
+                      .arg(quote(indexName(table, name)), quote(table),
+                           orderTerm(quote(column), false));
+  };
+  uniqueIndex(rowId(), rowId());
+  if (autoInc) uniqueIndex(QStringLiteral("Primary"), plan.fields[plan.autoIncField].name);
   for (const PlannedIndex& index : plan.indexes) {
     QStringList keys;
     for (const PlannedKey& k : index.keys) {

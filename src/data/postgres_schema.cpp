@@ -25,8 +25,7 @@ FieldType typeOf(const QString& typeName, int modifier, int* size) {
 }  // namespace
 
 bool PostgresConnection::tableExists() {
-  QSqlQuery& query = statement(m_dialect.findTable());
-  run(query, {m_table, m_table});
+  QSqlQuery& query = once(m_dialect.findTable(), {m_table, m_table});
   const bool found = fetch(query);
   query.finish();
   return found;
@@ -48,8 +47,7 @@ void PostgresConnection::create(const QStringList& statements) {
 
 StoredSchema PostgresConnection::readSchema() {
   StoredSchema schema;
-  QSqlQuery& found = statement(m_dialect.findTable());
-  run(found, {m_table, m_table});
+  QSqlQuery& found = once(m_dialect.findTable(), {m_table, m_table});
   if (!fetch(found))
     throw EngineError(QStringLiteral("El servidor de base de datos %1 no tiene la tabla %2.")
                           .arg(m_host, m_table),
@@ -60,11 +58,13 @@ StoredSchema PostgresConnection::readSchema() {
 
   // Triggers other than the announcing one, and whether the table announces its commits (a table
   // made by another program may not).
-  QSqlQuery& extras = statement(QStringLiteral(
-      "SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = ? AND NOT tgisinternal AND tgname "
-      "<> 'zul_version'), EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = ? AND tgname = "
-      "'zul_version'), current_schema()"));
-  run(extras, {m_oid, m_oid});
+  QSqlQuery& extras =
+      once(QStringLiteral(
+               "SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = ? AND NOT tgisinternal AND "
+               "tgname "
+               "<> 'zul_version'), EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = ? AND tgname = "
+               "'zul_version'), current_schema()"),
+           {m_oid, m_oid});
   if (fetch(extras)) {
     schema.hasTriggers = extras.value(0).toBool();
     m_announced = extras.value(1).toBool();
@@ -74,13 +74,14 @@ StoredSchema PostgresConnection::readSchema() {
   // Listening before the first read: a commit after it is announced.
   if (m_announced) execute(QStringLiteral("LISTEN %1").arg(m_dialect.quote(m_announcement)));
 
-  QSqlQuery& columns = statement(QStringLiteral(
-      "SELECT a.attname, t.typname, a.atttypmod, a.atthasdef OR a.attidentity <> '', a.attnum, "
-      "a.attidentity <> '', a.attgenerated = 's' AND pg_get_expr(d.adbin, d.adrelid) = 'rowid' "
-      "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_attrdef d ON "
-      "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE a.attrelid = ? AND a.attnum > 0 AND "
-      "NOT a.attisdropped ORDER BY a.attnum"));
-  run(columns, {m_oid});
+  QSqlQuery& columns = once(
+      QStringLiteral(
+          "SELECT a.attname, t.typname, a.atttypmod, a.atthasdef OR a.attidentity <> '', a.attnum, "
+          "a.attidentity <> '', a.attgenerated = 's' AND pg_get_expr(d.adbin, d.adrelid) = 'rowid' "
+          "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_attrdef d ON "
+          "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE a.attrelid = ? AND a.attnum > 0 AND "
+          "NOT a.attisdropped ORDER BY a.attnum"),
+      {m_oid});
   QHash<int, int> byNumber;  // attribute number: column, -1 for the row id
   bool hasRowId = false;
   while (fetch(columns)) {
@@ -113,12 +114,13 @@ StoredSchema PostgresConnection::readSchema() {
 
   // Every index with its key columns; partial ones and those on other expressions than the sort
   // key cannot give a cursor its order.
-  QSqlQuery& keys = statement(QStringLiteral(
-      "SELECT ic.relname, i.indisunique, i.indkey[k - 1], (i.indoption[k - 1] & 1) = 1, "
-      "pg_get_indexdef(i.indexrelid, k, true), i.indpred IS NULL FROM pg_index i JOIN pg_class "
-      "ic ON ic.oid = i.indexrelid, generate_series(1, i.indnkeyatts) k WHERE i.indrelid = ? "
-      "ORDER BY ic.oid, k"));
-  run(keys, {m_oid});
+  QSqlQuery& keys = once(
+      QStringLiteral(
+          "SELECT ic.relname, i.indisunique, i.indkey[k - 1], (i.indoption[k - 1] & 1) = 1, "
+          "pg_get_indexdef(i.indexrelid, k, true), i.indpred IS NULL FROM pg_index i JOIN pg_class "
+          "ic ON ic.oid = i.indexrelid, generate_series(1, i.indnkeyatts) k WHERE i.indrelid = ? "
+          "ORDER BY ic.oid, k"),
+      {m_oid});
   // zul_ci(nombre::text): a varchar column is cast to the function's text.
   const QRegularExpression sortKey(QStringLiteral("^(?:\\w+\\.)?%1\\((.+?)(?:::[a-z ]+)?\\)$")
                                        .arg(QLatin1String(kPostgresSortKeyFunction)));
