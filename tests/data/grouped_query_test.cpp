@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "table_fixture.h"
+#include "engine_rows.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ struct InvoiceRow {
   Money importe;
 };
 
-class GroupedQueryTest : public TableTest {
+class GroupedQueryTest : public EngineTableTest {
  protected:
   void addInvoices(const QList<InvoiceRow>& rows) {
     auto invoices = openTable(facturasSchema());
@@ -32,7 +32,19 @@ class GroupedQueryTest : public TableTest {
   static GroupedQuery invoices() { return GroupedQuery(QStringLiteral("datos/TbFacturas.db")); }
 };
 
-TEST_F(GroupedQueryTest, CountsPerHourSplitAtTheHourAndReadAnEmptyTimeAsMidnight) {
+// The groups on every engine; the errors below are the same text on both, checked on SQLite.
+class GroupedQueryRowTest : public GroupedQueryTest,
+                            public testing::WithParamInterface<TestEngine> {
+ protected:
+  void SetUp() override {
+    GroupedQueryTest::SetUp();
+    if (!useEngine(GetParam())) GTEST_SKIP() << kNoPgTestServer;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, GroupedQueryRowTest, testing::ValuesIn(kEngines), engineRowName);
+
+TEST_P(GroupedQueryRowTest, CountsPerHourSplitAtTheHourAndReadAnEmptyTimeAsMidnight) {
   addInvoices({{1, "14/03/2025", "09:59:59", 1},
                {1, "14/03/2025", "10:00:00", 1},
                {1, "14/03/2025", "10:59:00", 1},
@@ -48,7 +60,7 @@ TEST_F(GroupedQueryTest, CountsPerHourSplitAtTheHourAndReadAnEmptyTimeAsMidnight
   EXPECT_EQ(counts, (QList<std::pair<int, qint64>>{{0, 2}, {9, 1}, {10, 2}, {23, 1}}));
 }
 
-TEST_F(GroupedQueryTest, SumsPerDayAreExactAndAConditionTakesItsOwnRowsOnly) {
+TEST_P(GroupedQueryRowTest, SumsPerDayAreExactAndAConditionTakesItsOwnRowsOnly) {
   const Money tenThousandth = 1;
   const Money large = 900'000'000'000 * kMoneyScale;  // beyond a double's exact cents
   addInvoices({{5, "01/03/2025", "", large},
@@ -70,7 +82,7 @@ TEST_F(GroupedQueryTest, SumsPerDayAreExactAndAConditionTakesItsOwnRowsOnly) {
   EXPECT_EQ(groups[1].sums, (QVector<Money>{30 * kMoneyScale, 0}));
 }
 
-TEST_F(GroupedQueryTest, EmptyKeysFormTheFirstGroup) {
+TEST_P(GroupedQueryRowTest, EmptyKeysFormTheFirstGroup) {
   addInvoices({{1, "02/03/2025", "", 1}, {1, "", "", 1}, {1, "", "", 1}});
   GroupedQuery query = invoices();
   query.groupBy(QStringLiteral("fechaP"));
@@ -81,7 +93,7 @@ TEST_F(GroupedQueryTest, EmptyKeysFormTheFirstGroup) {
   EXPECT_EQ(groups[1].key, QVariant(QDate(2025, 3, 2)));
 }
 
-TEST_F(GroupedQueryTest, WithoutGroupingOneGroupEvenWhenNothingIsSelected) {
+TEST_P(GroupedQueryRowTest, WithoutGroupingOneGroupEvenWhenNothingIsSelected) {
   addInvoices({{1, "02/03/2025", "", 5}});
   GroupedQuery query = invoices();
   query.setFilter(QStringLiteral("[fechaP] = '03/03/2025'"));
