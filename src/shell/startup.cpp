@@ -20,7 +20,7 @@ int runDesk() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
     const ZulIni ini;
     configureEngineContexts({{QString(), ini.tablesServer()},
-                               {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+                             {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
     TAcercaDe splash;
     TMainForm menu;
     splash.setMainMenu(&menu);

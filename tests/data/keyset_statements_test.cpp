@@ -93,8 +93,7 @@ const ArmCase kArmCases[] = {
      false,
      false,
      {R"("fecha" COLLATE ZUL_CI = ? COLLATE ZUL_CI AND rowid > ? [0,1])",
-      R"("fecha" COLLATE ZUL_CI < ? COLLATE ZUL_CI [0])",
-      R"("fecha" COLLATE ZUL_CI IS NULL [])"}},
+      R"("fecha" COLLATE ZUL_CI < ? COLLATE ZUL_CI [0])", R"("fecha" COLLATE ZUL_CI IS NULL [])"}},
 };
 
 TEST(KeysetStatementsTest, ArmsCoverTheRowsPastAKeyInOrder) {

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, requestStop);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const ZulIni ini(QDir::current().filePath(QLatin1String(ZulIni::kFileName)));
-  configureEngineContexts({{QString(), ini.tablesServer()},
-                             {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+  configureEngineContexts(
+      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
   return runGate(options);
 }

@@ -20,8 +20,8 @@
 #include <memory>
 #include <optional>
 
-#include "copy.h"
 #include "config/zul_ini.h"
+#include "copy.h"
 #include "data/engine.h"
 #include "data/engine_servers.h"
 #include "data/sqlite_engine.h"
@@ -92,8 +92,8 @@ void copyOne(const InstallationTable& table, const TablePlace& from, const Table
 // Copies every table of the installation the way the options say.
 void copyAll(const Options& options) {
   const ZulIni ini(QDir(options.dir).absoluteFilePath(QLatin1String(ZulIni::kFileName)));
-  configureEngineContexts({{QString(), ini.tablesServer()},
-                             {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+  configureEngineContexts(
+      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
   for (const InstallationTable& table : installationTables()) {
     const TablePlace files = filesIn(options.dir, *table.schema);
     if (options.direction == Direction::ToFolder) {
