@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdlib>
 #include <memory>
 
 #include "data/engine.h"
@@ -31,7 +32,10 @@ class QtSqlConnection : public EngineConnection {
   // Drops the statements and the connection: a constructor that fails calls it before throwing.
   void closeDatabase();
   [[noreturn]] virtual void fail(const QSqlError& error) const = 0;
-  [[noreturn]] void fail(const QSqlQuery& query) const { fail(query.lastError()); }
+  [[noreturn]] void fail(const QSqlQuery& query) const {
+    fail(query.lastError());
+    std::abort();  // the engine's fail() throws; the compiler cannot see it through the override
+  }
 
   QSqlDatabase m_db;
 

@@ -183,7 +183,9 @@ class OracleFixture : public EngineTableTest {
     EXPECT_EQ(tail, expected.mid(qMax(0, n - 2)));
     table.refresh();
     table.moveToRecNo(n + 3);
-    if (n > 0) EXPECT_EQ(id(), expected.last()) << "moveToRecNo past the end";
+    if (n > 0) {
+      EXPECT_EQ(id(), expected.last()) << "moveToRecNo past the end";
+    }
     QVector<int> forward;
     for (table.first(); !table.eof(); table.next()) {
       EXPECT_EQ(table.recNo(), forward.size());
@@ -313,12 +315,12 @@ const OracleCase kCases[] = {
      [](const Rec& r) { return r.nombre && *r.nombre != "Ana"; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, OracleTest, testing::Combine(testing::ValuesIn(kEngines), testing::ValuesIn(kCases)),
-    [](const auto& info) {
-      return engineRowName({std::get<0>(info.param), info.index}) + "_" +
-             testName(std::get<1>(info.param).name);
-    });
+INSTANTIATE_TEST_SUITE_P(Orders, OracleTest,
+                         testing::Combine(testing::ValuesIn(kEngines), testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                           return engineRowName({std::get<0>(info.param), info.index}) + "_" +
+                                  testName(std::get<1>(info.param).name);
+                         });
 
 class OracleRowTest : public OracleFixture, public testing::WithParamInterface<TestEngine> {
  protected:

@@ -40,7 +40,9 @@ TEST_F(DemoSubscriberFileTest, SamplesHoldPaidAndUnpaidInvoicesAndCardsThatFollo
       ++(access ? cardsWithAccess : cardsWithout);
       EXPECT_EQ(form.TbCards->fieldByName("idowner").asInteger(),
                 form.TbVehiculos->fieldByName("idc").asInteger());
-      if (form.TbAbonados->fieldByName("estado").asInteger() != 0) EXPECT_FALSE(access);
+      if (form.TbAbonados->fieldByName("estado").asInteger() != 0) {
+        EXPECT_FALSE(access);
+      }
     }
   }
   EXPECT_GT(paid, 0);

@@ -124,7 +124,9 @@ TEST_F(DeskGateTest, NothingIsLostRepeatedOrOverwrittenWhileTheGateSideWrites) {
     SCOPED_TRACE(record.id);
     EXPECT_EQ(record.idCard, ticketNumber(record.id));
     numbers.insert(record.idCard);
-    if (log.entered.contains(record.id)) EXPECT_EQ(log.entered[record.id], record.idCard);
+    if (log.entered.contains(record.id)) {
+      EXPECT_EQ(log.entered[record.id], record.idCard);
+    }
     EXPECT_EQ(record.puedeSalir, charged.contains(record.idCard));
     EXPECT_EQ(log.letOut.contains(record.id), record.puedeSalir) << "every charged vehicle left";
     if (!log.letOut.contains(record.id)) continue;
