@@ -34,7 +34,8 @@ contents=$(dpkg-deb --contents "$desk" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; pri
 for entry in ./usr/bin/zul ./usr/lib/zul/zul ./usr/lib/zul/zul-passwd ./usr/lib/zul/ZULDEF.INI \
   "./usr/lib/zul/ZUL.INI -> /etc/zul/ZUL.INI" ./etc/zul/ZUL.INI \
   "./var/lib/zul/portada.jpg -> /usr/share/zul/portada.jpg" "./var/lib/zul/snd -> /usr/share/zul/snd" \
-  ./usr/share/zul/snd/inserta_card_leer.wav ./usr/share/applications/zul.desktop \
+  ./usr/share/zul/snd/inserta_card_leer.wav ./usr/share/zul/postgresql/roles.sql \
+  ./usr/share/zul/postgresql/esquema.sql ./usr/share/applications/zul.desktop \
   ./usr/share/icons/hicolor/32x32/apps/zul.png ./usr/share/icons/hicolor/scalable/apps/zul.svg \
   ./usr/share/doc/zul/copyright; do
   grep -qxF -- "$entry" <<<"$contents" || fail "zul lacks $entry"
