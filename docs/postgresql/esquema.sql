@@ -4,7 +4,7 @@
 -- superuser:
 --
 --   sudo -u postgres psql -d zul -v caja=zul_caja -v puerta=zul_puerta \
---        -v esquema=zul -v accesos=zul_accesos -f esquema.sql
+--        -v esquema=zul -v accesos=zul_accesos < esquema.sql
 --
 -- Running it again changes nothing.
 \set ON_ERROR_STOP on

@@ -2,7 +2,7 @@
 -- connected to the installation's database (docs/postgresql.md):
 --
 --   sudo -u postgres psql -d zul -v caja=zul_caja -v puerta=zul_puerta \
---        -v esquema=zul -v accesos=zul_accesos -f roles.sql
+--        -v esquema=zul -v accesos=zul_accesos < roles.sql
 --
 -- caja: the role the desks log in as; it owns the installation's schemas (esquema.sql), so its
 --       tables are its own: it reads and writes them and the desk's creation rule can make them.
