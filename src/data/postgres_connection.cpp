@@ -91,7 +91,9 @@ QString PostgresConnection::hostOf(const QString& connection) {
   if (!parsed.host.isEmpty()) return parsed.host;
   if (!parsed.service.isEmpty()) return QStringLiteral("del servicio %1").arg(parsed.service);
   const QByteArray environment = qgetenv("PGHOST");
-  return environment.isEmpty() ? QStringLiteral("localhost") : QString::fromLocal8Bit(environment);
+  // Without a host libpq goes to the server's Unix socket in its default folder, not to a host.
+  return environment.isEmpty() ? QStringLiteral("del socket local")
+                               : QString::fromLocal8Bit(environment);
 }
 
 PostgresConnection::PostgresConnection(const QString& connection, const QString& table,

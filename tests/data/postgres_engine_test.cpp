@@ -48,6 +48,23 @@ TEST_F(PostgresEngineTest, AServerThatCannotBeReachedIsNamedByItsHostAndNothingO
   }
 }
 
+TEST_F(PostgresEngineTest, SettingsWithoutAHostAreNamedAsTheLocalSocketNotAsLocalhost) {
+  // A role no server of this machine lets in: libpq tries the default socket and fails there.
+  const QByteArray host = qgetenv("PGHOST");
+  qunsetenv("PGHOST");
+  registerEngine({}, std::make_shared<PostgresEngine>(
+                         QStringLiteral("dbname=zul_base user=zul_rol_que_no_existe")));
+  auto table = tableOf(tabonadosSchema());
+  try {
+    table->open();
+    ADD_FAILURE() << "opened";
+  } catch (const EngineError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("del socket local"))) << e.what();
+    EXPECT_FALSE(e.message().contains(QStringLiteral("localhost"))) << e.what();
+  }
+  if (!host.isNull()) qputenv("PGHOST", host);
+}
+
 TEST_F(PostgresEngineTest, ACreationThatFailsLeavesNothingAndTheServerAnswersTheExistenceTest) {
   Table first("datos/precios.db");
   EXPECT_FALSE(first.fileExists());
