@@ -468,8 +468,13 @@ void TForm1::done(int result) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  // Escape does not close the subscriber file; only its close box does.
-  if (event->key() == Qt::Key_Escape) return;
+  // Escape does not close the subscriber file (only its close box does): in the record's page it
+  // drops the subscriber's pending changes, as Escape in a grid drops its row's.
+  if (event->key() == Qt::Key_Escape) {
+    const TableState state = TbAbonados->state();
+    if (state == TableState::Edit || state == TableState::Insert) TbAbonados->cancel();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

@@ -172,6 +172,20 @@ TEST_F(RecordTest, EnterWritesTheRecordSilently) {
   EXPECT_TRUE(answers().shown().isEmpty());
 }
 
+TEST_F(RecordTest, EscapeInTheRecordDropsItsChangesAndKeepsTheWindow) {
+  typeAddress("Calle Luna 9");
+  ASSERT_EQ(form().TbAbonados->state(), TableState::Edit);
+  QTest::keyClick(control<DBEdit>("DBEdit3"), Qt::Key_Escape);
+  EXPECT_EQ(form().TbAbonados->state(), TableState::Browse);
+  EXPECT_EQ(control<DBEdit>("DBEdit3")->text(), "Calle Sol 2");
+  EXPECT_EQ(storedAddress(), "Calle Sol 2");
+  EXPECT_TRUE(form().isVisible());
+  // With nothing pending, Escape still leaves the window open.
+  QTest::keyClick(control<DBEdit>("DBEdit3"), Qt::Key_Escape);
+  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(answers().shown().isEmpty());
+}
+
 TEST_F(RecordTest, PendingEditIsWrittenOnPageChangesAndClosing) {
   const struct {
     const char* label;
