@@ -5,7 +5,6 @@
 #include <QLocale>
 
 #include "config/zul_ini.h"
-#include "data/engine_servers.h"
 #include "platform/application.h"
 #include "platform/translations.h"
 #include "shell/portada.h"
@@ -19,8 +18,7 @@ int runDesk() {
     installToolkitTranslations(QLocale::system());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
     const ZulIni ini;
-    configureEngineContexts({{QString(), ini.tablesServer()},
-                             {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+    configureInstallationEngines(ini);
     TAcercaDe splash;
     TMainForm menu;
     splash.setMainMenu(&menu);

@@ -1,5 +1,7 @@
 #include "tickets/accesslog.h"
 
+#include "config/zul_ini.h"
+#include "data/engine_servers.h"
 #include "data/table.h"
 
 AccessLogOperation::AccessLogOperation(Table& log) : m_log(log) { m_log.open(); }
@@ -57,4 +59,9 @@ void appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime
   sales.fieldByName(QStringLiteral("pagado")).setAsBoolean(true);
   sales.fieldByName(QStringLiteral("fechaP")).setAsDateTime(today);
   sales.post();
+}
+
+void configureInstallationEngines(const ZulIni& ini) {
+  configureEngineContexts(
+      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
 }

@@ -16,7 +16,6 @@
 #include <cstdio>
 
 #include "config/zul_ini.h"
-#include "data/engine_servers.h"
 #include "data/table.h"
 #include "tickets/accesslog.h"
 
@@ -81,7 +80,6 @@ int main(int argc, char** argv) {
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const ZulIni ini(QDir::current().filePath(QLatin1String(ZulIni::kFileName)));
-  configureEngineContexts(
-      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+  configureInstallationEngines(ini);
   return runDesk(qint64(std::atof(argv[2]) * 1000));
 }

@@ -23,7 +23,6 @@
 #include <string>
 
 #include "config/zul_ini.h"
-#include "data/engine_servers.h"
 #include "data/table.h"
 #include "tickets/accesslog.h"
 
@@ -141,7 +140,6 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, requestStop);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const ZulIni ini(QDir::current().filePath(QLatin1String(ZulIni::kFileName)));
-  configureEngineContexts(
-      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+  configureInstallationEngines(ini);
   return runGate(options);
 }

@@ -23,7 +23,6 @@
 #include "config/zul_ini.h"
 #include "copy.h"
 #include "data/engine.h"
-#include "data/engine_servers.h"
 #include "data/sqlite_engine.h"
 #include "installation_tables.h"
 #include "tickets/accesslog.h"
@@ -92,8 +91,7 @@ void copyOne(const InstallationTable& table, const TablePlace& from, const Table
 // Copies every table of the installation the way the options say.
 void copyAll(const Options& options) {
   const ZulIni ini(QDir(options.dir).absoluteFilePath(QLatin1String(ZulIni::kFileName)));
-  configureEngineContexts(
-      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+  configureInstallationEngines(ini);
   for (const InstallationTable& table : installationTables()) {
     const TablePlace files = filesIn(options.dir, *table.schema);
     if (options.direction == Direction::ToFolder) {
