@@ -102,10 +102,9 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
                             .arg(field.name, table),
                         table, field.name);
     const SqlCondition only = columns.condition(sum.condition);
-    const QString number = sql.storedNumber(field.sql);
-    select << (only.sql.isEmpty()
-                   ? QStringLiteral("SUM(%1)").arg(number)
-                   : QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(only.sql, number));
+    select << sql.sumOf(only.sql.isEmpty()
+                            ? field.sql
+                            : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(only.sql, field.sql));
     values << only.values;
   }
 
@@ -117,7 +116,7 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
   values << where.values;
   if (key)
     statement +=
-        QStringLiteral(" GROUP BY 1 ORDER BY ") + sql.ascendingEmptyFirst(QStringLiteral("1"));
+        QStringLiteral(" GROUP BY 1 ORDER BY ") + sql.orderTerm(QStringLiteral("1"), false);
 
   // 3. Each row read as the fields read their values.
   QSqlQuery& query = connection->statement(statement);

@@ -55,7 +55,6 @@ class PostgresConnection final : public QtSqlConnection {
   PostgresDialect m_dialect;
   QString m_table;
   QString m_host;
-  StoredSchema m_schema;
   qint64 m_oid = 0;
   bool m_announced =
       false;               // the table's trigger announces its commits, and this connection listens

@@ -68,11 +68,9 @@ QString PostgresDialect::hourOf(const QString& column) const {
   return QStringLiteral("COALESCE(CAST(EXTRACT(HOUR FROM %1) AS integer), 0)").arg(column);
 }
 
-QString PostgresDialect::sum(const QString& table, const QString& column,
-                             const QStringList& conditions) const {
+QString PostgresDialect::sumOf(const QString& expression) const {
   // The server sums bigint as numeric: cast back, so that the total stays an exact integer.
-  return QStringLiteral("SELECT CAST(SUM(%1) AS bigint) FROM %2").arg(quote(column), quote(table)) +
-         where(conditions);
+  return QStringLiteral("CAST(SUM(%1) AS bigint)").arg(expression);
 }
 
 QString PostgresDialect::insert(const QString& table, const QStringList& columns) const {

@@ -19,8 +19,7 @@ class PostgresDialect final : public SqlDialect {
   QString collated(const QString& expression, const QString& collation) const override;
   QString orderTerm(const QString& expression, bool descending) const override;
   QString hourOf(const QString& column) const override;
-  QString sum(const QString& table, const QString& column,
-              const QStringList& conditions) const override;
+  QString sumOf(const QString& expression) const override;
   // Returns the new row's row id as its one column.
   QString insert(const QString& table, const QStringList& columns) const override;
   // The table, its indexes (named "<table>.<index>": the server's index names are one namespace

@@ -55,6 +55,8 @@ StoredSchema PostgresConnection::readSchema() {
   m_oid = found.value(0).toLongLong();
   schema.table = found.value(1).toString();
   found.finish();
+  // Taken before the columns and indexes, so that a change made while they are read shows later.
+  schema.version = schemaVersion();
 
   // Triggers other than the announcing one, and whether the table announces its commits (a table
   // made by another program may not).
@@ -164,7 +166,5 @@ StoredSchema PostgresConnection::readSchema() {
                             index.columns[0].collation.isEmpty() && !index.columns[0].descending));
     if (usable[i] && !rowOrder) schema.indexes << index;
   }
-  m_schema = schema;
-  m_schema.version = schemaVersion();
-  return m_schema;
+  return schema;
 }

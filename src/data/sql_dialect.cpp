@@ -35,13 +35,13 @@ QString SqlDialect::storedNumber(const QString& column) const {
   return QStringLiteral("CAST(%1 AS BIGINT)").arg(column);
 }
 
-QString SqlDialect::ascendingEmptyFirst(const QString& term) const {
-  return term + QStringLiteral(" NULLS FIRST");
+QString SqlDialect::sumOf(const QString& expression) const {
+  return QStringLiteral("SUM(%1)").arg(storedNumber(expression));
 }
 
 QString SqlDialect::sum(const QString& table, const QString& column,
                         const QStringList& conditions) const {
-  return QStringLiteral("SELECT SUM(%1) FROM %2").arg(storedNumber(quote(column)), quote(table)) +
+  return QStringLiteral("SELECT %1 FROM %2").arg(sumOf(quote(column)), quote(table)) +
          where(conditions);
 }
 

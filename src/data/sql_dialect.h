@@ -40,8 +40,8 @@ class SqlDialect {
   virtual QString storedNumber(const QString& column) const;
   // The hour, 0 to 23, of a stored time of day; an empty time reads as midnight.
   virtual QString hourOf(const QString& column) const = 0;
-  // An ascending sort term that puts empty values before every other.
-  virtual QString ascendingEmptyFirst(const QString& term) const;
+  // The exact sum of an expression of stored numbers, read as whole numbers, as an integer.
+  virtual QString sumOf(const QString& expression) const;
   // The exact sum of an integer column, stored values read as whole numbers.
   virtual QString sum(const QString& table, const QString& column,
                       const QStringList& conditions) const;

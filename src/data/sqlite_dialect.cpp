@@ -60,8 +60,6 @@ QString SqliteDialect::hourOf(const QString& column) const {
 }
 
 // NULL is SQLite's least value: an ascending order already puts it first.
-QString SqliteDialect::ascendingEmptyFirst(const QString& term) const { return term; }
-
 QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDef>& fields,
                                        const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes);

@@ -12,7 +12,6 @@ class SqliteDialect final : public SqlDialect {
   QString prefixTest(const QString& column, bool caseInsensitive) const override;
   QString storedNumber(const QString& column) const override;
   QString hourOf(const QString& column) const override;
-  QString ascendingEmptyFirst(const QString& term) const override;
   QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes) const override;
 };

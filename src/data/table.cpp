@@ -182,8 +182,9 @@ void Table::commit() {
   if (!d.grouping)
     d.fail(
         QStringLiteral("La tabla %1 no tiene cambios agrupados que confirmar.").arg(d.tableName));
-  if (d.groupBegun) d.db->commit();
-  d.grouping = d.groupBegun = false;
+  // A commit that fails keeps the group, so that it can be committed again or dropped by closing.
+  if (d.db->inTransaction()) d.db->commit();
+  d.grouping = false;
 }
 
 bool Table::inTransaction() const { return m_impl->grouping; }

@@ -88,10 +88,11 @@ void Table::Impl::readVersion() {
   }
 }
 
+// The group's transaction is the connection's: after a failed write that the engine rolled back
+// (the message says so), the group's next write begins a new one.
 void Table::Impl::beginWrite() {
-  if (!grouping || groupBegun) return;
+  if (!grouping || db->inTransaction()) return;
   db->begin();
-  groupBegun = true;
   // Another program may have committed since the last check: the transaction sees it from here.
   readVersion();
   schemaAsRead = db->schemaVersion() == schema.version;
@@ -119,7 +120,7 @@ const QVector<Row>* Table::Impl::wholeViewRead() {
 }
 
 std::optional<Row> Table::Impl::insertedRow(qint64 rowId) {
-  if (db->inTransaction() && groupBegun && schemaAsRead)
+  if (grouping && db->inTransaction() && schemaAsRead)
     if (std::optional<Row> row = record.rowAsBound(schema, rowId)) return row;
   return reader.rowById(rowId);
 }
@@ -300,7 +301,7 @@ void Table::Impl::closeConnection() {
   db.reset();
   sql = nullptr;
   engine.reset();
-  grouping = groupBegun = false;
+  grouping = false;
   state = TableState::Inactive;
   setNoRow();
   record.clear();

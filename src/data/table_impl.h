@@ -67,7 +67,6 @@ class Table::Impl {
   qint64 seenVersion = -1;
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
-  bool groupBegun = false;    // the group's transaction is open in the file
   bool schemaAsRead = false;  // the group's transaction sees the file's schema as it was read
   bool versionReadInNotice = false;
 

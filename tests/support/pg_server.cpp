@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <stdexcept>
 
 namespace {
@@ -30,10 +31,12 @@ QByteArray PgTestServer::zulIniSection(const PgSchemas& schemas) const {
 }
 
 PgSchemas PgTestServer::freshSchemas() const {
+  // A process number comes round again over a long run: the random part keeps the name new.
   static QAtomicInt made;
-  const QString name = QStringLiteral("t%1_%2")
+  const QString name = QStringLiteral("t%1_%2_%3")
                            .arg(QCoreApplication::applicationPid())
-                           .arg(made.fetchAndAddRelaxed(1));
+                           .arg(made.fetchAndAddRelaxed(1))
+                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
   const PgSchemas schemas{name, name + QStringLiteral("_accesos")};
   QProcess script;
   script.start(QStringLiteral(ZUL_PG_CLUSTER),

@@ -146,15 +146,15 @@ CopyOutcome copyTable(const TableSchema& schema, const TablePlace& from, const T
                                    "sin --sobrescribir.")
                         .arg(schema.name)
                         .toStdString());
+  // Checked before the commit: a copy that does not add up is dropped with the target's group.
   target.startTransaction();
   copyRows(source, target);
-  target.commit();
-
   const TableTally targetTally = tallyOf(target);
   const QString difference = firstDifference(sourceTally, targetTally);
   if (!difference.isEmpty())
     throw CopyError(
         QStringLiteral("La copia de %1 no cuadra: %2.").arg(schema.name, difference).toStdString());
+  target.commit();
   if (tally) *tally = targetTally;
   return CopyOutcome::Copied;
 }
