@@ -2,9 +2,9 @@
 
 #include "platform/regional.h"
 
-namespace {
-
 QString filterDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+namespace {
 
 QString csvField(const QString& text, QChar separator) {
   const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') ||

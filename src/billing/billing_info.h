@@ -36,11 +36,13 @@ struct BillingSheet {
 // The field separator of a CSV file read by a spreadsheet set to the computer's number format:
 // ';' where the decimal separator is a comma, ',' otherwise.
 QChar csvSeparator(QChar decimalSeparator);
-// Records as a CSV file in UTF-8 (with the byte order mark spreadsheets look for), CRLF line
-// ends, a field quoted when it holds the separator, a quote or a line break.
 // An amount as the billing windows show it: the regional decimal mark, the decimals it has.
 QString amountText(Money amount);
+// A date as the filters of the invoice table write it.
+QString filterDate(const QDate& date);
 
+// Records as a CSV file in UTF-8 (with the byte order mark spreadsheets look for), CRLF line
+// ends, a field quoted when it holds the separator, a quote or a line break.
 QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator);
 // The sheet as such a CSV file.
 QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator);

@@ -3,7 +3,7 @@
 #include <QScopeGuard>
 
 #include "binding/dbgrid.h"
-#include "platform/dialogs.h"
+#include "binding/record_editing.h"
 #include "platform/file_dialogs.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
@@ -23,7 +23,6 @@ const QList<DBGridColumn> kUnpaidColumns = {
 };
 constexpr int kNameSize = 20;
 constexpr int kRowsPerRead = 500;
-
 
 }  // namespace
 
@@ -72,9 +71,9 @@ void TiFact::BitBtn1Click() {
 }
 
 void TiFact::BitBtn2Click() {
-  const auto path = chooseSaveFile(this, QStringLiteral("Guardar facturación"),
-                                   QStringLiteral("Archivos CSV (*.csv)"),
-                                   QStringLiteral("facturacion.csv"));
+  const auto path =
+      chooseSaveFile(this, QStringLiteral("Guardar facturación"),
+                     QStringLiteral("Archivos CSV (*.csv)"), QStringLiteral("facturacion.csv"));
   if (path) SaveCsv(*path);
 }
 
@@ -92,11 +91,9 @@ BillingSheet TiFact::sheet() {
                       {},
                       {}};
   QList<int> fields;
-  const QStringList names = TbPendientes.fieldNames();
   for (const DBGridColumn& column : kUnpaidColumns) {
     result.unpaidTitles << column.title;
-    for (int i = 0; i < names.size(); ++i)
-      if (names[i].compare(column.field, Qt::CaseInsensitive) == 0) fields << i;
+    if (const int field = fieldIndexOf(TbPendientes, column.field); field >= 0) fields << field;
   }
   for (int from = 0;; from += kRowsPerRead) {
     const auto rows = TbPendientes.rowsAt(from, kRowsPerRead);

@@ -238,7 +238,7 @@ void DBCtrlGrid::deleteRecord() {
 
 void DBCtrlGrid::cancelRecord() {
   Table* t = table();
-  if (t && (t->state() == TableState::Edit || t->state() == TableState::Insert)) t->cancel();
+  if (t && t->isEditing()) t->cancel();
   showRecords();
 }
 

@@ -247,8 +247,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
-  if (key == Qt::Key_Escape && table &&
-      (table->state() == TableState::Edit || table->state() == TableState::Insert)) {
+  if (key == Qt::Key_Escape && table && table->isEditing()) {
     table->cancel();
     return;
   }

@@ -23,10 +23,6 @@ RecordTracker& trackerOf(Table& table) {
   return found ? *static_cast<RecordTracker*>(found) : *new RecordTracker(&table);
 }
 
-bool isEditing(const Table& table) {
-  return table.state() == TableState::Edit || table.state() == TableState::Insert;
-}
-
 }  // namespace
 
 int fieldIndexOf(const Table& table, const QString& name) {
@@ -43,7 +39,7 @@ void beginUserChange(Table& table) {
 }
 
 bool isRecordModified(Table& table) {
-  return isEditing(table) && (table.isModified() || trackerOf(table).userChanged);
+  return table.isEditing() && (table.isModified() || trackerOf(table).userChanged);
 }
 
 bool writeModifiedRecord(Table& table) {

@@ -17,10 +17,6 @@ bool isNumeric(FieldType type) {
   return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::Currency;
 }
 
-bool isEditing(const Table& table) {
-  return table.state() == TableState::Edit || table.state() == TableState::Insert;
-}
-
 }  // namespace
 
 TableModel::TableModel(Table* table, QObject* parent)
@@ -168,7 +164,7 @@ QVariant TableModel::value(int row, int column) const {
   if (column < 0 || column >= m_columnInfo.size() || !m_resolved) return {};
   const int fieldIndex = m_columnInfo.at(column).fieldIndex;
   if (fieldIndex < 0) return {};
-  if (row == m_currentRow && isEditing(*m_table)) return m_table->field(fieldIndex).value();
+  if (row == m_currentRow && m_table->isEditing()) return m_table->field(fieldIndex).value();
   const QVector<QVariant>* stored = storedRow(row);
   return stored ? stored->value(fieldIndex) : QVariant();
 }

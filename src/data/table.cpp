@@ -135,6 +135,8 @@ void Table::close() {
 bool Table::isActive() const { return m_impl->state != TableState::Inactive; }
 TableState Table::state() const { return m_impl->state; }
 
+bool Table::isEditing() const { return m_impl->editing(); }
+
 void Table::first() { m_impl->toEnd(false); }
 
 void Table::next() { m_impl->step(false); }

@@ -136,6 +136,7 @@ class Table final : public QObject {
   void close();  // a pending edit or insert is dropped
   bool isActive() const;
   TableState state() const;
+  bool isEditing() const;  // in edit or insert
 
   void first();
   void next();

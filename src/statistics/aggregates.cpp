@@ -24,16 +24,13 @@ qint64 countOf(const QString& fileName, const QString& context, const QString& f
   return groups.isEmpty() ? 0 : groups.first().count;
 }
 
-// The filter literal of a date, as the billing information writes it.
-QString dateLiteral(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
-
 // The day as a plain comparison of the stored date, so that an index on the date and time
 // (iEntrada, iFechaS) gives the day's rows and their hours without the rest of the log.
 std::array<qint64, kHoursPerDay> perHour(const QString& dateField, const QString& timeField,
                                          const QDate& day) {
   const QString file = QLatin1String(kAccessLogFile);
   GroupedQuery query(file, QLatin1String(kAccessLogContext));
-  query.setFilter(QStringLiteral("[%1] = '%2'").arg(dateField, dateLiteral(day)));
+  query.setFilter(QStringLiteral("[%1] = '%2'").arg(dateField, filterDate(day)));
   query.groupByHour(timeField);
   std::array<qint64, kHoursPerDay> counts{};
   for (const auto& group : groupsOf(query)) {
@@ -118,9 +115,9 @@ QString statusName(int estado) {
 }
 
 QList<QStringList> movementsRecords(const QDate& day, const DayMovements& movements) {
-  QList<QStringList> records{{QStringLiteral("Día:"), dateText(day)},
-                             {QStringLiteral("Hora"), QStringLiteral("Entradas"),
-                              QStringLiteral("Salidas")}};
+  QList<QStringList> records{
+      {QStringLiteral("Día:"), dateText(day)},
+      {QStringLiteral("Hora"), QStringLiteral("Entradas"), QStringLiteral("Salidas")}};
   qint64 entries = 0, exits = 0;
   for (int hour = 0; hour < kHoursPerDay; ++hour) {
     records << QStringList{hourText(hour), QString::number(movements.entries[hour]),
@@ -128,8 +125,7 @@ QList<QStringList> movementsRecords(const QDate& day, const DayMovements& moveme
     entries += movements.entries[hour];
     exits += movements.exits[hour];
   }
-  records << QStringList{QStringLiteral("Total"), QString::number(entries),
-                         QString::number(exits)};
+  records << QStringList{QStringLiteral("Total"), QString::number(entries), QString::number(exits)};
   return records;
 }
 
@@ -139,7 +135,8 @@ QList<QStringList> revenueRecords(const QDate& from, const QDate& to, const Reve
                               QStringLiteral("Ocasionales"), QStringLiteral("Total")}};
   for (const DayRevenue& day : revenue.days)
     records << QStringList{dateText(day.day), amountText(day.subscribers),
-                           amountText(day.occasional), amountText(day.subscribers + day.occasional)};
+                           amountText(day.occasional),
+                           amountText(day.subscribers + day.occasional)};
   records << QStringList{QStringLiteral("Total"), amountText(revenue.subscribers),
                          amountText(revenue.occasional),
                          amountText(revenue.subscribers + revenue.occasional)};
@@ -150,8 +147,9 @@ QList<QStringList> subscriberRecords(const SubscriberSummary& summary) {
   QList<QStringList> records{{QStringLiteral("Estado"), QStringLiteral("Abonados")}};
   for (const StatusCount& status : summary.statuses)
     records << QStringList{statusName(status.estado), QString::number(status.count)};
-  records << QStringList{} << QStringList{QStringLiteral("Facturas impagadas"),
-                                          QString::number(summary.unpaidInvoices)}
+  records << QStringList{}
+          << QStringList{QStringLiteral("Facturas impagadas"),
+                         QString::number(summary.unpaidInvoices)}
           << QStringList{QStringLiteral("Total impagado"), amountText(summary.unpaid)};
   return records;
 }

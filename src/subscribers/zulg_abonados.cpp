@@ -9,6 +9,7 @@
 #include "binding/dbcontrols.h"
 #include "binding/dbgrid.h"
 #include "binding/dbnavigator.h"
+#include "binding/view_actions.h"
 #include "card_state_delegate.h"
 #include "cardaccess.h"
 #include "cardwriter/crd_ctrl.h"
@@ -39,12 +40,8 @@ int intField(Table& table, const char* name) {
   return table.fieldByName(QLatin1String(name)).asInteger();
 }
 
-bool isEditing(const Table& table) {
-  return table.state() == TableState::Edit || table.state() == TableState::Insert;
-}
-
 void postPending(Table& table) {
-  if (isEditing(table)) table.post();
+  if (table.isEditing()) table.post();
 }
 
 // Position of the item whose text is the selector's text; -1 when the text names no item.
@@ -237,14 +234,11 @@ bool TForm1::TbAbonadosBeforeDelete(Table&) {
   if (!askOkCancel(QStringLiteral("¿Eliminar al abonado actual?"),
                    QStringLiteral("ZUL: Eliminación")))
     return false;
-  try {
-    while (!TbVehiculos->isEmpty()) TbVehiculos->deleteRecord();  // each card goes with it
-  } catch (const EngineError& error) {
-    // The subscriber stays with the vehicles and cards not removed yet: none is left orphaned.
-    showErrorBox(error.message());
-    return false;
-  }
-  return true;
+  // Each card goes with its vehicle. A removal that fails stops here (the error box says why) and
+  // the subscriber stays, with the vehicles not removed yet.
+  return showingRefusal([this] {
+    while (!TbVehiculos->isEmpty()) TbVehiculos->deleteRecord();
+  });
 }
 
 void TForm1::PageControl1Change() { writePendingEdits(); }
@@ -424,7 +418,7 @@ void TForm1::BitBtn1Click() {
 
 void TForm1::DBGrid2DblClick() {
   if (m_ui->DBGrid2->selectedColumn() != kCardColumn) return;
-  if (!isEditing(*TbVehiculos) && TbVehiculos->isEmpty()) return;
+  if (!TbVehiculos->isEditing() && TbVehiculos->isEmpty()) return;
   postPending(*TbVehiculos);  // a new vehicle needs its idc
   TCardCtrl writer(this);
   const Field idCard = TbVehiculos->fieldByName(QStringLiteral("idCard"));
@@ -471,8 +465,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   // Escape does not close the subscriber file (only its close box does): in the record's page it
   // drops the subscriber's pending changes, as Escape in a grid drops its row's.
   if (event->key() == Qt::Key_Escape) {
-    const TableState state = TbAbonados->state();
-    if (state == TableState::Edit || state == TableState::Insert) TbAbonados->cancel();
+    if (TbAbonados->isEditing()) TbAbonados->cancel();
     return;
   }
   QDialog::keyPressEvent(event);

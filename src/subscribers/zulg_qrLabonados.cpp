@@ -1,6 +1,5 @@
 #include "zulg_qrLabonados.h"
 
-#include "binding/datasource.h"
 #include "data/table.h"
 #include "report/report_printing.h"
 
@@ -45,8 +44,7 @@ std::function<QString()> joined(Table* table, const char* first, const char* sec
 TqrLAbonados::TqrLAbonados(QWidget* owner)
     : QWidget(owner, Qt::Window),
       TbAbonados(new Table(QStringLiteral("datos/abonados.db"), this)),
-      TbVehiculos(new Table(QStringLiteral("datos/vehiculos.db"), this)),
-      DsAbonados(new DataSource(TbAbonados, this)) {
+      TbVehiculos(new Table(QStringLiteral("datos/vehiculos.db"), this)) {
   TbVehiculos->setIndexName(QStringLiteral("iAbonados"));
   TbVehiculos->setMasterSource(TbAbonados, QStringLiteral("ida"));
   defineBands();

@@ -4,7 +4,6 @@
 
 #include "report/band_report.h"
 
-class DataSource;
 class Table;
 
 // The subscriber list report: every subscriber in ida order, whatever their status, each followed
@@ -18,8 +17,7 @@ class TqrLAbonados final : public QWidget {
   ~TqrLAbonados() override;
 
   Table* const TbAbonados;   // primary order (ida)
-  Table* const TbVehiculos;  // detail of DsAbonados, order iAbonados (ida, then idCard)
-  DataSource* const DsAbonados;
+  Table* const TbVehiculos;  // detail of TbAbonados, order iAbonados (ida, then idCard)
 
   const BandReport& report() const { return m_report; }
 

@@ -107,8 +107,12 @@ TEST_F(FieldsTest, EmptyFieldsReadAsZeroEmptyFalseAndDateZero) {
     EXPECT_EQ(f.asString(), "");
     EXPECT_FALSE(f.asBoolean());
     EXPECT_FALSE(f.value().isValid());
-    if (f.type() == FieldType::Date || f.type() == FieldType::Time) EXPECT_EQ(f.asDateTime(), 0);
-    if (f.type() == FieldType::Currency) EXPECT_EQ(f.asMoney(), 0);
+    if (f.type() == FieldType::Date || f.type() == FieldType::Time) {
+      EXPECT_EQ(f.asDateTime(), 0);
+    }
+    if (f.type() == FieldType::Currency) {
+      EXPECT_EQ(f.asMoney(), 0);
+    }
   }
 }
 
