@@ -28,6 +28,8 @@ class EngineConnection {
   virtual bool fetch(QSqlQuery& query) = 0;
   // Runs a statement that returns nothing.
   virtual void execute(const QString& sql, const QVariantList& values = {}) = 0;
+  // The first column of a statement's one row as a number; 0 without a row.
+  qint64 number(const QString& sql, const QVariantList& values = {});
   // A column of the current row of a running statement, in the stored form the table layer reads
   // (docs/storage-format.md): integers as qint64, dates and times as their text.
   virtual QVariant value(const QSqlQuery& query, int column) const { return query.value(column); }

@@ -56,14 +56,6 @@ QVector<Row> KeysetReader::select(QSqlQuery& query, const QVariantList& values) 
   return rows;
 }
 
-qint64 KeysetReader::number(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = m_db->statement(sql);
-  m_db->run(query, values);
-  const qint64 value = m_db->fetch(query) ? query.value(0).toLongLong() : 0;
-  query.finish();
-  return value;
-}
-
 std::optional<Row> KeysetReader::rowById(qint64 rowId) {
   if (!m_rowId) {
     const KeysetStatements text = m_statements();
@@ -181,13 +173,13 @@ std::optional<Row> KeysetReader::firstMatch(int statementKey,
 
 int KeysetReader::count() {
   const SqlCondition& view = viewCondition();
-  return int(number(m_statements().count({view.sql}), view.values));
+  return int(m_db->number(m_statements().count({view.sql}), view.values));
 }
 
 int KeysetReader::countUpTo(const QString& condition, QVariantList values, int limit) {
   const SqlCondition& where = viewCondition();
-  return int(
-      number(m_statements().countUpTo({where.sql, condition}), where.values + values << limit));
+  return int(m_db->number(m_statements().countUpTo({where.sql, condition}),
+                          where.values + values << limit));
 }
 
 int KeysetReader::countAfter(const Key& key, int limit) {
@@ -214,5 +206,5 @@ int KeysetReader::countBefore(const Key& key) {
 
 Money KeysetReader::sum(int column) {
   const SqlCondition& view = viewCondition();
-  return number(m_statements().sum(column, {view.sql}), view.values);
+  return m_db->number(m_statements().sum(column, {view.sql}), view.values);
 }

@@ -59,7 +59,6 @@ class KeysetReader final {
   QVariantList armValues(const Arm& arm, const Key& key);
   int countUpTo(const QString& condition, QVariantList values, int limit);
   QVector<Row> select(QSqlQuery& query, const QVariantList& values);
-  qint64 number(const QString& sql, const QVariantList& values);
 
   std::function<KeysetStatements()> m_statements;
   std::function<SqlCondition()> m_computeView;

@@ -177,14 +177,6 @@ void PostgresConnection::rollback() const {
 // Kept here: the driver may still be reading a result, when libpq's own status says "busy".
 bool PostgresConnection::inTransaction() const { return m_inTransaction; }
 
-qint64 PostgresConnection::number(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = statement(sql);
-  run(query, values);
-  const qint64 result = fetch(query) ? query.value(0).toLongLong() : 0;
-  query.finish();
-  return result;
-}
-
 QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& values) {
   QString text;
   qsizetype next = 0;
@@ -212,8 +204,11 @@ qint64 PostgresConnection::dataVersion() {
   number(QStringLiteral("SELECT 1"));
   PGconn* handle = rawHandle(m_db);
   if (!handle) return ++m_version;
+  const int ownProcess =
+      PQbackendPID(handle);  // this connection's own commits announce nothing new
   while (PGnotify* notice = PQnotifies(handle)) {
-    if (m_announcement == QString::fromUtf8(notice->relname)) ++m_version;
+    if (notice->be_pid != ownProcess && m_announcement == QString::fromUtf8(notice->relname))
+      ++m_version;
     PQfreemem(notice);
   }
   return m_version;

@@ -43,7 +43,6 @@ class PostgresConnection final : public QtSqlConnection {
   static QString hostOf(const QString& connection);
 
  private:
-  qint64 number(const QString& sql, const QVariantList& values = {});
   // A statement of the schema's reading, run once with its values written in as the driver
   // quotes them: preparing it on the server, and letting it go after, would cost two round trips
   // more. The query stays valid until the next call.

@@ -125,14 +125,6 @@ qint64 SqliteConnection::dataVersion() { return number(QStringLiteral("PRAGMA da
 
 qint64 SqliteConnection::schemaVersion() { return number(QStringLiteral("PRAGMA schema_version")); }
 
-qint64 SqliteConnection::number(const QString& sql) {
-  QSqlQuery& query = statement(sql);
-  run(query);
-  const qint64 value = fetch(query) ? query.value(0).toLongLong() : 0;
-  query.finish();
-  return value;
-}
-
 StoredSchema SqliteConnection::readSchema() {
   // Read first: a change to the schema after it shows as a newer version.
   const qint64 version = schemaVersion();

@@ -34,7 +34,6 @@ class SqliteConnection final : public QtSqlConnection {
   qint64 schemaVersion() override;
 
  private:
-  qint64 number(const QString& sql);  // the first column of a statement's one row
   using QtSqlConnection::fail;
   [[noreturn]] void fail(const QSqlError& error) const override;
   [[noreturn]] void throwNotATable() const;
