@@ -45,9 +45,7 @@ class BillingWindowTest : public BillingTest {
   }
   template <class W>
   W* part(const char* name) {
-    W* widget = m_window->template findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return ::control<W>(*m_window, name);
   }
 
   std::unique_ptr<Window> m_window;

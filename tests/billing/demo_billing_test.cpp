@@ -18,15 +18,7 @@
 
 namespace {
 
-class DemoBillingTest : public DemoInstallationTest {
- protected:
-  template <class W>
-  static W* part(const QWidget& window, const char* name) {
-    W* widget = window.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-};
+class DemoBillingTest : public DemoInstallationTest {};
 
 // Both pages, the totals of the sample year's payments and the unpaid samples, in both number
 // formats.
@@ -35,17 +27,17 @@ TEST_F(DemoBillingTest, EveryCaptionTotalAndUnpaidRowOfTheBillingInformationFits
     TiFact window(nullptr);
     window.show();
     QStringList checked = expectEveryTextFits(window);
-    part<QDateEdit>(window, "fdesde")->setDate(today().addYears(-1));
-    part<QDateEdit>(window, "fhasta")->setDate(today());
+    control<QDateEdit>(window, "fdesde")->setDate(today().addYears(-1));
+    control<QDateEdit>(window, "fhasta")->setDate(today());
     window.BitBtn1Click();
-    part<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
+    control<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
     checked << expectEveryTextFits(window);
     for (const char* text :
          {"Periodo:", "Calcular", "Guardar CSV...", "General", "Impagados", "Desde...", "...Hasta",
           "Apellidos", "Facturación por Abonados:", "Facturación por Ocacionales:"})
       EXPECT_TRUE(checked.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(checked.contains(comma ? "57,50" : "57.50")) << "an unpaid sample";
-    const QString subscribers = part<QLabel>(window, "lTotalA")->text();
+    const QString subscribers = control<QLabel>(window, "lTotalA")->text();
     EXPECT_NE(subscribers, "0") << "the samples paid within the year";
     EXPECT_TRUE(checked.contains(subscribers));
     EXPECT_EQ(answers().texts(), QStringList());
@@ -62,7 +54,7 @@ TEST_F(DemoBillingTest, TheCsvSaveDialogSpeaksSpanish) {
     shown = expectNoEnglishWord(*dialog);
     static_cast<QDialog*>(dialog)->reject();
   });
-  part<QPushButton>(window, "BitBtn2")->click();
+  control<QPushButton>(window, "BitBtn2")->click();
   for (const char* text :
        {"Guardar facturación", "Guardar", "Cancelar", "Nombre de fichero:", "Archivos CSV (*.csv)"})
     EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << shown.join(" | ").toStdString();

@@ -1,5 +1,6 @@
-// The statistics window on a small installation: what each page shows when first shown, a day chosen,
-// a chart saved as PNG and looked at, the numbers saved as CSV in the computer's number format.
+// The statistics window on a small installation: what each page shows when first shown, a day
+// chosen, a chart saved as PNG and looked at, the numbers saved as CSV in the computer's number
+// format.
 #include "statistics/zulg_estadisticas.h"
 
 #include <QDateEdit>
@@ -39,9 +40,7 @@ class StatisticsWindowTest : public StatisticsTest {
   }
   template <class W>
   W* part(const char* name) {
-    W* widget = m_window->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return ::control<W>(*m_window, name);
   }
   QString text(const char* label) { return part<QLabel>(label)->text(); }
   QByteArray saved(const char* button, const QString& name) {
@@ -109,7 +108,8 @@ TEST_F(StatisticsWindowTest, TheNumbersAreSavedAsCsvInTheComputersNumberFormat) 
     const QString csv = QString::fromUtf8(saved("BtnDatosIngresos", "ingresos.csv"));
     const QStringList lines = csv.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines[1], comma ? "Día;Abonados;Ocasionales;Total" : "Día,Abonados,Ocasionales,Total");
+    EXPECT_EQ(lines[1],
+              comma ? "Día;Abonados;Ocasionales;Total" : "Día,Abonados,Ocasionales,Total");
     EXPECT_EQ(lines[2].section(comma ? u';' : u',', 1),
               comma ? "0;1234,5;1234,5" : "0,1234.5,1234.5");
   });

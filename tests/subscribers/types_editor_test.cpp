@@ -17,13 +17,6 @@
 
 namespace {
 
-template <class W>
-W* part(const QWidget& form, const char* name) {
-  W* widget = form.findChild<W*>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
-
 const QStringList kStoredFields{"idta", "desc", "cuota", "acceso", "msg"};
 
 class TypesEditorTest : public DeskTest {
@@ -31,10 +24,10 @@ class TypesEditorTest : public DeskTest {
   // Types a subscriber type into the current panel.
   static void typeType(TForm2& form, const QString& desc, const QString& cuota, const QString& msg,
                        bool access) {
-    QTest::keyClicks(part<QLineEdit>(form, "DBEdit1"), desc);
-    QTest::keyClicks(part<QLineEdit>(form, "DBEdit2"), cuota);
-    QTest::keyClicks(part<QLineEdit>(form, "DBEdit3"), msg);
-    if (access) QTest::mouseClick(part<QCheckBox>(form, "DBCheckBox1"), Qt::LeftButton);
+    QTest::keyClicks(control<QLineEdit>(form, "DBEdit1"), desc);
+    QTest::keyClicks(control<QLineEdit>(form, "DBEdit2"), cuota);
+    QTest::keyClicks(control<QLineEdit>(form, "DBEdit3"), msg);
+    if (access) QTest::mouseClick(control<QCheckBox>(form, "DBCheckBox1"), Qt::LeftButton);
   }
 };
 
@@ -43,14 +36,14 @@ TEST_F(TypesEditorTest, CreatesItsTableEmptyOnFirstOpeningAndShowsItsCaptions) {
     TForm2 types;
     EXPECT_TRUE(types.TbTAbonados.isActive());
     EXPECT_EQ(types.TbTAbonados.recordCount(), 0);
-    EXPECT_EQ(part<DBCtrlGrid>(types, "DBCtrlGrid1")->rowCount(), 4);
-    EXPECT_EQ(part<QLineEdit>(types, "DBEdit1")->text(), "");
+    EXPECT_EQ(control<DBCtrlGrid>(types, "DBCtrlGrid1")->rowCount(), 4);
+    EXPECT_EQ(control<QLineEdit>(types, "DBEdit1")->text(), "");
     EXPECT_EQ(types.windowTitle(), "ZUL-ges");
-    EXPECT_EQ(part<QLabel>(types, "Label1")->text(), "Tipos de Abonados");
+    EXPECT_EQ(control<QLabel>(types, "Label1")->text(), "Tipos de Abonados");
     EXPECT_FALSE(types.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(types.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(part<QCheckBox>(types, "DBCheckBox1")->text(), "permitir acceso");
-    EXPECT_EQ(part<QStatusBar>(types, "StatusBar1")->currentMessage(), "");
+    EXPECT_EQ(control<QCheckBox>(types, "DBCheckBox1")->text(), "permitir acceso");
+    EXPECT_EQ(control<QStatusBar>(types, "StatusBar1")->currentMessage(), "");
   }
   Table stored(QStringLiteral("datos/tabonados.db"));
   stored.open();
@@ -64,19 +57,19 @@ TEST_F(TypesEditorTest, TypesEnteredAreKeptAfterClosingAndReopening) {
     TForm2 form;
     form.show();
     typeType(form, "Normal", "30,5", "Bienvenido", true);
-    QTest::keyClick(part<QLineEdit>(form, "DBEdit3"), Qt::Key_Down);
+    QTest::keyClick(control<QLineEdit>(form, "DBEdit3"), Qt::Key_Down);
     typeType(form, "Moroso", "", "Pase por CAJA", false);
-    QTest::keyClick(part<QLineEdit>(form, "DBEdit1"), Qt::Key_Up);
+    QTest::keyClick(control<QLineEdit>(form, "DBEdit1"), Qt::Key_Up);
   }
   EXPECT_EQ(storedRows("datos/tabonados.db", kStoredFields),
             (QStringList{"1|Normal|305000|true|Bienvenido", "2|Moroso|NULL|NULL|Pase por CAJA"}));
   TForm2 again;
   again.show();
   EXPECT_EQ(again.TbTAbonados.recordCount(), 2);
-  EXPECT_EQ(part<QLineEdit>(again, "DBEdit1")->text(), "Normal");
-  EXPECT_EQ(part<QLineEdit>(again, "DBEdit2")->text(), "30,50");
-  EXPECT_TRUE(part<QCheckBox>(again, "DBCheckBox1")->isChecked());
-  QWidget* second = panelShownAt(*part<DBCtrlGrid>(again, "DBCtrlGrid1"), 1);
+  EXPECT_EQ(control<QLineEdit>(again, "DBEdit1")->text(), "Normal");
+  EXPECT_EQ(control<QLineEdit>(again, "DBEdit2")->text(), "30,50");
+  EXPECT_TRUE(control<QCheckBox>(again, "DBCheckBox1")->isChecked());
+  QWidget* second = panelShownAt(*control<DBCtrlGrid>(again, "DBCtrlGrid1"), 1);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->findChild<QLineEdit*>("DBEdit1")->text(), "Moroso");
   EXPECT_EQ(second->findChild<QLineEdit*>("DBEdit3")->text(), "Pase por CAJA");
@@ -85,7 +78,7 @@ TEST_F(TypesEditorTest, TypesEnteredAreKeptAfterClosingAndReopening) {
 TEST_F(TypesEditorTest, RefusesTextInTheFeeAndKeepsTheRecord) {
   TForm2 form;
   form.show();
-  auto* fee = part<QLineEdit>(form, "DBEdit2");
+  auto* fee = control<QLineEdit>(form, "DBEdit2");
   typeType(form, "Normal", "treinta", "", false);
   QTest::keyClick(fee, Qt::Key_Down);
   expectOneErrorNaming(answers(), "cuota");
