@@ -22,6 +22,7 @@ struct Grant {
   bool accessLog;  // the access log, or the desk's subscribers
   Action action;
   bool allowed;
+  const char* refusal = "";  // what the refusal says, so that another failure does not pass
 };
 
 const Grant kGrants[] = {
@@ -31,9 +32,11 @@ const Grant kGrants[] = {
     {"gate reads the log", kPgGateRole, true, Action::Read, true},
     {"gate enters a vehicle", kPgGateRole, true, Action::Insert, true},
     {"gate records an exit", kPgGateRole, true, Action::Update, true},
-    {"gate deletes from the log", kPgGateRole, true, Action::Delete, false},
-    {"gate reads subscribers", kPgGateRole, false, Action::Read, false},
-    {"gate changes a subscriber", kPgGateRole, false, Action::Update, false},
+    {"gate deletes from the log", kPgGateRole, true, Action::Delete, false, "no permite este uso"},
+    {"gate reads subscribers", kPgGateRole, false, Action::Read, false,
+     "no tiene la tabla abonados"},
+    {"gate changes a subscriber", kPgGateRole, false, Action::Update, false,
+     "no tiene la tabla abonados"},
 };
 
 constexpr char kAsRole[] = "como-rol";
@@ -100,10 +103,17 @@ class PgRolesTest : public DeskTest, public testing::WithParamInterface<Grant> {
 
 TEST_P(PgRolesTest, EachRoleMayDoWhatItsGrantsSayAndNoMore) {
   const Grant& grant = GetParam();
-  if (grant.allowed)
+  if (grant.allowed) {
     EXPECT_NO_THROW(act(grant.action));
-  else
-    EXPECT_THROW(act(grant.action), EngineError);
+    return;
+  }
+  try {
+    act(grant.action);
+    ADD_FAILURE() << "not refused";
+  } catch (const EngineError& error) {
+    EXPECT_TRUE(error.message().contains(QLatin1String(grant.refusal)))
+        << error.message().toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grants, PgRolesTest, testing::ValuesIn(kGrants),
