@@ -99,6 +99,9 @@ TEST_F(LayeringTest, EachWrongIncludeIsNamedWithTheRuleItBreaks) {
       {"subscribers/periods.cpp", R"("subscribers/window.h")",
        "zul_subscriber_rules is a rules library and includes no header of the window library "
        "zul_subscribers"},
+      {"billing/emission.h", R"("subscribers/window.h")",
+       "zul_billing_rules is a rules library and includes no header of the window library "
+       "zul_subscribers"},
       {"subscribers/periods.cpp", R"("ui_window.h")",
        "zul_subscriber_rules is a rules library and includes no generated form"},
       {"gadgets/gadget.h", R"("values/money.h")", "the folder gadgets is not in the layer table"},
