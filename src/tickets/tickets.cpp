@@ -19,6 +19,13 @@ namespace {
 
 constexpr int kEnter = 13;
 
+// The addresses of a terminal list, with the desk's message once for each entry left out.
+QList<int> terminalAddresses(const QString& listText) {
+  const NumberList list = ParseAddressList(listText);
+  for (int i = 0; i < list.rejected; ++i) showMessage(QString::fromUtf8(kBadAddressMessage));
+  return list.values;
+}
+
 }  // namespace
 
 TfTickets::TfTickets(QWidget* owner)
@@ -42,8 +49,8 @@ TfTickets::TfTickets(QWidget* owner)
   TbPrecios.open();
 
   const ZulIni ini;
-  m_ui->ComboBox1->addItems(terminalItems(ParseAddressList(ini.entryTerminalsText()),
-                                          ParseAddressList(ini.exitTerminalsText())));
+  m_ui->ComboBox1->addItems(terminalItems(terminalAddresses(ini.entryTerminalsText()),
+                                          terminalAddresses(ini.exitTerminalsText())));
   m_ui->ComboBox1->setCurrentIndex(-1);
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
