@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "cardwriter/cardcode.h"
+#include "config/zul_ini.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
-#include "config/zul_ini.h"
 #include "ui_crd_ctrl.h"
 
 namespace {
@@ -18,7 +18,7 @@ const char* const kInitFailed = "Error inicializando el GRABADOR";
 }  // namespace
 
 TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
-    : QDialog(owner), m_ui(std::make_unique<Ui::TCardCtrl>()), m_link(readTimeoutMs) {
+    : QDialog(owner), m_ui(std::make_unique<Ui::TCardCtrl>()), m_link(readTimeoutMs, &playSound) {
   m_ui->setupUi(this);
   m_ui->GrabaTarjera->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));

@@ -1,12 +1,12 @@
 // The terminal lists of ZUL.INI, the drop-down items and the clipboard command.
 #include <gtest/gtest.h>
 
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/terminals.h"
 
 namespace {
 
-class TerminalsTest : public DeskTest {};
+class TerminalsTest : public RulesTest {};
 
 TEST_F(TerminalsTest, KeepsEveryWholeNumberEndedBySemicolonAndReportsEachBadEntry) {
   const struct {
