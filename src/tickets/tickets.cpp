@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "tickets/charge.h"
 #include "tickets/deskformat.h"
 #include "tickets/pricing.h"
@@ -28,9 +29,9 @@ TfTickets::TfTickets(QWidget* owner)
   m_ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   m_ui->DigitNum1->setMinimumDigits(1);
-  connect(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  connectGuarded(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+  connectGuarded(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connectGuarded(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   m_ui->Edit1->installEventFilter(this);
   // The cashier types a ticket number as soon as the desk opens, before any click.
   m_ui->Edit1->setFocus();
