@@ -42,9 +42,18 @@ TfTickets::TfTickets(QWidget* owner)
   TbVentas.open();
   TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
   TbPrecios.open();
+  openJournal();
 
   listTerminals();
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+// A charge the desk could not finish before it was stopped is settled before the next one.
+void TfTickets::openJournal() {
+  m_desk = ZulIni().deskName();
+  completeInterruptedPayments(m_desk);
+  TbDiario.onBeforeOpen = applyJournalCreationRule;
+  TbDiario.open();
 }
 
 void TfTickets::listTerminals() {
@@ -63,6 +72,7 @@ void TfTickets::FormDestroy() {
   TbTickets.close();
   TbVentas.close();
   TbPrecios.close();
+  TbDiario.close();
 }
 
 void TfTickets::BitBtn1Click() {
@@ -179,7 +189,8 @@ bool TfTickets::chargeFoundTicket() {
   TicketCharge charge{currentAccessRecord(TbTickets), today(), timeOfDay(), 0};
   if (m_pricedRecord != charge.record.id) priceFoundTicket();
   charge.amount = amountOnDisplays();
-  const WritesOutcome outcome = writeWholeOrNothing(chargeWrites(TbVentas, TbTickets, charge));
+  const WritesOutcome outcome =
+      writeWholeOrNothing(chargeWrites(TbVentas, TbDiario, TbTickets, charge, m_desk));
   if (!outcome.whole()) {
     showChargeFailure(outcome);
     return false;
@@ -189,7 +200,7 @@ bool TfTickets::chargeFoundTicket() {
 }
 
 void TfTickets::showChargeFailure(const WritesOutcome& outcome) {
-  QString text = outcome.stored == 0
+  QString text = !saleLeftStored(outcome)
                      ? QStringLiteral(
                            "El ticket no se ha cobrado: no se ha registrado la venta "
                            "y el vehículo no puede salir. Inténtelo de nuevo.")

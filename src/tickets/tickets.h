@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "cash/journal.h"
 #include "data/table.h"
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
@@ -44,6 +45,7 @@ class TfTickets final : public QDialog {
   Table TbTickets{QString::fromLatin1(kAccessLogFile)};
   Table TbVentas{QStringLiteral("datos/TbFacturas.db")};
   Table TbPrecios{QStringLiteral("datos/precios.db")};
+  Table TbDiario{QString::fromLatin1(kJournalFile)};  // the desk's payment journal
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +58,7 @@ class TfTickets final : public QDialog {
   // Finds the ticket typed and shows it; false when the text is no ticket number.
   bool showTicket(const QString& text);
   void listTerminals();
+  void openJournal();
   void chargeTicket();
   // Charges the found ticket whole or not at all; false, with the reason shown, when nothing
   // (or, should the undoing fail too, not all) was stored.
@@ -74,5 +77,6 @@ class TfTickets final : public QDialog {
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.
   std::optional<int> m_pricedRecord;
+  QString m_desk;  // ZUL.INI's Puesto
   int m_requestedOuterHeight = kCompactHeight;
 };

@@ -26,3 +26,15 @@ struct WritesOutcome {
 // stored before it are undone, last first. A process killed between two writes leaves the first
 // ones stored: order them so that any leading part of the run is a safe state on its own.
 WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes);
+
+// Runs a write on a table's current record; a failure drops what the write left pending (the
+// record in edit or insert) and goes on up.
+template <typename Cursor, typename Write>
+void writeOrCancel(Cursor& table, Write write) {
+  try {
+    write();
+  } catch (...) {
+    table.cancel();
+    throw;
+  }
+}

@@ -1,4 +1,4 @@
-#include "tickets/wholewrites.h"
+#include "cash/wholewrites.h"
 
 #include <exception>
 
