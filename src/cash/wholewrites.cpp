@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "data/engine_error.h"
+#include "data/write_session.h"
 
 namespace {
 
@@ -34,5 +35,21 @@ WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes) {
     if (!outcome.undoFailure.isEmpty()) break;
     --outcome.stored;
   }
+  return outcome;
+}
+
+WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes, WriteSession& session) {
+  if (!session.isOneTransaction()) return writeWholeOrNothing(writes);
+  WritesOutcome outcome;
+  outcome.failure = failureOf([&] {
+    session.begin();
+    for (const UndoableWrite& step : writes) step.write();
+    session.commit();
+  });
+  if (outcome.whole()) {
+    outcome.stored = int(writes.size());
+    return outcome;
+  }
+  session.rollback();
   return outcome;
 }

@@ -13,6 +13,14 @@ qint64 EngineConnection::number(const QString& sql, const QVariantList& values) 
   return result;
 }
 
+std::unique_ptr<EngineConnection> Engine::connectInSession(const std::shared_ptr<EngineSession>&,
+                                                           const QString&, const QString& table,
+                                                           const QString&) {
+  throw EngineError(
+      QStringLiteral("La tabla %1 no puede compartir la sesión de otras tablas.").arg(table),
+      table);
+}
+
 namespace {
 
 struct Registry {

@@ -54,6 +54,18 @@ class EngineConnection {
   virtual qint64 schemaVersion() = 0;
 };
 
+// One session of an engine shared by the connections of several tables, of one or more engine
+// contexts, so that their writes can be one transaction: from begin() to commit() every write
+// of those tables is in it; rollback() takes them all back. Only an engine whose contexts reach
+// one database gives one (openSharedSession, write_session.h).
+class EngineSession {
+ public:
+  virtual ~EngineSession() = default;
+  virtual void begin() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+};
+
 // An engine: its statement texts and its tables.
 class Engine {
  public:
@@ -69,6 +81,11 @@ class Engine {
   // is missing. context names the engine context, for the engine's own bookkeeping.
   virtual std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                                     const QString& context) = 0;
+  // A connection that runs in a session this engine's kind opened. An engine that opens none
+  // refuses.
+  virtual std::unique_ptr<EngineConnection> connectInSession(
+      const std::shared_ptr<EngineSession>& session, const QString& location, const QString& table,
+      const QString& context);
 };
 
 // Engine contexts: "" (the desk's own tables) and the others a table names ("AccesosZUL"). A

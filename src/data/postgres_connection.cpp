@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QTime>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -111,12 +113,54 @@ PostgresConnection::PostgresConnection(const QString& connection, const QString&
   if (PGconn* handle = rawHandle(m_db)) m_host = QString::fromUtf8(PQhost(handle));
 }
 
-PostgresConnection::~PostgresConnection() = default;
+PostgresConnection::PostgresConnection(std::shared_ptr<PostgresSession> session,
+                                       const QString& table, const QString& context)
+    : QtSqlConnection(session->database()),
+      m_table(table),
+      m_host(session->host()),
+      m_session(std::move(session)),
+      m_state(m_session->state()),
+      m_path(m_session->searchPath(context)) {}
+
+// The statements go before the session they run in.
+PostgresConnection::~PostgresConnection() {
+  m_once.reset();
+  closeDatabase();
+}
+
+void PostgresConnection::usePath() {
+  if (!m_session || m_state->searchPath == m_path) return;
+  QSqlQuery query(m_db);
+  query.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
+  query.addBindValue(m_path);
+  if (!query.exec()) fail(query);
+  m_state->searchPath = m_path;
+}
+
+QSqlQuery& PostgresConnection::statement(const QString& sql) {
+  usePath();  // the server resolves a statement's tables as it prepares it
+  return QtSqlConnection::statement(sql);
+}
+
+PostgresConnection::Identity PostgresConnection::identity() {
+  Identity who;
+  if (PGconn* handle = rawHandle(m_db)) {
+    who.host = QString::fromUtf8(PQhost(handle));
+    who.port = QString::fromUtf8(PQport(handle));
+    who.database = QString::fromUtf8(PQdb(handle));
+    who.user = QString::fromUtf8(PQuser(handle));
+  }
+  QSqlQuery& path = once(QStringLiteral("SELECT current_setting('search_path')"), {});
+  if (fetch(path)) who.searchPath = path.value(0).toString();
+  path.finish();
+  return who;
+}
 
 void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
+  usePath();
   QSqlError error = bindAndRun(query, values);
   for (int attempt = 1;
-       error.isValid() && isRetryable(error) && !m_inTransaction && attempt <= kRetries;
+       error.isValid() && isRetryable(error) && !m_state->inTransaction && attempt <= kRetries;
        ++attempt) {
     ::usleep(useconds_t(kRetryPauseMs * attempt) * 1000);
     error = bindAndRun(query, values);
@@ -143,6 +187,7 @@ QVariant PostgresConnection::value(const QSqlQuery& query, int column) const {
 
 void PostgresConnection::execute(const QString& sql, const QVariantList& values) {
   // The server prepares only queries and row writes: other statements go as they are.
+  usePath();
   if (values.isEmpty()) {
     QSqlQuery query(m_db);
     if (!query.exec(sql)) fail(query);
@@ -159,25 +204,28 @@ qint64 PostgresConnection::insertedRowId(QSqlQuery& query) {
 
 void PostgresConnection::begin() {
   execute(QStringLiteral("BEGIN"));
-  m_inTransaction = true;
+  m_state->inTransaction = true;
 }
 
 void PostgresConnection::commit() {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
+  if (!m_state->inTransaction) return;
+  m_state->inTransaction = false;
+  m_state->searchPath.clear();  // a commit that fails rolls back the path set in it too
   execute(QStringLiteral("COMMIT"));
 }
 
 void PostgresConnection::rollback() const {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
+  if (!m_state->inTransaction) return;
+  m_state->inTransaction = false;
+  m_state->searchPath.clear();
   QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
 }
 
 // Kept here: the driver may still be reading a result, when libpq's own status says "busy".
-bool PostgresConnection::inTransaction() const { return m_inTransaction; }
+bool PostgresConnection::inTransaction() const { return m_state->inTransaction; }
 
 QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& values) {
+  usePath();
   QString text;
   qsizetype next = 0;
   for (const QChar c : sql) {
@@ -204,14 +252,14 @@ qint64 PostgresConnection::dataVersion() {
   number(QStringLiteral("SELECT 1"));
   PGconn* handle = rawHandle(m_db);
   if (!handle) return ++m_version;
-  const int ownProcess =
-      PQbackendPID(handle);  // this connection's own commits announce nothing new
+  // This connection's own commits announce nothing new; in a shared session another table's
+  // cursor may have made them, so every commit counts.
+  const int ownProcess = m_session ? 0 : PQbackendPID(handle);
   while (PGnotify* notice = PQnotifies(handle)) {
-    if (notice->be_pid != ownProcess && m_announcement == QString::fromUtf8(notice->relname))
-      ++m_version;
+    if (notice->be_pid != ownProcess) ++m_state->announced[QString::fromUtf8(notice->relname)];
     PQfreemem(notice);
   }
-  return m_version;
+  return m_version + m_state->announced.value(m_announcement);
 }
 
 qint64 PostgresConnection::schemaVersion() {
@@ -225,7 +273,7 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // A failed statement ends the server's transaction: it is rolled back, so the group's earlier
   // writes are undone as the message says, and the connection can go on.
   QString undone;
-  if (m_inTransaction) {
+  if (m_state->inTransaction) {
     rollback();
     undone = QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
   }
@@ -279,3 +327,36 @@ void PostgresConnection::fail(const QSqlError& error) const {
   throw EngineError(QStringLiteral("Error en la tabla %1: %2.").arg(m_table, detail) + undone,
                     m_table);
 }
+
+std::shared_ptr<PostgresSession> PostgresSession::open(const QList<ContextServer>& servers) {
+  if (servers.isEmpty()) return nullptr;
+  std::shared_ptr<PostgresSession> session(new PostgresSession);
+  std::optional<PostgresConnection::Identity> first;
+  for (const ContextServer& s : servers) {
+    auto probe = std::make_unique<PostgresConnection>(s.server, QString(), s.context);
+    const PostgresConnection::Identity who = probe->identity();
+    if (first && std::tie(who.host, who.port, who.database, who.user) !=
+                     std::tie(first->host, first->port, first->database, first->user))
+      return nullptr;
+    session->m_paths.insert(s.context, who.searchPath);
+    if (!first) {
+      first = who;
+      session->m_home = std::move(probe);
+    }
+  }
+  session->m_state = session->m_home->m_state;
+  session->m_state->searchPath = first->searchPath;
+  return session;
+}
+
+PostgresSession::~PostgresSession() = default;
+
+QSqlDatabase PostgresSession::database() const { return m_home->m_db; }
+
+QString PostgresSession::host() const { return m_home->m_host; }
+
+void PostgresSession::begin() { m_home->begin(); }
+
+void PostgresSession::commit() { m_home->commit(); }
+
+void PostgresSession::rollback() { m_home->rollback(); }

@@ -26,3 +26,11 @@ std::unique_ptr<EngineConnection> PostgresEngine::connect(const QString&, const 
                                                           const QString& context) {
   return std::make_unique<PostgresConnection>(m_connection, table, context);
 }
+
+std::unique_ptr<EngineConnection> PostgresEngine::connectInSession(
+    const std::shared_ptr<EngineSession>& session, const QString& location, const QString& table,
+    const QString& context) {
+  auto shared = std::dynamic_pointer_cast<PostgresSession>(session);
+  if (!shared) return Engine::connectInSession(session, location, table, context);
+  return std::make_unique<PostgresConnection>(std::move(shared), table, context);
+}

@@ -21,8 +21,12 @@ class PostgresEngine final : public Engine {
                    const QList<IndexDef>& indexes) override;
   std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                             const QString& context) override;
+  std::unique_ptr<EngineConnection> connectInSession(const std::shared_ptr<EngineSession>& session,
+                                                     const QString& location, const QString& table,
+                                                     const QString& context) override;
   // The host the connection names, for messages.
   QString host() const;
+  const QString& connection() const { return m_connection; }
 
  private:
   QString m_connection;

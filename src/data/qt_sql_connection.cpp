@@ -8,11 +8,16 @@ QtSqlConnection::QtSqlConnection(const QString& driver, const QString& name) {
   m_db = QSqlDatabase::addDatabase(driver, m_name);
 }
 
+QtSqlConnection::QtSqlConnection(QSqlDatabase shared) : m_db(std::move(shared)) {}
+
 QtSqlConnection::~QtSqlConnection() { closeDatabase(); }
 
 void QtSqlConnection::closeDatabase() {
-  if (m_name.isEmpty()) return;
   m_statements.clear();
+  if (m_name.isEmpty()) {
+    m_db = QSqlDatabase();  // another object's connection: it closes it
+    return;
+  }
   m_db.close();
   m_db = QSqlDatabase();
   QSqlDatabase::removeDatabase(m_name);

@@ -27,6 +27,8 @@ class QtSqlConnection : public EngineConnection {
  protected:
   // A connection of the driver, not yet open, under a name unique to this process.
   QtSqlConnection(const QString& driver, const QString& name);
+  // Statements of its own on a connection another object opened and closes.
+  explicit QtSqlConnection(QSqlDatabase shared);
   // Binds the values in placeholder order and runs the statement; the failure is returned.
   QSqlError bindAndRun(QSqlQuery& query, const QVariantList& values);
   // Drops the statements and the connection: a constructor that fails calls it before throwing.

@@ -42,6 +42,15 @@ void Table::setEngineContext(const QString& contextName) {
   m_impl->context = contextName;
 }
 
+QString Table::engineContext() const { return m_impl->context; }
+
+void Table::setSession(std::shared_ptr<EngineSession> session) {
+  if (isActive())
+    m_impl->fail(QStringLiteral("La tabla %1 está abierta: la sesión se elige antes de abrirla.")
+                     .arg(tableName()));
+  m_impl->session = std::move(session);
+}
+
 void Table::addLookupField(const QString& name, int size, Table* lookupTable,
                            const QString& sourceField, const QString& keyField,
                            const QString& resultField) {
@@ -105,7 +114,8 @@ void Table::open() {
   try {
     d.engine = engineFor(d.context);
     d.sql = &d.engine->dialect();
-    d.db = d.engine->connect(d.fileName, d.tableName, d.context);
+    d.db = d.session ? d.engine->connectInSession(d.session, d.fileName, d.tableName, d.context)
+                     : d.engine->connect(d.fileName, d.tableName, d.context);
     d.reader.attach(d.db.get());
     d.schema = d.db->readSchema();
     // Resolved before the table counts as open, so that a failure leaves it closed.

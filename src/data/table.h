@@ -13,6 +13,7 @@
 #include "values/datetime.h"
 #include "values/money.h"
 
+class EngineSession;
 class Table;
 
 enum class TableState { Inactive, Browse, Edit, Insert };
@@ -106,6 +107,10 @@ class Table final : public QObject {
   // "" (default) or "AccesosZUL". Every table object has a connection of its own, so contexts
   // are separate; the name is kept for engines that map a context to its own server.
   void setEngineContext(const QString& contextName);
+  // Before open: the table's connection runs in this session of its engine, shared with other
+  // tables (WriteSession); null: a connection of its own.
+  void setSession(std::shared_ptr<EngineSession> session);
+  QString engineContext() const;
   // Read-only lookup field: value of resultField in the lookup table's row whose keyField
   // equals this table's sourceField, cut to size characters. Declared before open; opening
   // this table opens the lookup table too. No matching row (or a closed lookup table): empty.

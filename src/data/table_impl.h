@@ -38,6 +38,7 @@ class Table::Impl {
   QString indexFieldNames;
   MasterLink link;
   QString context;
+  std::shared_ptr<EngineSession> session;
   QString filterText;
   QList<FilterTerm> filterTerms;
   bool filtered = false;

@@ -16,6 +16,7 @@
 #include "cash/journal.h"
 #include "data/schema.h"
 #include "data/table.h"
+#include "data/write_session.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/guarded_connect.h"
@@ -183,6 +184,7 @@ void TForm1::connectEvents() {
 }
 
 void TForm1::openTables() {
+  m_paymentSession = std::make_unique<WriteSession>(QList<Table*>{TbFacturas, TbDiario});
   for (Table* table : {TbTAbonados, TbAbonados, TbVehiculos, TbCards, TbFacturas}) table->open();
 }
 
@@ -408,7 +410,8 @@ void TForm1::DBGrid3DblClick() {
 // The invoice and its journal row are stored whole; the subscriber and the cards follow.
 void TForm1::payInvoice(Money amount) {
   const WritesOutcome paid = writeWholeOrNothing(
-      invoicePaymentWrites(*TbFacturas, *TbDiario, DeskName, today(), timeOfDay(), amount));
+      invoicePaymentWrites(*TbFacturas, *TbDiario, DeskName, today(), timeOfDay(), amount),
+      *m_paymentSession);
   if (!paid.whole()) throw EngineError(paid.failure, TbFacturas->tableName());
   // Read now: writing the subscriber re-reads the invoice list.
   const QDate paidUntil = dateField(*TbFacturas, "fechaS");

@@ -38,6 +38,7 @@ TfTickets::TfTickets(QWidget* owner)
   setOuterHeight(kCompactHeight);
 
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  m_chargeSession = std::make_unique<WriteSession>(QList<Table*>{&TbVentas, &TbDiario, &TbTickets});
   TbTickets.close();
   TbVentas.open();
   TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
@@ -189,8 +190,8 @@ bool TfTickets::chargeFoundTicket() {
   TicketCharge charge{currentAccessRecord(TbTickets), today(), timeOfDay(), 0};
   if (m_pricedRecord != charge.record.id) priceFoundTicket();
   charge.amount = amountOnDisplays();
-  const WritesOutcome outcome =
-      writeWholeOrNothing(chargeWrites(TbVentas, TbDiario, TbTickets, charge, m_desk));
+  const WritesOutcome outcome = writeWholeOrNothing(
+      chargeWrites(TbVentas, TbDiario, TbTickets, charge, m_desk), *m_chargeSession);
   if (!outcome.whole()) {
     showChargeFailure(outcome);
     return false;

@@ -6,6 +6,7 @@
 
 #include "cash/journal.h"
 #include "data/table.h"
+#include "data/write_session.h"
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
 
@@ -73,6 +74,8 @@ class TfTickets final : public QDialog {
   void showLowerRow();
 
   std::unique_ptr<Ui::TfTickets> m_ui;
+  // The charge's tables: one server transaction where they reach one PostgreSQL database.
+  std::unique_ptr<WriteSession> m_chargeSession;
   TicketPrinter m_printer;
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.
