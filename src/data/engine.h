@@ -43,6 +43,8 @@ class EngineConnection {
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.
   virtual void commit() = 0;
+  // Drops the open transaction's writes; nothing outside one.
+  virtual void rollback() = 0;
   // A transaction is open: its view of the table holds until it ends, and no other connection
   // can commit meanwhile.
   virtual bool inTransaction() const = 0;

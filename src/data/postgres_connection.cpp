@@ -168,7 +168,10 @@ void PostgresConnection::commit() {
   execute(QStringLiteral("COMMIT"));
 }
 
-void PostgresConnection::rollback() const {
+void PostgresConnection::rollback() { rollbackQuietly(); }
+
+// A failure's own rollback: the failure is the one reported, whatever the server answers.
+void PostgresConnection::rollbackQuietly() const {
   if (!m_inTransaction) return;
   m_inTransaction = false;
   QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
@@ -226,7 +229,7 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // writes are undone as the message says, and the connection can go on.
   QString undone;
   if (m_inTransaction) {
-    rollback();
+    rollbackQuietly();
     undone = QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
   }
   auto raise = [&](const QString& message, const QString& field = {}) {

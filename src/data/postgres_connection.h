@@ -28,6 +28,7 @@ class PostgresConnection final : public QtSqlConnection {
   // rolls the whole transaction back (the server cannot go on with it), and says so.
   void begin() override;
   void commit() override;
+  void rollback() override;
   bool inTransaction() const override;
 
   StoredSchema readSchema() override;
@@ -47,7 +48,7 @@ class PostgresConnection final : public QtSqlConnection {
   // quotes them: preparing it on the server, and letting it go after, would cost two round trips
   // more. The query stays valid until the next call.
   QSqlQuery& once(const QString& sql, const QVariantList& values);
-  void rollback() const;
+  void rollbackQuietly() const;
   using QtSqlConnection::fail;
   [[noreturn]] void fail(const QSqlError& error) const override;
 

@@ -109,12 +109,15 @@ qint64 SqliteConnection::insertedRowId(QSqlQuery& query) {
   return query.lastInsertId().toLongLong();
 }
 
-
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
 void SqliteConnection::commit() {
   if (m_handle && sqlite3_get_autocommit(m_handle) != 0) return;
   execute(QStringLiteral("COMMIT"));
+}
+
+void SqliteConnection::rollback() {
+  if (inTransaction()) execute(QStringLiteral("ROLLBACK"));
 }
 
 bool SqliteConnection::inTransaction() const {
@@ -226,7 +229,6 @@ StoredSchema SqliteConnection::readSchema() {
   m_schema.version = version;
   return m_schema;
 }
-
 
 void SqliteConnection::throwNotATable() const {
   throw EngineError(QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")

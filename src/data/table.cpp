@@ -175,6 +175,7 @@ void Table::refresh() {
 void Table::startTransaction() {
   Impl& d = *m_impl;
   d.requireActive();
+  d.endGroup();
   d.grouping = true;
 }
 
@@ -184,12 +185,28 @@ void Table::commit() {
   if (!d.grouping)
     d.fail(
         QStringLiteral("La tabla %1 no tiene cambios agrupados que confirmar.").arg(d.tableName));
-  // A commit that fails keeps the group, so that it can be committed again or dropped by closing.
+  // A commit that fails keeps the group, so that it can be committed again or dropped.
   if (d.db->inTransaction()) d.db->commit();
-  d.grouping = false;
+  d.endGroup();
+}
+
+void Table::rollback() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (!d.grouping)
+    d.fail(QStringLiteral("La tabla %1 no tiene cambios agrupados que deshacer.").arg(d.tableName));
+  if (d.editing()) cancel();
+  d.endGroup();
+  d.db->rollback();
+  refresh();
 }
 
 bool Table::inTransaction() const { return m_impl->grouping; }
+
+bool Table::groupHeld() const {
+  const Impl& d = *m_impl;
+  return !d.groupDropped && (!d.groupBegun || (d.db && d.db->inTransaction()));
+}
 
 void Table::addRecordListener(RecordListener* listener) {
   if (listener && !m_impl->listeners.contains(listener)) m_impl->listeners.append(listener);

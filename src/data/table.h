@@ -161,7 +161,15 @@ class Table final : public QObject {
   // Another program sees none of them before the commit, and closing the table first drops them.
   void startTransaction();
   void commit();  // outside a group an EngineError
+  // Drops the group's writes and ends it; a record in edit or insert is cancelled, and the cursor
+  // re-reads its row (or the nearest one, when the row was the group's). Outside a group an
+  // EngineError.
+  void rollback();
   bool inTransaction() const;
+  // Every write of the group so far is still held for the commit: false once the engine has
+  // dropped them after a failed write (a PostgreSQL server always does, SQLite on a full disk),
+  // even when a later write began the group anew.
+  bool groupHeld() const;
 
   // Moving (first, next, prior, last, locate, moveToRecNo, refresh, insert, a filter or master
   // change) while in edit or insert first tells the record listeners (leavingRecord), then posts a

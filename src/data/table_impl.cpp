@@ -92,7 +92,9 @@ void Table::Impl::readVersion() {
 // (the message says so), the group's next write begins a new one.
 void Table::Impl::beginWrite() {
   if (!grouping || db->inTransaction()) return;
+  if (groupBegun) groupDropped = true;
   db->begin();
+  groupBegun = true;
   // Another program may have committed since the last check: the transaction sees it from here.
   readVersion();
   schemaAsRead = db->schemaVersion() == schema.version;
@@ -301,7 +303,7 @@ void Table::Impl::closeConnection() {
   db.reset();
   sql = nullptr;
   engine.reset();
-  grouping = false;
+  endGroup();
   state = TableState::Inactive;
   setNoRow();
   record.clear();

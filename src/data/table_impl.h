@@ -67,6 +67,8 @@ class Table::Impl {
   qint64 seenVersion = -1;
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
+  bool groupBegun = false;    // the group's transaction began with its first write
+  bool groupDropped = false;  // the engine dropped the group's transaction after a failed write
   bool schemaAsRead = false;  // the group's transaction sees the file's schema as it was read
   bool versionReadInNotice = false;
 
@@ -126,6 +128,7 @@ class Table::Impl {
   void readVersion();
   // Before each write: a group's transaction begins with its first write.
   void beginWrite();
+  void endGroup() { grouping = groupBegun = groupDropped = false; }
   // After this cursor's own write: its connection's data version does not move for it.
   // Inside a transaction the version was read as it began and no other commit can come.
   void wrote();

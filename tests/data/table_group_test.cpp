@@ -1,5 +1,6 @@
 // Writes grouped into one transaction, and exact sums over a view.
 #include "data/table_fixture.h"
+#include "engine_rows.h"
 
 namespace {
 
@@ -114,6 +115,57 @@ TEST_F(TableGroupTest, ARefusedWriteKeepsTheGroupsEarlierWrites) {
   prices->cancel();
   prices->commit();
   EXPECT_EQ(storedSteps(), QStringLiteral("10"));
+}
+
+// On every engine: a rollback drops the group's writes and the record being inserted, and
+// groupHeld tells whether the engine still holds the group after a refused write.
+class GroupRollbackTest : public EngineRowTest {
+ protected:
+  static void addStep(Table& prices, int tiempo) {
+    prices.insert();
+    prices.fieldByName(QStringLiteral("Tiempo")).setAsInteger(tiempo);
+    prices.post();
+  }
+  static QList<int> steps(Table& prices) {
+    QList<int> tiempos;
+    for (prices.first(); !prices.eof(); prices.next())
+      tiempos << prices.fieldByName(QStringLiteral("Tiempo")).asInteger();
+    return tiempos;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, GroupRollbackTest, testing::ValuesIn(kEngines), engineRowName);
+
+TEST_P(GroupRollbackTest, ARollbackDropsTheGroupAndTheRecordBeingInserted) {
+  auto prices = openTable(preciosSchema());
+  auto other = openTable(preciosSchema());
+  addStep(*prices, 5);
+  prices->startTransaction();
+  addStep(*prices, 10);
+  prices->insert();
+  prices->fieldByName(QStringLiteral("Tiempo")).setAsInteger(20);
+  EXPECT_TRUE(prices->groupHeld());
+  prices->rollback();
+  EXPECT_FALSE(prices->inTransaction());
+  EXPECT_EQ(prices->state(), TableState::Browse);
+  EXPECT_EQ(steps(*prices), QList<int>{5});
+  EXPECT_EQ(steps(*other), QList<int>{5});
+  EXPECT_THROW(prices->rollback(), EngineError);  // outside a group
+}
+
+TEST_P(GroupRollbackTest, GroupHeldSaysWhetherARefusedWriteCostTheGroup) {
+  auto prices = openTable(preciosSchema());
+  prices->startTransaction();
+  addStep(*prices, 10);
+  EXPECT_THROW(addStep(*prices, 10), EngineError);  // duplicate key
+  prices->cancel();
+  // The server ends a transaction at its first failed statement; SQLite keeps it.
+  const bool kept = GetParam() == TestEngine::Sqlite;
+  EXPECT_EQ(prices->groupHeld(), kept);
+  addStep(*prices, 30);  // begins the group anew on the server
+  EXPECT_EQ(prices->groupHeld(), kept);
+  prices->commit();
+  EXPECT_EQ(steps(*prices), kept ? (QList<int>{10, 30}) : QList<int>{30});
 }
 
 TEST_F(TableGroupTest, ACommitOutsideAGroupIsRefused) {
