@@ -80,6 +80,14 @@ const TableSchema& preciosSchema() {
   return schema;
 }
 
+const TableSchema& emisionesSchema() {
+  static const TableSchema schema{QStringLiteral("emisiones"),
+                                  {integer("anio"), integer("mes"), integer("ultimoAbonado"),
+                                   integer("ultimaFacturaPrevia"), boolean("terminada")},
+                                  {index("Primary", "anio;mes", kPrimary)}};
+  return schema;
+}
+
 void applyCreationRule(Table& table, const TableSchema& schema) {
   if (table.fileExists()) return;
   table.clearFieldDefs();
