@@ -97,6 +97,9 @@ bool isIssuedByTheRun(const EmissionRecord& record, int invoiceId, DateTime fech
 MonthlyEmission::MonthlyEmission() {
   TbFacturas.setIndexName(QStringLiteral("iExpira"));
   TbFacturas.open();
+  // On a server a group is one transaction over the three tables.
+  TbAbonados.shareTransactionsWith(&TbFacturas);
+  TbEmisiones.shareTransactionsWith(&TbFacturas);
   TbAbonados.open();
   TbEmisiones.onBeforeOpen = [](Table& table) { applyCreationRule(table, emisionesSchema()); };
   TbEmisiones.open();

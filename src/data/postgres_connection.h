@@ -14,6 +14,9 @@ class PostgresConnection final : public QtSqlConnection {
   // Connects; a server that cannot be reached, or refuses the user, is an EngineError naming the
   // host and the table, as is a connection string with a password.
   PostgresConnection(const QString& connection, const QString& table, const QString& context);
+  // A connection to another table on beside's server connection: the two share its transaction,
+  // which the first commit ends.
+  PostgresConnection(const PostgresConnection& beside, const QString& table);
   ~PostgresConnection() override;
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -61,5 +64,12 @@ class PostgresConnection final : public QtSqlConnection {
   QString m_announcement;  // its channel, "zul.<schema>.<table>"
   std::unique_ptr<QSqlQuery> m_once;
   qint64 m_version = 0;
-  mutable bool m_inTransaction = false;
+  // What the table connections on one server connection share: its transaction, and the commits
+  // of other desks announced on it, counted by channel (whichever of them reads an announcement
+  // counts it for the one that listens on its channel).
+  struct Session {
+    bool inTransaction = false;
+    QHash<QString, qint64> announced;
+  };
+  std::shared_ptr<Session> m_session = std::make_shared<Session>();
 };

@@ -35,6 +35,8 @@ void Table::setMasterSource(Table* master, const QString& masterFields) {
   }
 }
 
+void Table::shareTransactionsWith(Table* first) { m_impl->transactionsWith = first; }
+
 void Table::setEngineContext(const QString& contextName) {
   if (isActive())
     m_impl->fail(QStringLiteral("La tabla %1 está abierta: el contexto se elige antes de abrirla.")
@@ -105,7 +107,7 @@ void Table::open() {
   try {
     d.engine = engineFor(d.context);
     d.sql = &d.engine->dialect();
-    d.db = d.engine->connect(d.fileName, d.tableName, d.context);
+    d.db = d.connect();
     d.reader.attach(d.db.get());
     d.schema = d.db->readSchema();
     // Resolved before the table counts as open, so that a failure leaves it closed.

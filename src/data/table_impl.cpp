@@ -91,7 +91,13 @@ void Table::Impl::readVersion() {
 // The group's transaction is the connection's: after a failed write that the engine rolled back
 // (the message says so), the group's next write begins a new one.
 void Table::Impl::beginWrite() {
-  if (!grouping || db->inTransaction()) return;
+  if (!grouping) return;
+  // A transaction another table on the same connection began holds this group's writes too.
+  if (db->inTransaction()) {
+    if (!groupBegun) schemaAsRead = db->schemaVersion() == schema.version;
+    groupBegun = true;
+    return;
+  }
   if (groupBegun) groupDropped = true;
   db->begin();
   groupBegun = true;
@@ -294,6 +300,13 @@ void Table::Impl::reorder() {
   resolveOrder();
   resolveLink();
   reload();
+}
+
+std::unique_ptr<EngineConnection> Table::Impl::connect() {
+  const Impl* first = transactionsWith ? transactionsWith->m_impl.get() : nullptr;
+  if (first && first->db && first->engine == engine)
+    return engine->connectBeside(*first->db, fileName, tableName, context);
+  return engine->connect(fileName, tableName, context);
 }
 
 void Table::Impl::closeConnection() {

@@ -5,6 +5,7 @@
 // Private to the table layer.
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlQuery>
 #include <functional>
 #include <optional>
@@ -38,6 +39,7 @@ class Table::Impl {
   QString indexFieldNames;
   MasterLink link;
   QString context;
+  QPointer<Table> transactionsWith;  // shareTransactionsWith()
   QString filterText;
   QList<FilterTerm> filterTerms;
   bool filtered = false;
@@ -187,6 +189,8 @@ class Table::Impl {
   // A new order while open: the view is read again from its first row.
   void reorder();
   void closeConnection();
+  // The table's own connection, or one on the connection of the table it shares transactions with.
+  std::unique_ptr<EngineConnection> connect();
 
   // --- grids ---------------------------------------------------------------------------------
   void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }

@@ -168,6 +168,46 @@ TEST_P(GroupRollbackTest, GroupHeldSaysWhetherARefusedWriteCostTheGroup) {
   EXPECT_EQ(steps(*prices), kept ? (QList<int>{10, 30}) : QList<int>{30});
 }
 
+// Two tables whose transactions are shared: on a server one transaction that the first commit
+// ends and a failed write of either drops whole; on the files each table's own.
+TEST_P(GroupRollbackTest, TablesThatShareTransactionsCommitAndFailTogetherOnAServer) {
+  const bool server = GetParam() == TestEngine::Postgres;
+  auto prices = openTable(preciosSchema());
+  auto types = tableOf(tabonadosSchema());
+  types->shareTransactionsWith(prices.get());
+  types->open();
+  auto reader = openTable(tabonadosSchema());
+  auto addType = [&](const char* desc) {
+    types->insert();
+    types->fieldByName(QStringLiteral("desc")).setAsString(QLatin1String(desc));
+    types->post();
+  };
+  auto typeCount = [&] {
+    reader->refresh();
+    return reader->recordCount();
+  };
+
+  prices->startTransaction();
+  types->startTransaction();
+  addStep(*prices, 10);
+  addType("Mensual");
+  prices->commit();  // on a server, the types' write goes with it
+  EXPECT_EQ(typeCount(), server ? 1 : 0);
+  types->commit();
+  EXPECT_EQ(typeCount(), 1);
+
+  prices->startTransaction();
+  types->startTransaction();
+  addType("Anual");
+  EXPECT_THROW(addStep(*prices, 10), EngineError);  // duplicate key
+  prices->cancel();
+  EXPECT_EQ(types->groupHeld(), !server);
+  types->commit();
+  prices->commit();
+  EXPECT_EQ(typeCount(), server ? 1 : 2);
+  EXPECT_EQ(steps(*prices), QList<int>{10});
+}
+
 TEST_F(TableGroupTest, ACommitOutsideAGroupIsRefused) {
   auto prices = openTable(preciosSchema());
   EXPECT_THROW(prices->commit(), EngineError);
