@@ -73,8 +73,30 @@ class Engine {
 
 // Engine contexts: "" (the desk's own tables) and the others a table names ("AccesosZUL"). A
 // context without an engine of its own uses the engine of "", which is SQLite until another is
-// registered.
+// registered. Tables opened after a registration use its engine.
 std::shared_ptr<Engine> engineFor(const QString& context);
-// Registers the engine for a context (null: the context goes back to the engine of ""). Tables
-// opened afterwards use it.
+
+// Registers the engine for a context for the rest of the program, as its start-up does.
 void registerEngine(const QString& context, std::shared_ptr<Engine> engine);
+
+// The engine of a context while this owner lives: when it ends, the context has the engine it
+// had before again, whatever other registrations began or ended meanwhile.
+class EngineRegistration final {
+ public:
+  EngineRegistration(const QString& context, std::shared_ptr<Engine> engine);
+  ~EngineRegistration();
+  EngineRegistration(EngineRegistration&& other) noexcept;
+  EngineRegistration& operator=(EngineRegistration&& other) noexcept;
+  EngineRegistration(const EngineRegistration&) = delete;
+  EngineRegistration& operator=(const EngineRegistration&) = delete;
+
+ private:
+  void end();
+
+  QString m_context;
+  quint64 m_id = 0;  // 0: ended, or moved from
+};
+
+// Ends every registration: each context is back on SQLite, as when the program starts. An owner
+// whose registration was ended so does nothing more.
+void resetEngines();
