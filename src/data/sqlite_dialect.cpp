@@ -59,7 +59,8 @@ QString SqliteDialect::hourOf(const QString& column) const {
   return QStringLiteral("COALESCE(CAST(substr(%1, 1, 2) AS INTEGER), 0)").arg(column);
 }
 
-// NULL is SQLite's least value: an ascending order already puts it first.
+// The table, then each planned index; a case-insensitive key takes the Spanish folding
+// collation. NULL is SQLite's least value, so an index key needs no NULLS clause.
 QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDef>& fields,
                                        const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes);
