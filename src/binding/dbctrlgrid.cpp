@@ -242,6 +242,11 @@ void DBCtrlGrid::cancelRecord() {
   showRecords();
 }
 
+bool DBCtrlGrid::leaveRecord() {
+  Table* t = table();
+  return !t || writeModifiedRecordShowingRefusal(*t);
+}
+
 bool DBCtrlGrid::handleKey(QKeyEvent* event) {
   Table* t = table();
   if (!t) return false;

@@ -36,6 +36,9 @@ class DBCtrlGrid final : public QFrame {
   void insertRecord();
   void deleteRecord();  // asks first
   void cancelRecord();
+  // What leaving the current record does, for a window that closes: writes it when it was
+  // changed; false, with the refusal shown, when the table refused it.
+  bool leaveRecord();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -25,12 +25,10 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_grid->m_model) {
       const int size = m_grid->m_model->columnSize(index.column());
       if (size > 0) line->setMaxLength(size);
-      // Typing puts the record into edit at once, so that a window writing records in edit
-      // writes what is being typed; the cell's text counts as a change once it is written.
+      // Typing is a change of the record at once, so that a window writing records in edit, or
+      // leaving the record as it closes, writes what is being typed.
       Table* table = m_grid->m_model->table();
-      connect(line, &QLineEdit::textEdited, m_grid, [table] {
-        if (table->state() == TableState::Browse) table->edit();
-      });
+      connect(line, &QLineEdit::textEdited, m_grid, [table] { beginUserChange(*table); });
     }
     m_editor = editor;
     m_editorIndex = index;
@@ -101,7 +99,10 @@ void DBGrid::setDataSource(DataSource* source) {
     // The model follows the table first; the grid then follows the model.
     m_model = new TableModel(source->table(), this);
     m_model->setReadOnly(m_readOnly);
-    connect(m_model, &TableModel::editRefused, this, &showErrorBox);
+    connect(m_model, &TableModel::editRefused, this, [this](const QString& message) {
+      m_lastRefusal = message;
+      showErrorBox(message);
+    });
     Table* table = source->table();
     followView(table, this, &DBGrid::followTable);
     connect(source, &DataSource::updatingData, this, &DBGrid::commitOpenEditor);
@@ -152,6 +153,16 @@ void DBGrid::setRowSelect(bool rowSelect) {
 int DBGrid::selectedColumn() const {
   const QModelIndex current = currentIndex();
   return current.isValid() ? current.column() : -1;
+}
+
+bool DBGrid::leaveRecord() {
+  Table* table = m_model ? m_model->table() : nullptr;
+  if (!table || !table->isActive()) return true;
+  if (m_model->hasRefusedEdit()) {
+    showErrorBox(m_lastRefusal);
+    return false;
+  }
+  return writeModifiedRecordShowingRefusal(*table);
 }
 
 void DBGrid::followTable() {

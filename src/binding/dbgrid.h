@@ -34,6 +34,10 @@ class DBGrid final : public QTableView {
   void setGridReadOnly(bool readOnly);
   void setRowSelect(bool rowSelect);  // whole-row selection, kept shown without focus
   int selectedColumn() const;         // 0-based column of the current cell, -1 for none
+  // What leaving the grid's record does, for a window that closes: writes it when it was changed,
+  // the open cell's text included. False, with the refusal shown again, when the table refused the
+  // record or a cell of it: the window then stays open.
+  bool leaveRecord();
   TableModel* tableModel() const { return m_model; }
 
  signals:
@@ -56,4 +60,5 @@ class DBGrid final : public QTableView {
   QList<DBGridColumn> m_columns;
   bool m_readOnly = false;
   bool m_following = false;
+  QString m_lastRefusal;  // of a cell edit
 };

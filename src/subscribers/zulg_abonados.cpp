@@ -457,8 +457,8 @@ void TForm1::BitBtn3Click() {
 // --- Window events ---------------------------------------------------------------------------
 
 void TForm1::done(int result) {
-  FormClose();
-  QDialog::done(result);
+  // A write that the table refuses keeps the window open, with the refusal shown.
+  if (showingRefusal([this] { FormClose(); })) QDialog::done(result);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
