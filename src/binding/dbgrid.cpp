@@ -1,8 +1,10 @@
 #include "binding/dbgrid.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -224,9 +226,36 @@ void DBGrid::commitOpenEditor() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+Table* DBGrid::editableTable() const {
+  Table* table = m_model ? m_model->table() : nullptr;
+  return table && table->isActive() && !m_readOnly ? table : nullptr;
+}
+
+void DBGrid::insertRecord() {
+  if (Table* table = editableTable()) appendRow(*table);
+}
+
+void DBGrid::deleteRecord() {
+  if (Table* table = editableTable()) deleteWithConfirmation(*table);
+}
+
+void DBGrid::setRecordActions(const RecordActions& actions) { m_recordActions = actions; }
+
+std::unique_ptr<QMenu> DBGrid::contextMenu() {
+  const RecordActions actions = m_recordActions.value_or(
+      m_readOnly ? RecordActions{}
+                 : RecordActions{[this] { insertRecord(); }, [this] { deleteRecord(); }, {}});
+  if (actions.isEmpty()) return nullptr;
+  return recordMenu(this, m_model ? m_model->table() : nullptr, actions);
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
+  if (const std::unique_ptr<QMenu> menu = contextMenu()) menu->exec(event->globalPos());
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* event) {
   Table* table = m_model ? m_model->table() : nullptr;
-  const bool editable = table && table->isActive() && !m_readOnly;
+  const bool editable = editableTable() != nullptr;
   const int key = event->key();
   const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier));
   if (m_model && key == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
@@ -239,7 +268,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
   if (editable && plain) {
     const bool lastRow = currentIndex().row() == m_model->rowCount() - 1;
     if (key == Qt::Key_Insert) {
-      appendRow(*table);
+      insertRecord();
       return;
     }
     // On an empty view, moving down or typing starts the first row; the typed key edits it.
@@ -254,7 +283,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
       return;
     }
     if (key == Qt::Key_Delete) {
-      deleteWithConfirmation(*table);
+      deleteRecord();
       return;
     }
   }
