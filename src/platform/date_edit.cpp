@@ -71,6 +71,11 @@ DateEdit::DateEdit(QWidget* parent)
   m_calendar->setLocale(regionalLocale());
   m_calendar->setDateRange(kEarliest, kLatest);
   m_calendar->setGridVisible(true);
+  // The calendar's own arrow buttons, named by the toolkit.
+  for (const auto& [name, tip] : {std::pair{"qt_calendar_prevmonth", "Mes anterior"},
+                                  std::pair{"qt_calendar_nextmonth", "Mes siguiente"}})
+    if (auto* arrow = m_calendar->findChild<QToolButton*>(QLatin1String(name)))
+      arrow->setToolTip(QString::fromUtf8(tip));
   connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pickDate);
   connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pickDate);
   showDate();
