@@ -13,6 +13,7 @@
 #include "binding/record_menu.h"
 #include "binding/view_actions.h"
 #include "data/table.h"
+#include "platform/guarded_connect.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ DBCtrlGrid::DBCtrlGrid(QWidget* parent)
     : QFrame(parent), m_scroll(new QScrollBar(Qt::Vertical, this)) {
   setFrameShape(QFrame::StyledPanel);
   setFocusPolicy(Qt::StrongFocus);
-  connect(m_scroll, &QScrollBar::valueChanged, this, [this](int row) {
+  connectGuarded(m_scroll, &QScrollBar::valueChanged, this, [this](int row) {
     if (!m_showing) goToRow(row);
   });
 }

@@ -15,6 +15,7 @@
 #include "binding/view_actions.h"
 #include "data/table.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 
 // Keeps track of the open cell editor, whose text the record takes when it is written.
 class DBGrid::Delegate final : public QStyledItemDelegate {
@@ -30,7 +31,7 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
       // Typing is a change of the record at once, so that a window writing records in edit, or
       // leaving the record as it closes, writes what is being typed.
       Table* table = m_grid->m_model->table();
-      connect(line, &QLineEdit::textEdited, m_grid, [table] { beginUserChange(*table); });
+      connectGuarded(line, &QLineEdit::textEdited, m_grid, [table] { beginUserChange(*table); });
     }
     m_editor = editor;
     m_editorIndex = index;
@@ -101,7 +102,7 @@ void DBGrid::setDataSource(DataSource* source) {
     // The model follows the table first; the grid then follows the model.
     m_model = new TableModel(source->table(), this);
     m_model->setReadOnly(m_readOnly);
-    connect(m_model, &TableModel::editRefused, this, [this](const QString& message) {
+    connectGuarded(m_model, &TableModel::editRefused, this, [this](const QString& message) {
       m_lastRefusal = message;
       showErrorBox(message);
     });

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "data/table.h"
+#include "platform/guarded_connect.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ void addAction(QMenu& menu, const QString& text, const std::function<void()>& ru
   if (!run) return;
   QAction* action = menu.addAction(text);
   action->setEnabled(enabled);
-  QObject::connect(action, &QAction::triggered, &menu, [run] { run(); });
+  connectGuarded(action, &QAction::triggered, &menu, [run] { run(); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "platform/regional.h"
 
 namespace {
@@ -62,8 +63,8 @@ DateEdit::DateEdit(QWidget* parent)
   m_button->setFocusPolicy(Qt::NoFocus);
   m_button->setToolTip(QStringLiteral("Elegir la fecha en el calendario"));
   m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-  connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
-  connect(m_text, &QLineEdit::editingFinished, this, &DateEdit::takeTypedText);
+  connectGuarded(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
+  connectGuarded(m_text, &QLineEdit::editingFinished, this, &DateEdit::takeTypedText);
 
   auto* frame = new QVBoxLayout(m_popup);
   frame->setContentsMargins(1, 1, 1, 1);
@@ -76,8 +77,8 @@ DateEdit::DateEdit(QWidget* parent)
                                   std::pair{"qt_calendar_nextmonth", "Mes siguiente"}})
     if (auto* arrow = m_calendar->findChild<QToolButton*>(QLatin1String(name)))
       arrow->setToolTip(QString::fromUtf8(tip));
-  connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pickDate);
-  connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pickDate);
+  connectGuarded(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pickDate);
+  connectGuarded(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pickDate);
   showDate();
 }
 
