@@ -8,6 +8,9 @@
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
 
+struct TicketCharge;
+struct WritesOutcome;
+
 namespace Ui {
 class TfTickets;
 }
@@ -52,9 +55,15 @@ class TfTickets final : public QDialog {
   void searchTicket();
   // Finds the ticket typed and shows it; false when the text is no ticket number.
   bool showTicket(const QString& text);
-  void chargeFoundTicket();
+  void listTerminals();
+  void chargeTicket();
+  // Charges the found ticket whole or not at all; false, with the reason shown, when nothing
+  // (or, should the undoing fail too, not all) was stored.
+  bool chargeFoundTicket();
+  void showChargeFailure(const WritesOutcome& outcome);
+  void printExitTicket(const TicketCharge& charge);
   // Prices the found ticket's stay up to now, shows it on the displays and the labels.
-  Money priceFoundTicket();
+  void priceFoundTicket();
   void showAmount(Money amount);
   Money amountOnDisplays() const;
   void resetDesk();
