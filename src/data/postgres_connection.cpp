@@ -119,7 +119,8 @@ PostgresConnection::PostgresConnection(const PostgresConnection& beside, const Q
 
 PostgresConnection::~PostgresConnection() = default;
 
-void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
+void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
+  QSqlQuery& query = queryOf(statement);
   QSqlError error = bindAndRun(query, values);
   for (int attempt = 1;
        error.isValid() && isRetryable(error) && !m_session->inTransaction && attempt <= kRetries;
@@ -130,8 +131,8 @@ void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
   if (error.isValid()) fail(error);
 }
 
-QVariant PostgresConnection::value(const QSqlQuery& query, int column) const {
-  const QVariant v = query.value(column);
+QVariant PostgresConnection::value(const EngineStatement& statement, int column) const {
+  const QVariant v = queryOf(statement).value(column);
   if (v.isNull()) return {};
   switch (v.typeId()) {
     case QMetaType::QDate:
@@ -154,13 +155,13 @@ void PostgresConnection::execute(const QString& sql, const QVariantList& values)
     if (!query.exec(sql)) fail(query);
     return;
   }
-  QSqlQuery& query = statement(sql);
+  EngineStatement& query = statement(sql);
   run(query, values);
-  query.finish();
+  finish(query);
 }
 
-qint64 PostgresConnection::insertedRowId(QSqlQuery& query) {
-  return fetch(query) ? query.value(0).toLongLong() : 0;
+qint64 PostgresConnection::insertedRowId(EngineStatement& statement) {
+  return fetch(statement) ? queryOf(statement).value(0).toLongLong() : 0;
 }
 
 void PostgresConnection::begin() {
@@ -186,7 +187,7 @@ void PostgresConnection::rollbackQuietly() const {
 // Kept here: the driver may still be reading a result, when libpq's own status says "busy".
 bool PostgresConnection::inTransaction() const { return m_session->inTransaction; }
 
-QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& values) {
+QtSqlStatement& PostgresConnection::once(const QString& sql, const QVariantList& values) {
   QString text;
   qsizetype next = 0;
   for (const QChar c : sql) {
@@ -199,9 +200,9 @@ QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& valu
     field.setValue(value);
     text += m_db.driver()->formatValue(field);
   }
-  m_once = std::make_unique<QSqlQuery>(m_db);
-  m_once->setForwardOnly(true);
-  if (!m_once->exec(text)) fail(*m_once);
+  m_once = std::make_unique<QtSqlStatement>(m_db);
+  m_once->query.setForwardOnly(true);
+  if (!m_once->query.exec(text)) fail(m_once->query);
   return *m_once;
 }
 

@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QSqlQuery>
 #include <functional>
 #include <optional>
 
