@@ -1,6 +1,7 @@
 // The emission run on every engine, the files and a PostgreSQL server: a run stopped part-way is
 // continued by the next one as if nothing had stopped it, and only a run after a finished one
-// suspends the subscribers whose invoices it finds unpaid.
+// suspends the subscribers whose invoices it finds unpaid. On a server a group is one
+// transaction: a commit the server refuses leaves nothing of it.
 #include <gtest/gtest.h>
 
 #include "billing/emission.h"
@@ -11,13 +12,11 @@ namespace {
 const QDate kMarch(2025, 3, 1);
 const PeriodAmountTable kAmounts{305000, 550000, 857500, 3000000};
 
-class EmissionEnginesTest : public EngineRowTest {
+class EmissionTablesTest : public EngineTableTest {
  protected:
   // Subscribers 1..7: every third owes February, the others have paid to 1 March; the seventh is
   // in "Baja".
-  void SetUp() override {
-    EngineRowTest::SetUp();
-    if (IsSkipped()) return;
+  void seed() {
     auto subscribers = openTable(abonadosSchema());
     auto invoices = openTable(facturasSchema());
     for (int i = 1; i <= 7; ++i) {
@@ -62,6 +61,18 @@ class EmissionEnginesTest : public EngineRowTest {
   }
 };
 
+const QStringList kUntouched{"1:0:0", "2:0:0", "3:0:0", "4:0:0", "5:0:0", "6:0:0", "7:3:0"};
+
+class EmissionEnginesTest : public EmissionTablesTest,
+                            public testing::WithParamInterface<TestEngine> {
+ protected:
+  void SetUp() override {
+    EmissionTablesTest::SetUp();
+    if (!useEngine(GetParam())) GTEST_SKIP() << kNoPgTestServer;
+    seed();
+  }
+};
+
 INSTANTIATE_TEST_SUITE_P(Engines, EmissionEnginesTest, testing::ValuesIn(kEngines), engineRowName);
 
 const QStringList kUninterrupted{"1:0:1", "2:0:1", "3:2:0", "4:0:1", "5:0:1", "6:2:0", "7:3:0"};
@@ -80,6 +91,34 @@ TEST_P(EmissionEnginesTest, ARunAfterAFinishedOneSuspendsWhoeverItFindsUnpaid) {
   runMarch();
   EXPECT_EQ(outcome(),
             (QStringList{"1:2:1", "2:2:1", "3:2:0", "4:2:1", "5:2:1", "6:2:0", "7:3:0"}));
+}
+
+class EmissionServerTest : public EmissionTablesTest {
+ protected:
+  void SetUp() override {
+    EmissionTablesTest::SetUp();
+    if (!useEngine(TestEngine::Postgres)) GTEST_SKIP() << kNoPgTestServer;
+    seed();
+  }
+  void onServer(const QStringList& statements) {
+    EXPECT_EQ(m_server->run(QLatin1String(kPgDeskRole), m_schemas.desk, statements).toStdString(),
+              "");
+  }
+};
+
+// The server checks the new invoice of subscriber 5 only at the commit, after the group's
+// suspensions and the other invoices were written: the commit fails, and none of them stays.
+TEST_F(EmissionServerTest, AGroupWhoseCommitTheServerRefusesLeavesNothing) {
+  onServer({QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'sin espacio'; END $$"),
+            QStringLiteral("CREATE CONSTRAINT TRIGGER refuse AFTER INSERT ON \"TbFacturas\" "
+                           "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.idc = 5) "
+                           "EXECUTE FUNCTION refuse()")});
+  EXPECT_THROW(runMarch(), EngineError);
+  EXPECT_EQ(outcome(), kUntouched);
+  onServer({QStringLiteral("DROP TRIGGER refuse ON \"TbFacturas\"")});
+  runMarch();
+  EXPECT_EQ(outcome(), kUninterrupted);
 }
 
 }  // namespace
