@@ -183,7 +183,14 @@ void Table::Impl::leaveRecord() {
   if (record.isModified())
     q->post();
   else
-    q->cancel();
+    dropRecord();
+}
+
+void Table::Impl::dropRecord() {
+  if (!editing()) return;
+  record.clear();
+  setState(TableState::Browse);
+  recordMoved();
 }
 
 void Table::Impl::masterChanged() {

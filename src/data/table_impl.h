@@ -159,6 +159,8 @@ class Table::Impl {
   // --- record changes ------------------------------------------------------------------------
   // Leaving a record in edit or insert writes it when it changed, and drops it otherwise.
   void leaveRecord();
+  // The record in edit or insert is dropped, the cursor's row shown as it was read.
+  void dropRecord();
 
   // --- master link ---------------------------------------------------------------------------
   void masterChanged();
