@@ -10,6 +10,7 @@
 
 #include "data/spanish_folding.h"
 #include "data/sqlite_files.h"
+#include "data/sqlite_text.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
   try {
     sqlite3* handle = rawHandle(m_db);
     m_handle = handle;
-    if (!handle || !installSpanishFolding(handle))
+    if (!handle || !installSpanishFolding(handle) || !installTextAsRead(handle))
       throw EngineError(
           QStringLiteral("No se puede preparar la conexión de la tabla %1.").arg(table), table);
     if (mode == Mode::Existing) {
@@ -108,7 +109,6 @@ SqliteConnection::~SqliteConnection() = default;
 qint64 SqliteConnection::insertedRowId(QSqlQuery& query) {
   return query.lastInsertId().toLongLong();
 }
-
 
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
@@ -226,7 +226,6 @@ StoredSchema SqliteConnection::readSchema() {
   m_schema.version = version;
   return m_schema;
 }
-
 
 void SqliteConnection::throwNotATable() const {
   throw EngineError(QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")

@@ -2,6 +2,7 @@
 
 #include "data/creation_plan.h"
 #include "data/spanish_folding.h"
+#include "data/sqlite_text.h"
 
 namespace {
 
@@ -81,4 +82,8 @@ QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDe
                            quote(table), keys.join(u", "));
   }
   return statements;
+}
+
+QString SqliteDialect::asRead(const QString& column) const {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(kTextAsReadFunction), column);
 }

@@ -170,6 +170,14 @@ FieldSpec Table::Impl::writableSpec(int index) const {
 }
 
 void Table::Impl::write(int index, const QVariant& stored) {
+  // Half of a UTF-16 pair has no UTF-8 form: stored, it would be bytes no reader takes for text.
+  if (stored.typeId() == QMetaType::QString && !QStringView(stored.toString()).isValidUtf16()) {
+    const QString& name = schema.columns[index].name;
+    fail(QStringLiteral("El texto del campo %1 de la tabla %2 tiene un carácter incompleto y no "
+                        "se puede guardar.")
+             .arg(name, tableName),
+         name);
+  }
   if (state == TableState::Browse) q->edit();
   record.set(index, stored);
   const QString name = schema.columns[index].name;
