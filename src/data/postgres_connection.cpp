@@ -282,10 +282,12 @@ void PostgresConnection::fail(const QSqlError& error) const {
     raise(QStringLiteral("La tabla %1 está ocupada por otro puesto y no se pudo esperar más; "
                          "inténtelo de nuevo.")
               .arg(m_table));
-  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty())
+  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty()) {
+    m_lost = true;
     raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
                          "%2).")
               .arg(m_host, m_table));
+  }
   if (state == u"42501")
     raise(QStringLiteral("El servidor de base de datos %1 no permite este uso de la tabla %2 a "
                          "este usuario.")

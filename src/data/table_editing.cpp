@@ -31,7 +31,7 @@ void Field::clear() { setValue(QVariant()); }
 
 void Table::edit() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (d.editing()) return;
   // Editing an empty view starts a new record, as a bound control expects.
   if (!d.hasRow) {
@@ -55,7 +55,7 @@ void Table::edit() {
 
 void Table::insert() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   d.link.requireMasterRow(d.schema, d.tableName, d.order);
   d.leaveRecord();
   d.record.start(QVector<QVariant>(d.columnCount()));
@@ -82,7 +82,7 @@ void Table::append() { insert(); }
 
 void Table::post() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (!d.editing())
     d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
                .arg(d.tableName));
@@ -132,15 +132,23 @@ void Table::post() {
 void Table::cancel() {
   Impl& d = *m_impl;
   if (!d.editing()) return;
-  // The record shows what is stored now: after a refused save, the other desk's change.
-  if (d.hasRow)
-    if (const std::optional<Row> stored = d.reader.rowById(d.current.rowId)) d.setCurrent(*stored);
+  try {
+    // A new connection reads the record again itself; otherwise it shows what is stored now:
+    // after a refused save, the other desk's change.
+    d.reconnectIfLost(false);
+    if (d.editing() && d.hasRow)
+      if (const std::optional<Row> stored = d.reader.rowById(d.current.rowId))
+        d.setCurrent(*stored);
+  } catch (const EngineError&) {
+    d.dropRecord();  // the record is dropped as asked, even while the server is away
+    throw;
+  }
   d.dropRecord();
 }
 
 void Table::deleteRecord() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (d.state == TableState::Insert) {
     d.dropRecord();
     return;

@@ -5,6 +5,40 @@ void Table::Impl::requireActive() const {
     fail(QStringLiteral("La tabla %1 no está abierta.").arg(tableName));
 }
 
+void Table::Impl::requireConnected() {
+  requireActive();
+  reconnectIfLost();
+}
+
+void Table::Impl::reconnectIfLost(bool reportDropped) {
+  if (!db || !db->lost()) return;
+  std::unique_ptr<EngineConnection> fresh = engine->connect(fileName, tableName, context);
+  const bool dropped = editing() && record.isModified();
+  reader.attach(nullptr);
+  lookupMatches.clear();
+  db = std::move(fresh);
+  reader.attach(db.get());
+  schema = db->readSchema();
+  resolveOrder();
+  resolveLink();
+  filterCondition = resolveFilter(filterTerms, filterText);
+  markViewChanged();
+  lookups.resolve(schema, tableName);
+  seenVersion = db->dataVersion();
+  record.clear();
+  {
+    const Notice notice(*this);
+    setState(TableState::Browse);
+    rereadCurrent();
+    rowsReread();
+    recordMoved();
+  }
+  if (dropped && reportDropped)
+    fail(QStringLiteral("Se ha vuelto a conectar con el servidor de base de datos: el cambio sin "
+                        "grabar de la tabla %1 se ha descartado. Vuelva a escribirlo.")
+             .arg(tableName));
+}
+
 int Table::Impl::fieldIndex(const QString& name) const {
   requireActive();
   const int index = findColumn(name);
@@ -72,6 +106,7 @@ void Table::Impl::markViewValuesChanged() {
 }
 
 void Table::Impl::checkVersion() {
+  reconnectIfLost();
   if (db->inTransaction()) return;
   if (noticeDepth > 0) {
     if (versionReadInNotice) return;
@@ -246,8 +281,24 @@ void Table::Impl::reload() {
   recordMoved();
 }
 
+void Table::Impl::rereadCurrent() {
+  if (!hasRow) {
+    startAtEnd(false);
+    return;
+  }
+  const Key key = keyOf(current);
+  QVector<Row> rows = reader.rowsFrom(key, false, true, 0, 1);
+  if (rows.isEmpty()) rows = reader.rowsFrom(key, true, false, 0, 1);
+  if (rows.isEmpty()) {
+    setNoRow();
+  } else {
+    setCurrent(rows.first());
+    atBof = atEof = false;
+  }
+}
+
 void Table::Impl::toEnd(bool backward) {
-  requireActive();
+  requireConnected();
   leaveRecord();
   checkVersion();
   startAtEnd(backward);
@@ -270,7 +321,7 @@ void Table::Impl::startAtEnd(bool backward) {
 }
 
 void Table::Impl::step(bool backward) {
-  requireActive();
+  requireConnected();
   leaveRecord();
   if (!hasRow) return;
   checkVersion();
