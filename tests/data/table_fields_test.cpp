@@ -116,6 +116,33 @@ TEST_F(FieldsTest, TextThatIsNotUtf8StaysEditableAndOnlyUtf8IsWritten) {
   EXPECT_EQ(file.rows("SELECT hex(\"desc\") FROM tabonados"), QStringLiteral("50EFBFBD6178"));
 }
 
+// A refusal quotes the input to recognise it, not whole, and shows a NUL in it rather than
+// ending there, in its message and in what() alike.
+TEST_F(FieldsTest, ARefusalQuotesTheInputShortWithItsNulVisible) {
+  struct Case {
+    const char* name;
+    const char* field;
+    QString typed;
+    QString quoted;
+  };
+  for (const Case& c : {Case{"a NUL in a number", "idc", QStringLiteral("3") + QChar(0) + " 5",
+                             QStringLiteral("«3␀ 5»")},
+                        Case{"a NUL in an amount", "importe", QStringLiteral("3") + QChar(0) + "5",
+                             QStringLiteral("«3␀5»")},
+                        Case{"ten thousand characters", "fechaE", QString(10000, u'1'),
+                             u'«' + QString(100, u'1') + QStringLiteral("…»")}}) {
+    SCOPED_TRACE(c.name);
+    try {
+      field(c.field).setAsString(c.typed);
+      ADD_FAILURE() << "written";
+    } catch (const EngineError& e) {
+      EXPECT_TRUE(e.message().contains(c.quoted)) << e.what();
+      EXPECT_LT(e.message().size(), 300);
+      EXPECT_EQ(QString::fromUtf8(e.what()), e.message());
+    }
+  }
+}
+
 TEST_F(FieldsTest, ReadsBackWhatWasWritten) {
   field("fechaE").setAsString("15/03/2005");
   field("horaE").setAsString("9:05");
