@@ -89,7 +89,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
       throw EngineError(
           QStringLiteral("No se puede preparar la conexión de la tabla %1.").arg(table), table);
     if (mode == Mode::Existing) {
-      // Reading the journal mode is the first read of the file: a damaged file fails here.
+      refuseOtherTables();
       QSqlQuery& journal = statement(QStringLiteral("PRAGMA journal_mode=WAL"));
       if (!journal.exec()) {
         const int code = journal.lastError().nativeErrorCode().toInt() & 0xff;
@@ -225,6 +225,22 @@ StoredSchema SqliteConnection::readSchema() {
   schemaCache().insert(entries, schema);
   m_schema.version = version;
   return m_schema;
+}
+
+// Reading the schema is the first read of the file: a damaged file fails here.
+void SqliteConnection::refuseOtherTables() {
+  QSqlQuery& others = statement(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE "
+      "'\\' AND name <> ? COLLATE NOCASE ORDER BY name"));
+  run(others, {m_table});
+  QStringList names;
+  while (fetch(others)) names << others.value(0).toString();
+  if (names.isEmpty()) return;
+  throw EngineError(
+      QStringLiteral("El archivo %1 guarda también otras tablas (%2): no es el archivo "
+                     "de la tabla %3, y el puesto no lo usa ni lo cambia.")
+          .arg(m_path, quotedInput(names.join(QStringLiteral(", "))), m_table),
+      m_table);
 }
 
 void SqliteConnection::throwNotATable() const {

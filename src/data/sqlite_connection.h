@@ -37,6 +37,8 @@ class SqliteConnection final : public QtSqlConnection {
   using QtSqlConnection::fail;
   [[noreturn]] void fail(const QSqlError& error) const override;
   [[noreturn]] void throwNotATable() const;
+  // A file of the desk holds one table: a file holding others is another program's database.
+  void refuseOtherTables();
 
   QString m_path;
   QString m_table;
