@@ -10,6 +10,7 @@
 #include "binding/record_editing.h"
 #include "binding/view_actions.h"
 #include "data/table.h"
+#include "platform/guarded_connect.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ DBCtrlGrid::DBCtrlGrid(QWidget* parent)
     : QFrame(parent), m_scroll(new QScrollBar(Qt::Vertical, this)) {
   setFrameShape(QFrame::StyledPanel);
   setFocusPolicy(Qt::StrongFocus);
-  connect(m_scroll, &QScrollBar::valueChanged, this, [this](int row) {
+  connectGuarded(m_scroll, &QScrollBar::valueChanged, this, [this](int row) {
     if (!m_showing) goToRow(row);
   });
 }

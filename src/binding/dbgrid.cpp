@@ -13,6 +13,7 @@
 #include "binding/view_actions.h"
 #include "data/table.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 
 // Keeps track of the open cell editor, whose text the record takes when it is written.
 class DBGrid::Delegate final : public QStyledItemDelegate {
@@ -28,7 +29,7 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
       // Typing puts the record into edit at once, so that a window writing records in edit
       // writes what is being typed; the cell's text counts as a change once it is written.
       Table* table = m_grid->m_model->table();
-      connect(line, &QLineEdit::textEdited, m_grid, [table] {
+      connectGuarded(line, &QLineEdit::textEdited, m_grid, [table] {
         if (table->state() == TableState::Browse) table->edit();
       });
     }
@@ -108,7 +109,7 @@ void DBGrid::setDataSource(DataSource* source) {
     // The model follows the table first; the grid then follows the model.
     m_model = new TableModel(source->table(), this);
     m_model->setReadOnly(m_readOnly);
-    connect(m_model, &TableModel::editRefused, this, &showErrorBox);
+    connectGuarded(m_model, &TableModel::editRefused, this, &showErrorBox);
     Table* table = source->table();
     followView(table, this, &DBGrid::followTable);
     connect(source, &DataSource::updatingData, this, &DBGrid::commitOpenEditor);

@@ -1,7 +1,5 @@
 #include "cardwriter/cardlink.h"
 
-#include "platform/sound.h"
-
 namespace {
 
 const QByteArray kAckCr = QByteArray(1, kAck) + kCr;
@@ -34,6 +32,10 @@ void CardWriterLink::ClosePort() {
   m_portOpen = false;
 }
 
+void CardWriterLink::prompt(const QString& soundFile) const {
+  if (m_prompt) m_prompt(soundFile);
+}
+
 QByteArray CardWriterLink::ReadReply(ReplyFrame frame) {
   if (!m_portOpen) return kErrNotOpen;
   ReplyReader reader(frame);
@@ -56,7 +58,7 @@ QByteArray CardWriterLink::SendBytes(const QByteArray& bytes, bool withTerminato
 
 QByteArray CardWriterLink::ReadCard() {
   if (!accepted(SendCommand(kCmdRead))) return kErrNotAccepted;
-  playSound(QStringLiteral("snd/inserta_card_leer.wav"));
+  prompt(QStringLiteral("snd/inserta_card_leer.wav"));
   const QByteArray card = ReadReply(ReplyFrame::CardData);
   QByteArray result = card;
   if (carriesBlockCheck(card)) {
@@ -78,7 +80,7 @@ QByteArray CardWriterLink::WriteCard(const QByteArray& code) {
   // length plus three bytes.
   const QByteArray frame = kStx + checked + (bcc == 0 ? QByteArray() : QByteArray(1, bcc));
   if (!accepted(SendBytes(frame, bcc == 0))) return kErrNoDataReply;
-  playSound(QStringLiteral("snd/inserta_card_grabar.wav"));
+  prompt(QStringLiteral("snd/inserta_card_grabar.wav"));
   const QByteArray outcome = ReadReply();
   const QByteArray result = outcome == kEotCr ? outcome : "Error: " + outcome + "\n";
   SendCommand(kAckCr);  // a write closes with ACK CR

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "cardwriter/protocol.h"
 #include "platform/serialport.h"
@@ -11,9 +12,13 @@ class CardWriterLink final {
  public:
   static constexpr int kDefaultReadTimeoutMs = 2000;  // limit of one one-byte read
 
+  // Asks the person at the writer to insert the card: the sound file to play, relative to the
+  // working directory. The link itself plays nothing.
+  using PromptCard = std::function<void(const QString& soundFile)>;
+
   // readTimeoutMs bounds each one-byte read; the port's own VTIME takes it at OpenPort.
-  explicit CardWriterLink(int readTimeoutMs = kDefaultReadTimeoutMs)
-      : m_readTimeoutMs(readTimeoutMs) {}
+  explicit CardWriterLink(int readTimeoutMs = kDefaultReadTimeoutMs, PromptCard prompt = {})
+      : m_readTimeoutMs(readTimeoutMs), m_prompt(std::move(prompt)) {}
 
   // Opens and configures the port on `device` (an empty device names no port). True when
   // everything was set; a port that opens but refuses its settings stays open (PortOpen) with
@@ -29,12 +34,15 @@ class CardWriterLink final {
   QByteArray SendCommand(const QByteArray& bytes) { return SendBytes(bytes, false); }
 
   // The two card exchanges, each after the caller has sent "/CL0/": the card-data reply or the
-  // EOT reply, else a failure text.
+  // EOT reply, else a failure text. Each prompts for the card once the writer has accepted.
   QByteArray ReadCard();
   QByteArray WriteCard(const QByteArray& code);
 
  private:
   SerialPort m_port;
   bool m_portOpen = false;
+  void prompt(const QString& soundFile) const;
+
   int m_readTimeoutMs;
+  PromptCard m_prompt;
 };

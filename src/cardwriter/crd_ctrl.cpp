@@ -5,9 +5,10 @@
 #include <stdexcept>
 
 #include "cardwriter/cardcode.h"
-#include "platform/dialogs.h"
-#include "platform/sound.h"
 #include "config/zul_ini.h"
+#include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
+#include "platform/sound.h"
 #include "ui_crd_ctrl.h"
 
 namespace {
@@ -18,14 +19,15 @@ const char* const kInitFailed = "Error inicializando el GRABADOR";
 }  // namespace
 
 TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
-    : QDialog(owner), m_ui(std::make_unique<Ui::TCardCtrl>()), m_link(readTimeoutMs) {
+    : QDialog(owner), m_ui(std::make_unique<Ui::TCardCtrl>()), m_link(readTimeoutMs, &playSound) {
   m_ui->setupUi(this);
   m_ui->GrabaTarjera->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   m_ui->VerificarTarjeta->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  connect(m_ui->GrabaTarjera, &QToolButton::clicked, this, [this] { GrabaTarjeraClick(); });
-  connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(m_ui->VerificarTarjeta, &QToolButton::clicked, this, [this] { VerificarTarjetaClick(); });
+  connectGuarded(m_ui->GrabaTarjera, &QToolButton::clicked, this, [this] { GrabaTarjeraClick(); });
+  connectGuarded(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connectGuarded(m_ui->VerificarTarjeta, &QToolButton::clicked, this,
+                 [this] { VerificarTarjetaClick(); });
 
   TbCards.open();  // never created here: the subscriber file creates it
   const struct {

@@ -7,6 +7,7 @@
 #include "billing/zulg_gfact.h"
 #include "billing/zulg_ifact.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "shell/window_lifecycle.h"
 #include "statistics/zulg_estadisticas.h"
 #include "subscribers/zulg_abonados.h"
@@ -30,16 +31,16 @@ TMainForm::TMainForm(QWidget* owner)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::connectButtons() {
-  connect(m_ui->BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
-  connect(m_ui->BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
-  connect(m_ui->BitBtn8, &QPushButton::clicked, this, &TMainForm::BitBtn8Click);
-  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
-  connect(m_ui->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
+  connectGuarded(m_ui->BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
+  connectGuarded(m_ui->BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
+  connectGuarded(m_ui->BitBtn8, &QPushButton::clicked, this, &TMainForm::BitBtn8Click);
+  connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+  connectGuarded(m_ui->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
   // Business windows, one line each as they are built:
-  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
-  connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
-  connect(m_ui->BitBtn9, &QPushButton::clicked, this, &TMainForm::BitBtn9Click);
-  connect(m_ui->BitBtn7, &QPushButton::clicked, this, &TMainForm::BitBtn7Click);
+  connectGuarded(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+  connectGuarded(m_ui->BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
+  connectGuarded(m_ui->BitBtn9, &QPushButton::clicked, this, &TMainForm::BitBtn9Click);
+  connectGuarded(m_ui->BitBtn7, &QPushButton::clicked, this, &TMainForm::BitBtn7Click);
 }
 
 // Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.

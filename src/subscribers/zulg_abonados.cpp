@@ -17,6 +17,7 @@
 #include "data/table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
 #include "ui_zulg_abonados.h"
@@ -157,20 +158,24 @@ void TForm1::bindControls() {
 }
 
 void TForm1::connectEvents() {
-  connect(m_ui->DBGrid1, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid1DblClick);
-  connect(m_ui->DBGrid2, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid2DblClick);
-  connect(m_ui->DBGrid3, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid3DblClick);
-  connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
-  connect(m_ui->PageControl2, &QTabWidget::currentChanged, this, &TForm1::PageControl2Change);
+  connectGuarded(m_ui->DBGrid1, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid1DblClick);
+  connectGuarded(m_ui->DBGrid2, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid2DblClick);
+  connectGuarded(m_ui->DBGrid3, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid3DblClick);
+  connectGuarded(m_ui->PageControl1, &QTabWidget::currentChanged, this,
+                 &TForm1::PageControl1Change);
+  connectGuarded(m_ui->PageControl2, &QTabWidget::currentChanged, this,
+                 &TForm1::PageControl2Change);
   // Only the user's picks and typing change the record, never the refresh from it.
-  connect(m_ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-  connect(m_ui->ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox1Change);
-  connect(m_ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
-  connect(m_ui->ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox2Change);
-  connect(m_ui->RenovarAbono, &QPushButton::clicked, this, &TForm1::RenovarAbonoClick);
-  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-  connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+  connectGuarded(m_ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+  connectGuarded(m_ui->ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+                 &TForm1::ComboBox1Change);
+  connectGuarded(m_ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+  connectGuarded(m_ui->ComboBox2->lineEdit(), &QLineEdit::textEdited, this,
+                 &TForm1::ComboBox2Change);
+  connectGuarded(m_ui->RenovarAbono, &QPushButton::clicked, this, &TForm1::RenovarAbonoClick);
+  connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connectGuarded(m_ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+  connectGuarded(m_ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
 }
 
 void TForm1::openTables() {

@@ -1,14 +1,6 @@
 #include "tickets/terminals.h"
 
-#include "config/zul_ini.h"
-#include "platform/dialogs.h"
-
-QList<int> ParseAddressList(const QString& text) {
-  const NumberList list = parseNumberList(text);
-  for (int i = 0; i < list.rejected; ++i)
-    showMessage(QStringLiteral("La configuración de direcciones VUMO'S es incorrecta"));
-  return list.values;
-}
+NumberList ParseAddressList(const QString& text) { return parseNumberList(text); }
 
 QStringList terminalItems(const QList<int>& entryTerminals, const QList<int>& exitTerminals) {
   QStringList items;

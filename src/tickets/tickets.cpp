@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "tickets/deskformat.h"
 #include "tickets/pricing.h"
 #include "tickets/stay.h"
@@ -19,6 +20,13 @@ namespace {
 
 constexpr int kEnter = 13;
 
+// The addresses of a terminal list, with the desk's message once for each entry left out.
+QList<int> terminalAddresses(const QString& listText) {
+  const NumberList list = ParseAddressList(listText);
+  for (int i = 0; i < list.rejected; ++i) showMessage(QString::fromUtf8(kBadAddressMessage));
+  return list.values;
+}
+
 }  // namespace
 
 TfTickets::TfTickets(QWidget* owner)
@@ -27,9 +35,9 @@ TfTickets::TfTickets(QWidget* owner)
   m_ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   m_ui->DigitNum1->setMinimumDigits(1);
-  connect(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  connectGuarded(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+  connectGuarded(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connectGuarded(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   m_ui->Edit1->installEventFilter(this);
   // The cashier types a ticket number as soon as the desk opens, before any click.
   m_ui->Edit1->setFocus();
@@ -42,8 +50,8 @@ TfTickets::TfTickets(QWidget* owner)
   TbPrecios.open();
 
   const ZulIni ini;
-  m_ui->ComboBox1->addItems(terminalItems(ParseAddressList(ini.entryTerminalsText()),
-                                          ParseAddressList(ini.exitTerminalsText())));
+  m_ui->ComboBox1->addItems(terminalItems(terminalAddresses(ini.entryTerminalsText()),
+                                          terminalAddresses(ini.exitTerminalsText())));
   m_ui->ComboBox1->setCurrentIndex(-1);
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }

@@ -4,11 +4,11 @@
 #include <QProcess>
 
 #include "config/zul_ini.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
-class ConfigTest : public DeskTest {};
+class ConfigTest : public RulesTest {};
 
 std::array<int, 8> layoutValues(const CardLayoutKeys& k) {
   return {k.posPrefijo,  k.lenPrefijo,  k.posCodigo,     k.lenCodigo,
@@ -98,7 +98,7 @@ const DecimalCase kDecimals[] = {
     {"infinity", false, "1e400", 0},
 };
 
-class DecimalTest : public DeskTest, public testing::WithParamInterface<DecimalCase> {};
+class DecimalTest : public RulesTest, public testing::WithParamInterface<DecimalCase> {};
 
 TEST_P(DecimalTest, PriceFollowsTheRegionalDecimalSeparator) {
   const DecimalCase& c = GetParam();
@@ -160,7 +160,7 @@ const TemplateCase kTemplates[] = {
     {"starts at one", "[ticketE]\ncab0=z\ncab2=b\n", {}},
 };
 
-class TemplateTest : public DeskTest, public testing::WithParamInterface<TemplateCase> {};
+class TemplateTest : public RulesTest, public testing::WithParamInterface<TemplateCase> {};
 
 TEST_P(TemplateTest, ReadsLinesUpToTheFirstMissingNumber) {
   writeZulIni(GetParam().section);

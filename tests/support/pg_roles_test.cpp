@@ -8,8 +8,8 @@
 #include "data/postgres_engine.h"
 #include "data/schema.h"
 #include "data/table.h"
-#include "support/desk_test.h"
 #include "support/pg_server.h"
+#include "support/rules_test.h"
 #include "tickets/accesslog.h"
 
 namespace {
@@ -41,10 +41,10 @@ const Grant kGrants[] = {
 
 constexpr char kAsRole[] = "como-rol";
 
-class PgRolesTest : public DeskTest, public testing::WithParamInterface<Grant> {
+class PgRolesTest : public RulesTest, public testing::WithParamInterface<Grant> {
  protected:
   void SetUp() override {
-    DeskTest::SetUp();
+    RulesTest::SetUp();
     m_server = pgTestServer();
     if (!m_server) GTEST_SKIP() << kNoPgTestServer;
     m_schemas = m_server->freshSchemas();
@@ -69,7 +69,7 @@ class PgRolesTest : public DeskTest, public testing::WithParamInterface<Grant> {
   void TearDown() override {
     m_table.reset();
     registerEngine(QLatin1String(kAsRole), nullptr);
-    DeskTest::TearDown();
+    RulesTest::TearDown();
   }
   void use(const char* role) {
     const QString schema = GetParam().accessLog ? m_schemas.accessLog : m_schemas.desk;

@@ -3,7 +3,7 @@
 
 #include "data/schema.h"
 #include "data/table.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/pricing.h"
 #include "tickets/stay.h"
 
@@ -76,10 +76,10 @@ TEST(MinuteDifferenceTest, IsNegativeWhenTheClockWentBack) {
   EXPECT_EQ(DayDifference(day(2025, 3, 14) + at(1, 0), day(2025, 3, 13) + at(23, 0)), 0);
 }
 
-class PriceForStayTest : public DeskTest {
+class PriceForStayTest : public RulesTest {
  protected:
   void SetUp() override {
-    DeskTest::SetUp();
+    RulesTest::SetUp();
     prices.onBeforeOpen = [](Table& table) { applyCreationRule(table, preciosSchema()); };
     prices.setIndexFieldNames(QStringLiteral("Tiempo"));
     prices.open();

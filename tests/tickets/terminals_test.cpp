@@ -1,29 +1,27 @@
 // The terminal lists of ZUL.INI, the drop-down items and the clipboard command.
 #include <gtest/gtest.h>
 
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/terminals.h"
 
 namespace {
 
-const QString kBadAddress = QStringLiteral("La configuración de direcciones VUMO'S es incorrecta");
-
-class TerminalsTest : public DeskTest {};
+class TerminalsTest : public RulesTest {};
 
 TEST_F(TerminalsTest, KeepsEveryWholeNumberEndedBySemicolonAndReportsEachBadEntry) {
   const struct {
     const char* text;
     QList<int> addresses;
-    int messages;
+    int rejected;
   } cases[] = {
       {"1;", {1}, 0}, {"3;x;5;", {3, 5}, 1},   {"3;5", {3}, 0},         {"", {}, 0},
       {";;", {}, 2},  {" 7 ;12;", {7, 12}, 0}, {"1.5;a1;-2;", {-2}, 2}, {"99999999999;4;", {4}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    answers().clear();
-    EXPECT_EQ(ParseAddressList(QString::fromLatin1(c.text)), c.addresses);
-    EXPECT_EQ(answers().messages(), QStringList(c.messages, kBadAddress));
+    const NumberList list = ParseAddressList(QString::fromLatin1(c.text));
+    EXPECT_EQ(list.values, c.addresses);
+    EXPECT_EQ(list.rejected, c.rejected);
   }
 }
 

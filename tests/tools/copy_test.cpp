@@ -39,7 +39,7 @@ enum class Target { Folder, Server };
 constexpr char kServerContext[] = "destino";
 constexpr char kServerAccessContext[] = "destino-accesos";
 
-class CopyTest : public DemoInstallationTest {
+class CopyTest : public DemoTablesTest {
  protected:
   TablePlace source(const InstallationTable& table) const {
     return {pathOf(QStringLiteral("datos/%1.db").arg(table.schema->name)), table.context};
@@ -48,7 +48,7 @@ class CopyTest : public DemoInstallationTest {
     return {pathOf(QStringLiteral("otra/datos/%1.db").arg(table.schema->name)), table.context};
   }
   void SetUp() override {
-    DemoInstallationTest::SetUp();
+    DemoTablesTest::SetUp();
     QDir().mkpath(pathOf(QStringLiteral("otra/datos")));
   }
   static InstallationTable subscribers() { return installationTables().first(); }

@@ -14,8 +14,8 @@
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/table.h"
-#include "support/desk_test.h"
 #include "support/pg_server.h"
+#include "support/rules_test.h"
 #include "tickets/accesslog.h"
 
 namespace {
@@ -55,12 +55,12 @@ struct Installation {
 
 const Installation kInstallations[] = {{"datos files", false}, {"server", true}};
 
-class StressTest : public DeskTest, public testing::WithParamInterface<Installation> {
+class StressTest : public RulesTest, public testing::WithParamInterface<Installation> {
  protected:
   // The desks' installation is the test's folder; the gate side's is "puerta", which on the
   // server names the gate role in its own ZUL.INI.
   void SetUp() override {
-    DeskTest::SetUp();
+    RulesTest::SetUp();
     QDir().mkpath(pathOf(QStringLiteral("puerta")));
     if (!GetParam().onServer) {
       m_gateDir = workDir();
@@ -81,7 +81,7 @@ class StressTest : public DeskTest, public testing::WithParamInterface<Installat
   }
   void TearDown() override {
     registerEngine(QString::fromLatin1(kAccessLogContext), nullptr);
-    DeskTest::TearDown();
+    RulesTest::TearDown();
   }
   QString m_gateDir;
 
