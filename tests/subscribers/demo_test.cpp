@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 
 #include "data/table.h"
 #include "platform/clock.h"
@@ -172,6 +174,10 @@ TEST_F(DemoSubscriberFileTest, EveryDialogOfThePreviewSpeaksSpanishAndShowsItsTe
           ASSERT_NE(files, nullptr);
           files->setViewMode(QFileDialog::Detail);
           check(*files);
+          // Every column lies inside the list, none past its right edge.
+          const auto* list = files->findChild<QTreeView*>();
+          ASSERT_NE(list, nullptr);
+          EXPECT_LE(list->header()->length(), list->viewport()->width());
           files->reject();
         },
         window);
