@@ -1,5 +1,6 @@
 // The terminal address lists of ZUL.INI on arbitrary text. Every ';' ends one entry, which is
-// either kept or rejected; text after the last ';' changes nothing.
+// either kept or given back as written; text after the last ';' changes nothing; the message
+// names every entry given back.
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
@@ -18,11 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString text =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
-  const NumberList list = ParseAddressList(text);
-  require(list.values.size() + list.rejected == text.count(u';'));
+  const AddressList list = ParseAddressList(text);
+  require(list.addresses.size() + list.badEntries.size() == text.count(u';'));
 
-  const NumberList longer = ParseAddressList(text + QStringLiteral("9x"));
-  require(longer.values == list.values);
-  require(longer.rejected == list.rejected);
+  const AddressList longer = ParseAddressList(text + QStringLiteral("9x"));
+  require(longer.addresses == list.addresses && longer.badEntries == list.badEntries);
+
+  const QString message = badAddressesMessage(list.badEntries);
+  require(message.isEmpty() == list.badEntries.isEmpty());
+  require(!message.contains(QChar(0)));
   return 0;
 }

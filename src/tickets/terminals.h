@@ -4,15 +4,18 @@
 #include <QString>
 #include <QStringList>
 
-#include "config/zul_ini.h"
-
-// What the desk says once for each entry of a terminal list that is not a whole number.
-inline constexpr char kBadAddressMessage[] = "La configuración de direcciones VUMO'S es incorrecta";
-
-// The addresses of a terminal list of ZUL.INI ("1;3;"), each ended by ';'. Every entry that is
-// not a whole number is left out and counted as rejected; text after the last ';' is not an
+// A terminal list of ZUL.INI ("1;3;") as read: the addresses, each ended by ';', and the entries
+// that are not whole numbers, as written, which are left out. Text after the last ';' is not an
 // entry.
-NumberList ParseAddressList(const QString& text);
+struct AddressList {
+  QList<int> addresses;
+  QStringList badEntries;
+};
+AddressList ParseAddressList(const QString& text);
+
+// The one message for the bad entries of the desk's terminal lists, each quoted: "La
+// configuración de direcciones VUMO'S es incorrecta" and the entries; empty when there are none.
+QString badAddressesMessage(const QStringList& badEntries);
 
 // The terminal commands of the drop-down list: "Entrada ;O" and the address for each entry
 // terminal, then "Salida  ;O" and the address for each exit terminal.

@@ -2,8 +2,8 @@
 // ticket without exit, a sale and a subscriber payment on the same day, an empty range, and the
 // revenue totals against the billing information's own window.
 #include "statistics/aggregates.h"
+#include "platform/date_edit.h"
 
-#include <QDateEdit>
 #include <QLabel>
 
 #include "billing/zulg_ifact.h"
@@ -90,8 +90,8 @@ TEST_F(StatisticsTest, RevenueTotalsAreThoseOfTheBillingInformation) {
   const Revenue revenue = revenueBetween(from, to);
   inBothNumberFormats([&](bool) {
     TiFact billing(nullptr);
-    billing.findChild<QDateEdit*>("fdesde")->setDate(from);
-    billing.findChild<QDateEdit*>("fhasta")->setDate(to);
+    billing.findChild<DateEdit*>("fdesde")->setDate(from);
+    billing.findChild<DateEdit*>("fhasta")->setDate(to);
     billing.BitBtn1Click();
     const QList<QStringList> records = revenueRecords(from, to, revenue);
     EXPECT_EQ(records.last().mid(1, 2),

@@ -264,4 +264,23 @@ TEST_F(SlowPrinterTest, ASlowReaderWithinTheBoundGetsTheWholeTicket) {
   EXPECT_EQ(got, m_ticket);
 }
 
+// A line the printer took only in part ends the ticket: a printer that comes back afterwards
+// gets nothing more, not the rest of the ticket after a hole.
+TEST_F(SlowPrinterTest, ALineTakenOnlyInPartEndsTheTicket) {
+  openReader();
+  PrinterJob job(PrinterSettings{fifoPath(), QStringLiteral("Windows-1252")});
+  ASSERT_TRUE(job.OpenPrinterPort(QStringLiteral("LPT1")));
+  std::thread reader([&] {
+    readSlowly(1000, 250, 5ms);
+    ::close(m_reader);
+    m_reader = -1;
+  });
+  EXPECT_FALSE(job.SendPrinterLine(QString(3 * kPipeBuffer, u'a')));
+  reader.join();
+  openReader();
+  EXPECT_FALSE(job.SendPrinterLine(QStringLiteral("x")));
+  job.ClosePrinterPort();
+  EXPECT_FALSE(readSlowly(4 * kPipeBuffer, kPipeBuffer, 0ms).contains('x'));
+}
+
 }  // namespace
