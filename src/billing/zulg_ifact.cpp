@@ -30,8 +30,6 @@ constexpr int kRowsPerRead = 500;
 TiFact::TiFact(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TiFact>()) {
   m_ui->setupUi(this);
   useFixedDialogFrame(this);
-  for (QDateEdit* picker : {m_ui->fdesde, m_ui->fhasta})
-    picker->setDisplayFormat(shortDateFormat());
   m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet2);
   connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TiFact::BitBtn1Click);
   connectGuarded(m_ui->BitBtn2, &QPushButton::clicked, this, &TiFact::BitBtn2Click);

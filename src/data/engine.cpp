@@ -7,10 +7,10 @@
 #include "data/sqlite_engine.h"
 
 qint64 EngineConnection::number(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = statement(sql);
+  EngineStatement& query = statement(sql);
   run(query, values);
   const qint64 result = fetch(query) ? value(query, 0).toLongLong() : 0;
-  query.finish();
+  finish(query);
   return result;
 }
 

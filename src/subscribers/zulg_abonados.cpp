@@ -134,6 +134,10 @@ void TForm1::bindControls() {
                              {"telefono1", "telefono1", Qt::AlignLeft, 136, true},
                              {"telefono2", "telefono2", Qt::AlignLeft, 137, true}});
   m_ui->DBGrid1->setGridReadOnly(true);
+  // The locator's menu adds and deletes subscribers as the navigator's buttons do.
+  m_ui->DBGrid1->setRecordActions({[this] { m_ui->DBNavigator1->click(DBNavigator::Insert); },
+                                   [this] { m_ui->DBNavigator1->click(DBNavigator::Delete); },
+                                   {}});
 
   m_ui->DBGrid2->setDataSource(DsVehiculos);
   m_ui->DBGrid2->setColumns({{"matricula", "Matricula", Qt::AlignHCenter, 121, false},
@@ -152,6 +156,10 @@ void TForm1::bindControls() {
                              {"importe", "Importe", Qt::AlignHCenter, 101, true}});
   m_ui->DBGrid3->setGridReadOnly(true);
   m_ui->DBGrid3->setRowSelect(true);
+  // An invoice is added by renewal, deleted by "Eliminar" and paid by a double click.
+  m_ui->DBGrid3->setRecordActions({[this] { RenovarAbonoClick(); },
+                                   [this] { BitBtn1Click(); },
+                                   {{QStringLiteral("Pagar..."), [this] { DBGrid3DblClick(); }}}});
   m_ui->DBGrid3->horizontalHeader()->setFont(QFont(QStringLiteral("Arial"), 14));
 
   m_ui->Buscador->installEventFilter(this);
@@ -462,8 +470,8 @@ void TForm1::BitBtn3Click() {
 // --- Window events ---------------------------------------------------------------------------
 
 void TForm1::done(int result) {
-  FormClose();
-  QDialog::done(result);
+  // A write that the table refuses keeps the window open, with the refusal shown.
+  if (showingRefusal([this] { FormClose(); })) QDialog::done(result);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
