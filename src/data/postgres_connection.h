@@ -33,6 +33,7 @@ class PostgresConnection final : public QtSqlConnection {
   void commit() override;
   void rollback() override;
   bool inTransaction() const override;
+  bool lost() const override { return m_session->lost; }
 
   StoredSchema readSchema() override;
   qint64 dataVersion() override;
@@ -64,11 +65,12 @@ class PostgresConnection final : public QtSqlConnection {
   QString m_announcement;  // its channel, "zul.<schema>.<table>"
   std::unique_ptr<QtSqlStatement> m_once;
   qint64 m_version = 0;
-  // What the table connections on one server connection share: its transaction, and the commits
-  // of other desks announced on it, counted by channel (whichever of them reads an announcement
-  // counts it for the one that listens on its channel).
+  // What the table connections on one server connection share: its transaction, whether the
+  // session was found ended, and the commits of other desks announced on it, counted by channel
+  // (whichever of them reads an announcement counts it for the one that listens on its channel).
   struct Session {
     bool inTransaction = false;
+    bool lost = false;
     QHash<QString, qint64> announced;
   };
   std::shared_ptr<Session> m_session = std::make_shared<Session>();
