@@ -62,6 +62,9 @@ class EngineConnection {
   virtual qint64 dataVersion() = 0;
   // Changes whenever the table's schema changes.
   virtual qint64 schemaVersion() = 0;
+  // The connection lost its server (it was restarted, or ended the session): it answers nothing
+  // more, and the table connects anew at its next operation.
+  virtual bool lost() const { return false; }
 };
 
 // An engine: its statement texts and its tables.

@@ -42,13 +42,13 @@ struct ParsedConnection {
   QString service;
 };
 
-// The connection's settings as libpq reads them (key=value pairs or a URI). A password among them
-// is refused: it belongs in libpq's password file, never in the desk's settings.
-ParsedConnection parseConnection(const QString& connection, const QString& table) {
+using ConninfoOptions = std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)>;
+
+// Settings as libpq's own parser reads them (key=value pairs or a URI); a text it cannot read is
+// refused without quoting it, since it may hold anything.
+ConninfoOptions parsedSettings(const QByteArray& text, const QString& table) {
   char* error = nullptr;
-  const QByteArray text = connection.toUtf8();
-  std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> options(
-      PQconninfoParse(text.constData(), &error), PQconninfoFree);
+  ConninfoOptions options(PQconninfoParse(text.constData(), &error), PQconninfoFree);
   if (!options) {
     PQfreemem(error);
     throw EngineError(
@@ -56,18 +56,43 @@ ParsedConnection parseConnection(const QString& connection, const QString& table
             .arg(table),
         table);
   }
+  return options;
+}
+
+// libpq takes a dbname that is a URI or holds an "=" for a connection string of its own and
+// reads its settings too.
+bool isConnectionString(const QByteArray& value) {
+  return value.startsWith("postgresql://") || value.startsWith("postgres://") ||
+         value.contains('=');
+}
+
+// A password anywhere in the settings, a dbname read as settings included, is refused: it belongs
+// in libpq's password file, never in the desk's settings.
+void refusePassword(const ConninfoOptions& options, const QString& table) {
+  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+    if (!o->val) continue;
+    const QByteArray key(o->keyword);
+    if (key == "password")
+      throw EngineError(QStringLiteral("ZUL.INI no debe llevar la contraseña del servidor de la "
+                                       "tabla %1: póngala en el archivo de contraseñas de "
+                                       "PostgreSQL (.pgpass) o en un servicio.")
+                            .arg(table),
+                        table);
+    if (key == "dbname" && isConnectionString(o->val))
+      refusePassword(parsedSettings(o->val, table), table);
+  }
+}
+
+// The connection's settings as libpq reads them, refused when they hold a password.
+ParsedConnection parseConnection(const QString& connection, const QString& table) {
+  const ConninfoOptions options = parsedSettings(connection.toUtf8(), table);
+  refusePassword(options, table);
   ParsedConnection parsed;
   QStringList pairs;
   for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
     if (!o->val) continue;
     const QString key = QString::fromUtf8(o->keyword);
     const QString value = QString::fromUtf8(o->val);
-    if (key == u"password")
-      throw EngineError(QStringLiteral("ZUL.INI no debe llevar la contraseña del servidor de la "
-                                       "tabla %1: póngala en el archivo de contraseñas de "
-                                       "PostgreSQL (.pgpass) o en un servicio.")
-                            .arg(table),
-                        table);
     if (key == u"host" || (key == u"hostaddr" && parsed.host.isEmpty())) parsed.host = value;
     if (key == u"service") parsed.service = value;
     pairs << key + u'=' + quotedValue(value);
@@ -258,10 +283,12 @@ void PostgresConnection::fail(const QSqlError& error) const {
     raise(QStringLiteral("La tabla %1 está ocupada por otro puesto y no se pudo esperar más; "
                          "inténtelo de nuevo.")
               .arg(m_table));
-  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty())
+  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty()) {
+    m_lost = true;
     raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
                          "%2).")
               .arg(m_host, m_table));
+  }
   if (state == u"42501")
     raise(QStringLiteral("El servidor de base de datos %1 no permite este uso de la tabla %2 a "
                          "este usuario.")

@@ -29,6 +29,7 @@ class PostgresConnection final : public QtSqlConnection {
   void begin() override;
   void commit() override;
   bool inTransaction() const override;
+  bool lost() const override { return m_lost; }
 
   StoredSchema readSchema() override;
   qint64 dataVersion() override;
@@ -61,4 +62,5 @@ class PostgresConnection final : public QtSqlConnection {
   std::unique_ptr<QtSqlStatement> m_once;
   qint64 m_version = 0;
   mutable bool m_inTransaction = false;
+  mutable bool m_lost = false;  // a statement found the session ended
 };

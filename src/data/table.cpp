@@ -164,23 +164,14 @@ bool Table::bof() const { return !isActive() || m_impl->atBof; }
 
 void Table::refresh() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   d.leaveRecord();
   d.invalidate();
   if (!d.hasRow) {
     d.reload();
     return;
   }
-  // The current row again, or its nearest neighbour when another program removed it.
-  const Key key = d.keyOf(d.current);
-  QVector<Row> rows = d.reader.rowsFrom(key, false, true, 0, 1);
-  if (rows.isEmpty()) rows = d.reader.rowsFrom(key, true, false, 0, 1);
-  if (rows.isEmpty()) {
-    d.setNoRow();
-  } else {
-    d.setCurrent(rows.first());
-    d.atBof = d.atEof = false;
-  }
+  d.rereadCurrent();
   const Impl::Notice notice(d);
   d.rowsReread();
   d.recordMoved();
@@ -194,7 +185,7 @@ void Table::startTransaction() {
 
 void Table::commit() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (!d.grouping)
     d.fail(
         QStringLiteral("La tabla %1 no tiene cambios agrupados que confirmar.").arg(d.tableName));

@@ -74,6 +74,13 @@ class Table::Impl {
     throw EngineError(message, tableName, field);
   }
   void requireActive() const;
+  // An operation that reaches the engine: the table is open, and a connection that lost its
+  // server is made anew first.
+  void requireConnected();
+  // A new connection in place of one that lost its server; the current record is read again and
+  // a record in edit or insert is dropped, which, when reported, fails with a message saying so
+  // (the operation that met it is not done: it was meant for the dropped record).
+  void reconnectIfLost(bool reportDropped = true);
   int columnCount() const { return int(schema.columns.size()); }
   int findColumn(const QString& name) const { return ::findColumn(schema, name); }
   int column(const QString& name) const { return requireColumn(schema, tableName, name); }
@@ -158,6 +165,8 @@ class Table::Impl {
   // --- record changes ------------------------------------------------------------------------
   // Leaving a record in edit or insert writes it when it changed, and drops it otherwise.
   void leaveRecord();
+  // The record in edit or insert is dropped, the cursor's row shown as it was read.
+  void dropRecord();
 
   // --- master link ---------------------------------------------------------------------------
   void masterChanged();
@@ -170,6 +179,8 @@ class Table::Impl {
 
   // Re-reads the view from its first row.
   void reload();
+  // The current row read again, or its nearest neighbour when another program removed it.
+  void rereadCurrent();
 
   // first() and last().
   void toEnd(bool backward);
