@@ -10,12 +10,10 @@
 #include <QVector>
 
 #include "data/fields.h"
+#include "subscribers/invoices.h"
 #include "values/money.h"
 
 // The rules of the billing information, without window or table.
-
-// The idc of a ticket-desk sale; every other row of TbFacturas is a subscriber's.
-inline constexpr int kOccasionalIdc = -1;
 
 // The rows paid from `from` to `to`, both included, as the invoice table's filter text.
 QString paymentFilter(const QDate& from, const QDate& to);
