@@ -1,9 +1,10 @@
 #include "cash/wholewrites.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "data/engine_error.h"
-#include "data/write_session.h"
+#include "data/table.h"
 
 namespace {
 
@@ -38,18 +39,25 @@ WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes) {
   return outcome;
 }
 
-WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes, WriteSession& session) {
-  if (!session.isOneTransaction()) return writeWholeOrNothing(writes);
+WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes, const QList<Table*>& tables) {
+  const bool oneTransaction =
+      !tables.isEmpty() && std::all_of(tables.cbegin(), tables.cend(), [&](const Table* table) {
+        return table->sharesTransactionsWith(*tables.first());
+      });
+  if (!oneTransaction) return writeWholeOrNothing(writes);
   WritesOutcome outcome;
   outcome.failure = failureOf([&] {
-    session.begin();
+    for (Table* table : tables) table->startTransaction();
     for (const UndoableWrite& step : writes) step.write();
-    session.commit();
+    for (Table* table : tables) table->commit();
   });
   if (outcome.whole()) {
     outcome.stored = int(writes.size());
     return outcome;
   }
-  session.rollback();
+  for (Table* table : tables) {
+    // A connection the server dropped takes its writes with it: the table's next operation says so.
+    if (table->inTransaction()) failureOf([table] { table->rollback(); });
+  }
   return outcome;
 }

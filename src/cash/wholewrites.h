@@ -27,11 +27,11 @@ struct WritesOutcome {
 // ones stored: order them so that any leading part of the run is a safe state on its own.
 WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes);
 
-class WriteSession;
-// The same run on tables that share a write session: where the session is one transaction the
-// run is that transaction, so a failure anywhere, the commit's included, stores none of it and
-// needs no undo; elsewhere the run above.
-WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes, WriteSession& session);
+class Table;
+// The same run over the tables it writes. Where they all share one transaction
+// (Table::shareTransactionsWith on a PostgreSQL database) the run is that transaction: a failure
+// anywhere, the commit's included, stores none of it and needs no undo. Elsewhere, the run above.
+WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes, const QList<Table*>& tables);
 
 // Runs a write on a table's current record; a failure drops what the write left pending (the
 // record in edit or insert) and goes on up.

@@ -8,8 +8,6 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QTime>
-#include <optional>
-#include <tuple>
 
 namespace {
 
@@ -44,13 +42,13 @@ struct ParsedConnection {
   QString service;
 };
 
-// The connection's settings as libpq reads them (key=value pairs or a URI). A password among them
-// is refused: it belongs in libpq's password file, never in the desk's settings.
-ParsedConnection parseConnection(const QString& connection, const QString& table) {
+using ConninfoOptions = std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)>;
+
+// Settings as libpq's own parser reads them (key=value pairs or a URI); a text it cannot read is
+// refused without quoting it, since it may hold anything.
+ConninfoOptions parsedSettings(const QByteArray& text, const QString& table) {
   char* error = nullptr;
-  const QByteArray text = connection.toUtf8();
-  std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> options(
-      PQconninfoParse(text.constData(), &error), PQconninfoFree);
+  ConninfoOptions options(PQconninfoParse(text.constData(), &error), PQconninfoFree);
   if (!options) {
     PQfreemem(error);
     throw EngineError(
@@ -58,18 +56,43 @@ ParsedConnection parseConnection(const QString& connection, const QString& table
             .arg(table),
         table);
   }
+  return options;
+}
+
+// libpq takes a dbname that is a URI or holds an "=" for a connection string of its own and
+// reads its settings too.
+bool isConnectionString(const QByteArray& value) {
+  return value.startsWith("postgresql://") || value.startsWith("postgres://") ||
+         value.contains('=');
+}
+
+// A password anywhere in the settings, a dbname read as settings included, is refused: it belongs
+// in libpq's password file, never in the desk's settings.
+void refusePassword(const ConninfoOptions& options, const QString& table) {
+  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+    if (!o->val) continue;
+    const QByteArray key(o->keyword);
+    if (key == "password")
+      throw EngineError(QStringLiteral("ZUL.INI no debe llevar la contraseña del servidor de la "
+                                       "tabla %1: póngala en el archivo de contraseñas de "
+                                       "PostgreSQL (.pgpass) o en un servicio.")
+                            .arg(table),
+                        table);
+    if (key == "dbname" && isConnectionString(o->val))
+      refusePassword(parsedSettings(o->val, table), table);
+  }
+}
+
+// The connection's settings as libpq reads them, refused when they hold a password.
+ParsedConnection parseConnection(const QString& connection, const QString& table) {
+  const ConninfoOptions options = parsedSettings(connection.toUtf8(), table);
+  refusePassword(options, table);
   ParsedConnection parsed;
   QStringList pairs;
   for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
     if (!o->val) continue;
     const QString key = QString::fromUtf8(o->keyword);
     const QString value = QString::fromUtf8(o->val);
-    if (key == u"password")
-      throw EngineError(QStringLiteral("ZUL.INI no debe llevar la contraseña del servidor de la "
-                                       "tabla %1: póngala en el archivo de contraseñas de "
-                                       "PostgreSQL (.pgpass) o en un servicio.")
-                            .arg(table),
-                        table);
     if (key == u"host" || (key == u"hostaddr" && parsed.host.isEmpty())) parsed.host = value;
     if (key == u"service") parsed.service = value;
     pairs << key + u'=' + quotedValue(value);
@@ -101,7 +124,8 @@ QString PostgresConnection::hostOf(const QString& connection) {
 PostgresConnection::PostgresConnection(const QString& connection, const QString& table,
                                        const QString& context)
     : QtSqlConnection(QStringLiteral("QPSQL"), QStringLiteral("zulpg:%1:%2").arg(context, table)),
-      m_table(table) {
+      m_table(table),
+      m_settings(connection) {
   const ParsedConnection parsed = parseConnection(connection, table);
   m_host = hostOf(connection);
   m_db.setConnectOptions(parsed.options);
@@ -113,54 +137,65 @@ PostgresConnection::PostgresConnection(const QString& connection, const QString&
   if (PGconn* handle = rawHandle(m_db)) m_host = QString::fromUtf8(PQhost(handle));
 }
 
-PostgresConnection::PostgresConnection(std::shared_ptr<PostgresSession> session,
-                                       const QString& table, const QString& context)
-    : QtSqlConnection(session->database()),
+PostgresConnection::PostgresConnection(const PostgresConnection& beside, const QString& table,
+                                       const QString& searchPath)
+    : QtSqlConnection(&beside),
       m_table(table),
-      m_host(session->host()),
-      m_session(std::move(session)),
-      m_state(m_session->state()),
-      m_path(m_session->searchPath(context)) {}
-
-// The statements go before the session they run in.
-PostgresConnection::~PostgresConnection() {
-  m_once.reset();
-  closeDatabase();
+      m_host(beside.m_host),
+      m_session(beside.m_session),
+      m_settings(beside.m_settings),
+      m_path(beside.m_path) {
+  if (searchPath.isEmpty()) return;
+  // Asked before any path is set: the connection still holds its own settings' path.
+  if (m_session->homePath.isEmpty())
+    m_session->homePath = m_session->currentPath = this->searchPath();
+  m_path = searchPath == m_session->homePath ? QString() : searchPath;
 }
 
-void PostgresConnection::usePath() {
-  if (!m_session || m_state->searchPath == m_path) return;
+bool PostgresConnection::sharesTransactionWith(const EngineConnection& other) const {
+  const auto* server = dynamic_cast<const PostgresConnection*>(&other);
+  return server && server->m_session == m_session;
+}
+
+PostgresConnection::Identity PostgresConnection::identity() const {
+  PGconn* handle = rawHandle(m_db);
+  if (!handle) return {};
+  return {QString::fromUtf8(PQhost(handle)), QString::fromUtf8(PQport(handle)),
+          QString::fromUtf8(PQdb(handle)), QString::fromUtf8(PQuser(handle))};
+}
+
+QString PostgresConnection::searchPath() {
+  QSqlQuery query(m_db);
+  if (!query.exec(QStringLiteral("SELECT current_setting('search_path')")) || !query.next())
+    fail(query);
+  return query.value(0).toString();
+}
+
+void PostgresConnection::usePath() const {
+  if (m_session->homePath.isEmpty()) return;
+  const QString& path = m_path.isEmpty() ? m_session->homePath : m_path;
+  if (m_session->currentPath == path) return;
   QSqlQuery query(m_db);
   query.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
-  query.addBindValue(m_path);
+  query.addBindValue(path);
   if (!query.exec()) fail(query);
-  m_state->searchPath = m_path;
+  m_session->currentPath = path;
 }
 
-QSqlQuery& PostgresConnection::statement(const QString& sql) {
-  usePath();  // the server resolves a statement's tables as it prepares it
+// The server resolves a statement's tables as it prepares it, and again when the path changed.
+EngineStatement& PostgresConnection::statement(const QString& sql) {
+  usePath();
   return QtSqlConnection::statement(sql);
 }
 
-PostgresConnection::Identity PostgresConnection::identity() {
-  Identity who;
-  if (PGconn* handle = rawHandle(m_db)) {
-    who.host = QString::fromUtf8(PQhost(handle));
-    who.port = QString::fromUtf8(PQport(handle));
-    who.database = QString::fromUtf8(PQdb(handle));
-    who.user = QString::fromUtf8(PQuser(handle));
-  }
-  QSqlQuery& path = once(QStringLiteral("SELECT current_setting('search_path')"), {});
-  if (fetch(path)) who.searchPath = path.value(0).toString();
-  path.finish();
-  return who;
-}
+PostgresConnection::~PostgresConnection() = default;
 
-void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
+void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
   usePath();
+  QSqlQuery& query = queryOf(statement);
   QSqlError error = bindAndRun(query, values);
   for (int attempt = 1;
-       error.isValid() && isRetryable(error) && !m_state->inTransaction && attempt <= kRetries;
+       error.isValid() && isRetryable(error) && !m_session->inTransaction && attempt <= kRetries;
        ++attempt) {
     ::usleep(useconds_t(kRetryPauseMs * attempt) * 1000);
     error = bindAndRun(query, values);
@@ -168,8 +203,8 @@ void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
   if (error.isValid()) fail(error);
 }
 
-QVariant PostgresConnection::value(const QSqlQuery& query, int column) const {
-  const QVariant v = query.value(column);
+QVariant PostgresConnection::value(const EngineStatement& statement, int column) const {
+  const QVariant v = queryOf(statement).value(column);
   if (v.isNull()) return {};
   switch (v.typeId()) {
     case QMetaType::QDate:
@@ -193,38 +228,41 @@ void PostgresConnection::execute(const QString& sql, const QVariantList& values)
     if (!query.exec(sql)) fail(query);
     return;
   }
-  QSqlQuery& query = statement(sql);
+  EngineStatement& query = statement(sql);
   run(query, values);
-  query.finish();
+  finish(query);
 }
 
-qint64 PostgresConnection::insertedRowId(QSqlQuery& query) {
-  return fetch(query) ? query.value(0).toLongLong() : 0;
+qint64 PostgresConnection::insertedRowId(EngineStatement& statement) {
+  return fetch(statement) ? queryOf(statement).value(0).toLongLong() : 0;
 }
 
 void PostgresConnection::begin() {
   execute(QStringLiteral("BEGIN"));
-  m_state->inTransaction = true;
+  m_session->inTransaction = true;
 }
 
 void PostgresConnection::commit() {
-  if (!m_state->inTransaction) return;
-  m_state->inTransaction = false;
-  m_state->searchPath.clear();  // a commit that fails rolls back the path set in it too
+  if (!m_session->inTransaction) return;
+  m_session->inTransaction = false;
+  m_session->currentPath.clear();
   execute(QStringLiteral("COMMIT"));
 }
 
-void PostgresConnection::rollback() const {
-  if (!m_state->inTransaction) return;
-  m_state->inTransaction = false;
-  m_state->searchPath.clear();
+void PostgresConnection::rollback() { rollbackQuietly(); }
+
+// A failure's own rollback: the failure is the one reported, whatever the server answers.
+void PostgresConnection::rollbackQuietly() const {
+  if (!m_session->inTransaction) return;
+  m_session->inTransaction = false;
+  m_session->currentPath.clear();
   QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
 }
 
 // Kept here: the driver may still be reading a result, when libpq's own status says "busy".
-bool PostgresConnection::inTransaction() const { return m_state->inTransaction; }
+bool PostgresConnection::inTransaction() const { return m_session->inTransaction; }
 
-QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& values) {
+QtSqlStatement& PostgresConnection::once(const QString& sql, const QVariantList& values) {
   usePath();
   QString text;
   qsizetype next = 0;
@@ -238,9 +276,9 @@ QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& valu
     field.setValue(value);
     text += m_db.driver()->formatValue(field);
   }
-  m_once = std::make_unique<QSqlQuery>(m_db);
-  m_once->setForwardOnly(true);
-  if (!m_once->exec(text)) fail(*m_once);
+  m_once = std::make_unique<QtSqlStatement>(m_db);
+  m_once->query.setForwardOnly(true);
+  if (!m_once->query.exec(text)) fail(m_once->query);
   return *m_once;
 }
 
@@ -251,15 +289,14 @@ qint64 PostgresConnection::dataVersion() {
   // after the smallest one, every commit of another desk that this operation must see is in.
   number(QStringLiteral("SELECT 1"));
   PGconn* handle = rawHandle(m_db);
-  if (!handle) return ++m_version;
-  // This connection's own commits announce nothing new; in a shared session another table's
-  // cursor may have made them, so every commit counts.
-  const int ownProcess = m_session ? 0 : PQbackendPID(handle);
+  if (!handle) return ++m_version + m_session->announced.value(m_announcement);
+  const int ownProcess =
+      PQbackendPID(handle);  // this connection's own commits announce nothing new
   while (PGnotify* notice = PQnotifies(handle)) {
-    if (notice->be_pid != ownProcess) ++m_state->announced[QString::fromUtf8(notice->relname)];
+    if (notice->be_pid != ownProcess) ++m_session->announced[QString::fromUtf8(notice->relname)];
     PQfreemem(notice);
   }
-  return m_version + m_state->announced.value(m_announcement);
+  return m_version + m_session->announced.value(m_announcement);
 }
 
 qint64 PostgresConnection::schemaVersion() {
@@ -273,8 +310,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // A failed statement ends the server's transaction: it is rolled back, so the group's earlier
   // writes are undone as the message says, and the connection can go on.
   QString undone;
-  if (m_state->inTransaction) {
-    rollback();
+  if (m_session->inTransaction) {
+    rollbackQuietly();
     undone = QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
   }
   auto raise = [&](const QString& message, const QString& field = {}) {
@@ -305,10 +342,12 @@ void PostgresConnection::fail(const QSqlError& error) const {
     raise(QStringLiteral("La tabla %1 está ocupada por otro puesto y no se pudo esperar más; "
                          "inténtelo de nuevo.")
               .arg(m_table));
-  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty())
+  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty()) {
+    m_session->lost = true;
     raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
                          "%2).")
               .arg(m_host, m_table));
+  }
   if (state == u"42501")
     raise(QStringLiteral("El servidor de base de datos %1 no permite este uso de la tabla %2 a "
                          "este usuario.")
@@ -327,36 +366,3 @@ void PostgresConnection::fail(const QSqlError& error) const {
   throw EngineError(QStringLiteral("Error en la tabla %1: %2.").arg(m_table, detail) + undone,
                     m_table);
 }
-
-std::shared_ptr<PostgresSession> PostgresSession::open(const QList<ContextServer>& servers) {
-  if (servers.isEmpty()) return nullptr;
-  std::shared_ptr<PostgresSession> session(new PostgresSession);
-  std::optional<PostgresConnection::Identity> first;
-  for (const ContextServer& s : servers) {
-    auto probe = std::make_unique<PostgresConnection>(s.server, QString(), s.context);
-    const PostgresConnection::Identity who = probe->identity();
-    if (first && std::tie(who.host, who.port, who.database, who.user) !=
-                     std::tie(first->host, first->port, first->database, first->user))
-      return nullptr;
-    session->m_paths.insert(s.context, who.searchPath);
-    if (!first) {
-      first = who;
-      session->m_home = std::move(probe);
-    }
-  }
-  session->m_state = session->m_home->m_state;
-  session->m_state->searchPath = first->searchPath;
-  return session;
-}
-
-PostgresSession::~PostgresSession() = default;
-
-QSqlDatabase PostgresSession::database() const { return m_home->m_db; }
-
-QString PostgresSession::host() const { return m_home->m_host; }
-
-void PostgresSession::begin() { m_home->begin(); }
-
-void PostgresSession::commit() { m_home->commit(); }
-
-void PostgresSession::rollback() { m_home->rollback(); }

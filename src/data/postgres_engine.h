@@ -21,14 +21,17 @@ class PostgresEngine final : public Engine {
                    const QList<IndexDef>& indexes) override;
   std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                             const QString& context) override;
-  std::unique_ptr<EngineConnection> connectInSession(const std::shared_ptr<EngineSession>& session,
-                                                     const QString& location, const QString& table,
-                                                     const QString& context) override;
+  std::unique_ptr<EngineConnection> connectBeside(EngineConnection& beside, const QString& location,
+                                                  const QString& table,
+                                                  const QString& context) override;
   // The host the connection names, for messages.
   QString host() const;
-  const QString& connection() const { return m_connection; }
 
  private:
   QString m_connection;
   PostgresDialect m_dialect;
+  // Where this engine's settings lead, asked of the server once, for tables of another engine
+  // to ride on: the server connection's identity and the search path.
+  struct Reach;
+  std::shared_ptr<Reach> m_reach;
 };

@@ -2,36 +2,42 @@
 
 #include <atomic>
 
-QtSqlConnection::QtSqlConnection(const QString& driver, const QString& name) {
+// The driver's connection under its name, removed when no table connection rides on it.
+struct QtSqlConnection::NamedDatabase {
+  QString name;
+  ~NamedDatabase() {
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+  }
+};
+
+QtSqlConnection::QtSqlConnection(const QString& driver, const QString& name)
+    : m_named(std::make_shared<NamedDatabase>()) {
   static std::atomic<quint64> serial = 0;
-  m_name = name + u':' + QString::number(++serial);
-  m_db = QSqlDatabase::addDatabase(driver, m_name);
+  m_named->name = name + u':' + QString::number(++serial);
+  m_db = QSqlDatabase::addDatabase(driver, m_named->name);
 }
 
-QtSqlConnection::QtSqlConnection(QSqlDatabase shared) : m_db(std::move(shared)) {}
+QtSqlConnection::QtSqlConnection(const QtSqlConnection* beside)
+    : m_db(beside->m_db), m_named(beside->m_named) {}
 
 QtSqlConnection::~QtSqlConnection() { closeDatabase(); }
 
 void QtSqlConnection::closeDatabase() {
+  if (!m_named) return;
   m_statements.clear();
-  if (m_name.isEmpty()) {
-    m_db = QSqlDatabase();  // another object's connection: it closes it
-    return;
-  }
-  m_db.close();
   m_db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(m_name);
-  m_name.clear();
+  m_named.reset();
 }
 
-QSqlQuery& QtSqlConnection::statement(const QString& sql) {
+EngineStatement& QtSqlConnection::statement(const QString& sql) {
   auto found = m_statements.constFind(sql);
   if (found != m_statements.constEnd()) return **found;
-  auto query = std::make_shared<QSqlQuery>(m_db);
-  query->setForwardOnly(true);
-  if (!query->prepare(sql)) fail(*query);
-  m_statements.insert(sql, query);
-  return *query;
+  auto statement = std::make_shared<QtSqlStatement>(m_db);
+  statement->query.setForwardOnly(true);
+  if (!statement->query.prepare(sql)) fail(statement->query);
+  m_statements.insert(sql, statement);
+  return *statement;
 }
 
 QSqlError QtSqlConnection::bindAndRun(QSqlQuery& query, const QVariantList& values) {
@@ -42,12 +48,13 @@ QSqlError QtSqlConnection::bindAndRun(QSqlQuery& query, const QVariantList& valu
   return error;
 }
 
-void QtSqlConnection::run(QSqlQuery& query, const QVariantList& values) {
-  const QSqlError error = bindAndRun(query, values);
+void QtSqlConnection::run(EngineStatement& statement, const QVariantList& values) {
+  const QSqlError error = bindAndRun(queryOf(statement), values);
   if (error.isValid()) fail(error);
 }
 
-bool QtSqlConnection::fetch(QSqlQuery& query) {
+bool QtSqlConnection::fetch(EngineStatement& statement) {
+  QSqlQuery& query = queryOf(statement);
   if (query.next()) return true;
   const QSqlError error = query.lastError();
   query.finish();
@@ -55,10 +62,18 @@ bool QtSqlConnection::fetch(QSqlQuery& query) {
   return false;
 }
 
+void QtSqlConnection::finish(EngineStatement& statement) { queryOf(statement).finish(); }
+
 void QtSqlConnection::execute(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = statement(sql);
+  EngineStatement& query = statement(sql);
   run(query, values);
-  query.finish();
+  finish(query);
 }
 
-int QtSqlConnection::rowsAffected(QSqlQuery& query) { return query.numRowsAffected(); }
+QVariant QtSqlConnection::value(const EngineStatement& statement, int column) const {
+  return queryOf(statement).value(column);
+}
+
+int QtSqlConnection::rowsAffected(EngineStatement& statement) {
+  return queryOf(statement).numRowsAffected();
+}

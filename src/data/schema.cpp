@@ -33,10 +33,12 @@ QString fieldList(std::initializer_list<const char*> names) {
 const TableSchema& abonadosSchema() {
   static const TableSchema schema{
       QStringLiteral("abonados"),
-      {autoInc("ida"), text("dni", 20), text("nombre", 20), text("apellidos", 40),
-       text("direccion", 40), text("localidad", 20), text("provincia", 20), integer("cp"),
-       text("telefono1", 20), text("telefono2", 20), integer("tipoa"), integer("estado"),
-       boolean("vip"), boolean("dentro"), date("falta"), integer("fperiodo")},
+      {autoInc(abonados::kIda), text(abonados::kDni, 20), text(abonados::kNombre, 20),
+       text(abonados::kApellidos, 40), text(abonados::kDireccion, 40),
+       text(abonados::kLocalidad, 20), text(abonados::kProvincia, 20), integer(abonados::kCp),
+       text(abonados::kTelefono1, 20), text(abonados::kTelefono2, 20), integer(abonados::kTipoa),
+       integer(abonados::kEstado), boolean(abonados::kVip), boolean(abonados::kDentro),
+       date(abonados::kFalta), integer(abonados::kFperiodo)},
       {index("Primary", "ida", kPrimary)}};
   return schema;
 }
@@ -44,8 +46,9 @@ const TableSchema& abonadosSchema() {
 const TableSchema& vehiculosSchema() {
   static const TableSchema schema{
       QStringLiteral("vehiculos"),
-      {autoInc("idc"), integer("ida"), integer("idCard"), text("matricula", 10), text("color", 15),
-       text("modelo", 40), text("idplaza", 5)},
+      {autoInc(vehiculos::kIdc), integer(vehiculos::kIda), integer(vehiculos::kIdCard),
+       text(vehiculos::kMatricula, 10), text(vehiculos::kColor, 15), text(vehiculos::kModelo, 40),
+       text(vehiculos::kIdplaza, 5)},
       {index("Primary", "idc", kPrimary),
        index("iAbonados", "ida;idCard", IndexOption::CaseInsensitive),
        index("iCards", "idCard", IndexOption::CaseInsensitive)}};
@@ -55,8 +58,9 @@ const TableSchema& vehiculosSchema() {
 const TableSchema& cardsSchema() {
   static const TableSchema schema{
       QStringLiteral("cards"),
-      {autoInc("id"), integer("idowner"), integer("idh"), integer("idCard"), integer("vCard"),
-       date("fechaM"), boolean("acceso"), boolean("vip"), text("msg", 32)},
+      {autoInc(cards::kId), integer(cards::kIdowner), integer(cards::kIdh), integer(cards::kIdCard),
+       integer(cards::kVCard), date(cards::kFechaM), boolean(cards::kAcceso), boolean(cards::kVip),
+       text(cards::kMsg, 32)},
       {index("Primary", "id", kPrimary), index("iOwner", "idowner", IndexOption::CaseInsensitive),
        index("iCards", "idCard",
              IndexOptions(IndexOption::Unique) | IndexOption::CaseInsensitive)}};
@@ -66,26 +70,30 @@ const TableSchema& cardsSchema() {
 const TableSchema& facturasSchema() {
   static const TableSchema schema{
       QStringLiteral("TbFacturas"),
-      {autoInc("id"), integer("idc"), date("fechaE"), date("fechaS"), time("horaE"), time("horaS"),
-       currency("importe"), boolean("pagado"), date("fechaP")},
+      {autoInc(facturas::kId), integer(facturas::kIdc), date(facturas::kFechaE),
+       date(facturas::kFechaS), time(facturas::kHoraE), time(facturas::kHoraS),
+       currency(facturas::kImporte), boolean(facturas::kPagado), date(facturas::kFechaP)},
       {index("Primary", "id", kPrimary), index("iOwner", "idc", IndexOption::CaseInsensitive),
        index("iExpira", "fechaS",
-             IndexOptions(IndexOption::Descending) | IndexOption::CaseInsensitive)}};
+             IndexOptions(IndexOption::Descending) | IndexOption::CaseInsensitive)},
+      // The billing information's totals by payment date, read from the index alone.
+      {index("iPago", "fechaP;idc;importe", {})}};
   return schema;
 }
 
 const TableSchema& tabonadosSchema() {
   static const TableSchema schema{
       QStringLiteral("tabonados"),
-      {autoInc("idta"), text("desc", 15), currency("cuota"), boolean("acceso"),
-       integer("faccesoAM"), integer("faccesoPM"), text("msg", 32)},
+      {autoInc(tabonados::kIdta), text(tabonados::kDesc, 15), currency(tabonados::kCuota),
+       boolean(tabonados::kAcceso), integer(tabonados::kFaccesoAM), integer(tabonados::kFaccesoPM),
+       text(tabonados::kMsg, 32)},
       {index("Primary", "idta", kPrimary)}};
   return schema;
 }
 
 const TableSchema& preciosSchema() {
   static const TableSchema schema{QStringLiteral("precios"),
-                                  {integer("Tiempo"), currency("Precio")},
+                                  {integer(precios::kTiempo), currency(precios::kPrecio)},
                                   {index("Primary", "Tiempo", kPrimary)}};
   return schema;
 }
@@ -114,11 +122,32 @@ const TableSchema& cierresSchema() {
   return schema;
 }
 
+const TableSchema& emisionesSchema() {
+  static const TableSchema schema{QStringLiteral("emisiones"),
+                                  {integer("anio"), integer("mes"), integer("ultimoAbonado"),
+                                   integer("ultimaFacturaPrevia"), boolean("terminada")},
+                                  {index("Primary", "anio;mes", kPrimary)}};
+  return schema;
+}
+
+namespace {
+
+void define(Table& table, const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
+  table.clearFieldDefs();
+  for (const FieldDef& field : fields) table.addFieldDef(field);
+  table.clearIndexDefs();
+  for (const IndexDef& index : indexes) table.addIndexDef(index);
+}
+
+}  // namespace
+
 void applyCreationRule(Table& table, const TableSchema& schema) {
   if (table.fileExists()) return;
-  table.clearFieldDefs();
-  for (const FieldDef& field : schema.fields) table.addFieldDef(field);
-  table.clearIndexDefs();
-  for (const IndexDef& index : schema.indexes) table.addIndexDef(index);
+  define(table, schema.fields, schema.indexes + schema.searchIndexes);
   table.createTable();
+}
+
+void addSearchIndexes(Table& table, const TableSchema& schema) {
+  define(table, schema.fields, schema.searchIndexes);
+  table.createMissingIndexes();
 }

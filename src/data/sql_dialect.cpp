@@ -63,7 +63,7 @@ QString SqlDialect::update(const QString& table, const QStringList& columns) con
   QStringList unchanged{rowId() + QStringLiteral(" = ?")};
   for (const QString& c : columns) {
     sets << quote(c) + QStringLiteral(" = ?");
-    unchanged << quote(c) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    unchanged << asRead(quote(c)) + QStringLiteral(" IS NOT DISTINCT FROM ?");
   }
   return QStringLiteral("UPDATE %1 SET %2").arg(quote(table), sets.join(QStringLiteral(", "))) +
          where(unchanged);
@@ -71,4 +71,13 @@ QString SqlDialect::update(const QString& table, const QStringList& columns) con
 
 QString SqlDialect::deleteRow(const QString& table) const {
   return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quote(table), rowId());
+}
+
+QStringList SqlDialect::createMissingIndexes(const QString& table, const QList<FieldDef>& fields,
+                                             const QList<IndexDef>& indexes) const {
+  const CreationPlan plan = planCreation(table, fields, indexes, reservedColumn());
+  QStringList statements;
+  for (const PlannedIndex& index : plan.indexes)
+    statements << createIndex(table, plan, index, QStringLiteral("IF NOT EXISTS "));
+  return statements;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/creation_plan.h"
 #include "data/fields.h"
 
 // The statement texts of one engine. The cursor builds its conditions and orders from the pieces
@@ -51,6 +52,9 @@ class SqlDialect {
   // the value bound for it last (as read): a row another program changed in one of them meanwhile
   // is left as it is, and the statement touches no row.
   virtual QString update(const QString& table, const QStringList& columns) const;
+  // A stored column as the desk reads it, to compare with a value read: where reading can change
+  // a value (text that is not UTF-8), the comparison sees the value as read.
+  virtual QString asRead(const QString& column) const { return column; }
   // The row whose row id is bound.
   virtual QString deleteRow(const QString& table) const;
 
@@ -59,7 +63,16 @@ class SqlDialect {
   // EngineError naming the table.
   virtual QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                                   const QList<IndexDef>& indexes) const = 0;
+  // The statements that add to an existing table of these fields those of these indexes it does
+  // not have yet, leaving the others as they are.
+  QStringList createMissingIndexes(const QString& table, const QList<FieldDef>& fields,
+                                   const QList<IndexDef>& indexes) const;
 
  protected:
+  // A column name the engine keeps for itself (empty: none).
+  virtual QString reservedColumn() const { return {}; }
+  // One planned index; condition goes between INDEX and the name ("IF NOT EXISTS ").
+  virtual QString createIndex(const QString& table, const CreationPlan& plan,
+                              const PlannedIndex& index, const QString& condition) const = 0;
   QString where(const QStringList& conditions) const;  // " WHERE a AND b", or nothing
 };

@@ -16,7 +16,6 @@
 #include "cash/journal.h"
 #include "data/schema.h"
 #include "data/table.h"
-#include "data/write_session.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/guarded_connect.h"
@@ -139,6 +138,10 @@ void TForm1::bindControls() {
                              {"telefono1", "telefono1", Qt::AlignLeft, 136, true},
                              {"telefono2", "telefono2", Qt::AlignLeft, 137, true}});
   m_ui->DBGrid1->setGridReadOnly(true);
+  // The locator's menu adds and deletes subscribers as the navigator's buttons do.
+  m_ui->DBGrid1->setRecordActions({[this] { m_ui->DBNavigator1->click(DBNavigator::Insert); },
+                                   [this] { m_ui->DBNavigator1->click(DBNavigator::Delete); },
+                                   {}});
 
   m_ui->DBGrid2->setDataSource(DsVehiculos);
   m_ui->DBGrid2->setColumns({{"matricula", "Matricula", Qt::AlignHCenter, 121, false},
@@ -157,6 +160,10 @@ void TForm1::bindControls() {
                              {"importe", "Importe", Qt::AlignHCenter, 101, true}});
   m_ui->DBGrid3->setGridReadOnly(true);
   m_ui->DBGrid3->setRowSelect(true);
+  // An invoice is added by renewal, deleted by "Eliminar" and paid by a double click.
+  m_ui->DBGrid3->setRecordActions({[this] { RenovarAbonoClick(); },
+                                   [this] { BitBtn1Click(); },
+                                   {{QStringLiteral("Pagar..."), [this] { DBGrid3DblClick(); }}}});
   m_ui->DBGrid3->horizontalHeader()->setFont(QFont(QStringLiteral("Arial"), 14));
 
   m_ui->Buscador->installEventFilter(this);
@@ -184,13 +191,13 @@ void TForm1::connectEvents() {
 }
 
 void TForm1::openTables() {
-  m_paymentSession = std::make_unique<WriteSession>(QList<Table*>{TbFacturas, TbDiario});
   for (Table* table : {TbTAbonados, TbAbonados, TbVehiculos, TbCards, TbFacturas}) table->open();
 }
 
 // A payment the desk could not finish before it was stopped is settled before the next one.
 void TForm1::openJournal() {
   completeInterruptedPayments(DeskName);
+  TbDiario->shareTransactionsWith(TbFacturas);  // one transaction with its invoice on a server
   TbDiario->open();
 }
 
@@ -411,7 +418,7 @@ void TForm1::DBGrid3DblClick() {
 void TForm1::payInvoice(Money amount) {
   const WritesOutcome paid = writeWholeOrNothing(
       invoicePaymentWrites(*TbFacturas, *TbDiario, DeskName, today(), timeOfDay(), amount),
-      *m_paymentSession);
+      {TbFacturas, TbDiario});
   if (!paid.whole()) throw EngineError(paid.failure, TbFacturas->tableName());
   // Read now: writing the subscriber re-reads the invoice list.
   const QDate paidUntil = dateField(*TbFacturas, "fechaS");
@@ -475,8 +482,8 @@ void TForm1::BitBtn3Click() {
 // --- Window events ---------------------------------------------------------------------------
 
 void TForm1::done(int result) {
-  FormClose();
-  QDialog::done(result);
+  // A write that the table refuses keeps the window open, with the refusal shown.
+  if (showingRefusal([this] { FormClose(); })) QDialog::done(result);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

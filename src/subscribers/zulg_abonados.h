@@ -19,7 +19,6 @@ class DBEdit;
 class QComboBox;
 class QTabWidget;
 class Table;
-class WriteSession;
 
 // The subscriber file: find a subscriber, edit the record, set status and period, renew, take
 // payments, and keep the vehicles and their cards. Built fresh at every opening; shown modally.
@@ -107,8 +106,6 @@ class TForm1 final : public QDialog {
   void forEachVehicleCard(const std::function<void(Table& card)>& update);
 
   std::unique_ptr<Ui::TForm1> m_ui;
-  // An invoice and its journal row: one server transaction on PostgreSQL.
-  std::unique_ptr<WriteSession> m_paymentSession;
   // While set, the status and period selectors are not refreshed from the record.
   bool m_noRefreshSelectors = false;
 };

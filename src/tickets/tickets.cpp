@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 
 #include "cardwriter/crd_ctrl.h"
 #include "platform/clipboard.h"
@@ -38,7 +37,9 @@ TfTickets::TfTickets(QWidget* owner)
   setOuterHeight(kCompactHeight);
 
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
-  m_chargeSession = std::make_unique<WriteSession>(QList<Table*>{&TbVentas, &TbDiario, &TbTickets});
+  // The charge's three tables are one transaction where they reach one PostgreSQL database.
+  TbDiario.shareTransactionsWith(&TbVentas);
+  TbTickets.shareTransactionsWith(&TbVentas);
   TbTickets.close();
   TbVentas.open();
   TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
@@ -190,8 +191,9 @@ bool TfTickets::chargeFoundTicket() {
   TicketCharge charge{currentAccessRecord(TbTickets), today(), timeOfDay(), 0};
   if (m_pricedRecord != charge.record.id) priceFoundTicket();
   charge.amount = amountOnDisplays();
-  const WritesOutcome outcome = writeWholeOrNothing(
-      chargeWrites(TbVentas, TbDiario, TbTickets, charge, m_desk), *m_chargeSession);
+  const WritesOutcome outcome =
+      writeWholeOrNothing(chargeWrites(TbVentas, TbDiario, TbTickets, charge, m_desk),
+                          {&TbVentas, &TbDiario, &TbTickets});
   if (!outcome.whole()) {
     showChargeFailure(outcome);
     return false;
@@ -266,11 +268,10 @@ int TfTickets::RadioGroup1ItemIndex() const {
   return m_ui->RadioGroup1Item1->isChecked() ? 1 : -1;
 }
 
-int TfTickets::outerHeight() const { return frameGeometry().height(); }
+int TfTickets::outerHeight() const { return m_outerHeight.get(); }
 
 void TfTickets::setOuterHeight(int height) {
-  m_requestedOuterHeight = height;
-  resize(width(), height - (frameGeometry().height() - this->height()));
+  m_outerHeight.set(height);
   showLowerRow();  // a window not shown yet gets its resize event only when shown
 }
 
@@ -287,10 +288,7 @@ void TfTickets::showLowerRow() {
   for (QWidget* control : lowerRow) control->setVisible(expanded);
 }
 
-// The height asked for before the window had its frame is applied again once it has one, and
-// once more for a window manager that adds the frame only after mapping the window.
 void TfTickets::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  setOuterHeight(m_requestedOuterHeight);
-  QTimer::singleShot(100, this, [this] { setOuterHeight(m_requestedOuterHeight); });
+  m_outerHeight.windowShown();
 }

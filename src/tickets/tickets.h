@@ -6,7 +6,7 @@
 
 #include "cash/journal.h"
 #include "data/table.h"
-#include "data/write_session.h"
+#include "platform/window_frame.h"
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
 
@@ -74,12 +74,10 @@ class TfTickets final : public QDialog {
   void showLowerRow();
 
   std::unique_ptr<Ui::TfTickets> m_ui;
-  // The charge's tables: one server transaction where they reach one PostgreSQL database.
-  std::unique_ptr<WriteSession> m_chargeSession;
   TicketPrinter m_printer;
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.
   std::optional<int> m_pricedRecord;
   QString m_desk;  // ZUL.INI's Puesto
-  int m_requestedOuterHeight = kCompactHeight;
+  OuterHeight m_outerHeight{this, kCompactHeight};
 };

@@ -19,11 +19,11 @@ tools=$(echo "$tmp"/packages/zul-tools_*.deb)
 
 # Metadata: the computed library dependencies beside the declared ones, ZUL.INI a conffile.
 depends=$(dpkg-deb --field "$desk" Depends)
-for needed in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libjpeg62-turbo libsqlite3-0 adduser; do
+for needed in libqt6widgets6 libqt6sql6-psql libjpeg62-turbo libsqlite3-0 adduser; do
   [[ $depends == *"$needed"* ]] || fail "zul does not depend on $needed: $depends"
 done
 tools_depends=$(dpkg-deb --field "$tools" Depends)
-[[ $tools_depends == *libstdc++6* && $tools_depends == *libqt6sql6-sqlite* &&
+[[ $tools_depends == *libstdc++6* && $tools_depends == *libsqlite3-0* &&
    $tools_depends == *libqt6sql6-psql* ]] ||
   fail "zul-tools depends on: $tools_depends"
 [ "$(dpkg-deb --info "$desk" conffiles)" = /etc/zul/ZUL.INI ] || fail "ZUL.INI is not the conffile"
