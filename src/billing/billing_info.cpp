@@ -8,15 +8,6 @@ namespace {
 
 constexpr int kAmountDecimals = 2;
 
-QString csvField(const QString& text, QChar separator) {
-  const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') ||
-                      text.contains(u'\r');
-  if (!quoted) return text;
-  QString escaped = text;
-  escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  return u'"' + escaped + u'"';
-}
-
 }  // namespace
 
 QString paymentFilter(const QDate& from, const QDate& to) {
@@ -31,21 +22,6 @@ QString occasionalPaymentFilter(const QDate& from, const QDate& to) {
 QString occasionalFilter() { return QStringLiteral("[idc] = '%1'").arg(kOccasionalIdc); }
 
 QString unpaidFilter() { return QStringLiteral("[pagado]=false"); }
-
-QChar csvSeparator(QChar decimalSeparator) {
-  return decimalSeparator == u',' ? QChar(u';') : QChar(u',');
-}
-
-QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator) {
-  const QChar separator = csvSeparator(decimalSeparator);
-  QString text;
-  for (const QStringList& record : records) {
-    QStringList fields;
-    for (const QString& field : record) fields << csvField(field, separator);
-    text += fields.join(separator) + QStringLiteral("\r\n");
-  }
-  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-}
 
 QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {
   const auto amount = [decimalSeparator](Money value) {
