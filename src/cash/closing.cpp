@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace ClosingField;
+using namespace cierres;
 
 Field field(Table& table, const char* name) { return table.fieldByName(QLatin1String(name)); }
 
@@ -34,9 +34,9 @@ JournalSpan journalAfter(const QString& desk, int from) {
   Table journal{QLatin1String(kJournalFile)};
   journal.onBeforeOpen = applyJournalCreationRule;
   journal.setIndexName(QStringLiteral("iPuesto"));
-  journal.setFilter(deskFilter(desk) +
-                    QStringLiteral(" AND [%1] > %2")
-                        .arg(QLatin1String(JournalField::kId), QString::number(from)));
+  journal.setFilter(
+      deskFilter(desk) +
+      QStringLiteral(" AND [%1] > %2").arg(QLatin1String(diario::kId), QString::number(from)));
   journal.setFiltered(true);
   journal.open();
   if (journal.isEmpty()) return {from, 0};
@@ -86,13 +86,12 @@ ClosingRecord openClosing(const QString& desk, QDate day, QTime time) {
 
   // Bounded above by the last row read: a payment stored from here on is the next closing's.
   GroupedQuery sums{QLatin1String(kJournalFile)};
-  sums.setFilter(deskFilter(desk) + QStringLiteral(" AND [%1] > %2 AND [%1] <= %3 AND [%4] = false")
-                                        .arg(QLatin1String(JournalField::kId),
-                                             QString::number(open.fromJournal),
-                                             QString::number(open.lastJournal),
-                                             QLatin1String(JournalField::kPending)));
-  sums.groupBy(QLatin1String(JournalField::kKind));
-  sums.addSum(QLatin1String(JournalField::kAmount));
+  sums.setFilter(deskFilter(desk) +
+                 QStringLiteral(" AND [%1] > %2 AND [%1] <= %3 AND [%4] = false")
+                     .arg(QLatin1String(diario::kId), QString::number(open.fromJournal),
+                          QString::number(open.lastJournal), QLatin1String(diario::kPending)));
+  sums.groupBy(QLatin1String(diario::kKind));
+  sums.addSum(QLatin1String(diario::kAmount));
   for (const GroupedQuery::Group& group : sums.groups()) {
     const bool invoice = group.key.toInt() == int(PaymentKind::Invoice);
     (invoice ? open.invoices : open.tickets) += int(group.count);

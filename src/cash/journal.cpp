@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace JournalField;
+using namespace diario;
 
 Field field(Table& table, const char* name) { return table.fieldByName(QLatin1String(name)); }
 
@@ -62,10 +62,9 @@ int saleOf(const JournalEntry& entry, Table& invoices, Table& journal) {
   invoices.setFilter(QStringLiteral("[idc] = -1 AND [fechaS] = '%1'").arg(filterDate(entry.day)));
   invoices.setFiltered(true);
   for (invoices.first(); !invoices.eof(); invoices.next()) {
-    const bool same =
-        invoices.fieldByName(QStringLiteral("importe")).asMoney() == entry.amount &&
-        dateTimeToTime(invoices.fieldByName(QStringLiteral("horaS")).asDateTime()) == entry.time;
-    const int id = invoices.fieldByName(QStringLiteral("id")).asInteger();
+    const bool same = field(invoices, facturas::kImporte).asMoney() == entry.amount &&
+                      dateTimeToTime(field(invoices, facturas::kHoraS).asDateTime()) == entry.time;
+    const int id = field(invoices, facturas::kId).asInteger();
     if (same && !journal.locate(QLatin1String(kInvoice), id)) return id;
   }
   return 0;
@@ -74,10 +73,10 @@ int saleOf(const JournalEntry& entry, Table& invoices, Table& journal) {
 // Whether the invoice of a pending row was paid by it: paid that day with that amount.
 bool invoicePaidBy(const JournalEntry& entry, Table& invoices) {
   invoices.setFiltered(false);
-  if (!invoices.locate(QStringLiteral("id"), entry.invoiceId)) return false;
-  return invoices.fieldByName(QStringLiteral("pagado")).asBoolean() &&
-         dateTimeToDate(invoices.fieldByName(QStringLiteral("fechaP")).asDateTime()) == entry.day &&
-         invoices.fieldByName(QStringLiteral("importe")).asMoney() == entry.amount;
+  if (!invoices.locate(QLatin1String(facturas::kId), entry.invoiceId)) return false;
+  return field(invoices, facturas::kPagado).asBoolean() &&
+         dateTimeToDate(field(invoices, facturas::kFechaP).asDateTime()) == entry.day &&
+         field(invoices, facturas::kImporte).asMoney() == entry.amount;
 }
 
 }  // namespace
@@ -114,21 +113,21 @@ QList<UndoableWrite> journalledPayment(Table& journal, const JournalEntry& entry
 
 QList<UndoableWrite> invoicePaymentWrites(Table& invoices, Table& journal, const QString& desk,
                                           QDate day, QTime time, Money amount) {
-  const int invoiceId = invoices.fieldByName(QStringLiteral("id")).asInteger();
-  const QVariant before[] = {invoices.fieldByName(QStringLiteral("importe")).value(),
-                             invoices.fieldByName(QStringLiteral("pagado")).value(),
-                             invoices.fieldByName(QStringLiteral("fechaP")).value()};
+  const int invoiceId = field(invoices, facturas::kId).asInteger();
+  const QVariant before[] = {field(invoices, facturas::kImporte).value(),
+                             field(invoices, facturas::kPagado).value(),
+                             field(invoices, facturas::kFechaP).value()};
   const auto store = [&invoices, invoiceId](const QVariant& importe, const QVariant& pagado,
                                             const QVariant& fechaP) {
-    if (!invoices.locate(QStringLiteral("id"), invoiceId))
+    if (!invoices.locate(QLatin1String(facturas::kId), invoiceId))
       throw EngineError(
           QStringLiteral("La factura %1 ya no existe.").arg(QString::number(invoiceId)),
           invoices.tableName());
     writeOrCancel(invoices, [&] {
       invoices.edit();
-      invoices.fieldByName(QStringLiteral("importe")).setValue(importe);
-      invoices.fieldByName(QStringLiteral("pagado")).setValue(pagado);
-      invoices.fieldByName(QStringLiteral("fechaP")).setValue(fechaP);
+      field(invoices, facturas::kImporte).setValue(importe);
+      field(invoices, facturas::kPagado).setValue(pagado);
+      field(invoices, facturas::kFechaP).setValue(fechaP);
       invoices.post();
     });
   };

@@ -99,7 +99,7 @@ const TableSchema& preciosSchema() {
 }
 
 const TableSchema& diarioSchema() {
-  using namespace JournalField;
+  using namespace diario;
   static const TableSchema schema{
       QStringLiteral("diario"),
       {autoInc(kId), text(kDesk, 10), date(kDay), time(kTime), integer(kKind), currency(kAmount),
@@ -110,7 +110,7 @@ const TableSchema& diarioSchema() {
 }
 
 const TableSchema& cierresSchema() {
-  using namespace ClosingField;
+  using namespace cierres;
   static const TableSchema schema{
       QStringLiteral("cierres"),
       {autoInc(kId), text(kDesk, 10), date(kFromDay), time(kFromTime), date(kToDay), time(kToTime),

@@ -96,7 +96,7 @@ const TableSchema& emisionesSchema();
 // spelled here once, for the schema and for the code that reads and writes them.
 
 // diario (datos/diario.db): one row per payment a desk takes, written whole with the payment.
-namespace JournalField {
+namespace diario {
 inline constexpr char kId[] = "id";
 inline constexpr char kDesk[] = "puesto";  // the desk that took it (ZUL.INI's Puesto)
 inline constexpr char kDay[] = "fecha";    // the moment of the payment
@@ -107,11 +107,11 @@ inline constexpr char kInvoice[] = "idFactura";  // the TbFacturas row: the sale
 // Written true before the payment's other rows and false once they are stored, so that a desk
 // stopped in between can tell at its next start what the payment left.
 inline constexpr char kPending[] = "pendiente";
-}  // namespace JournalField
+}  // namespace diario
 const TableSchema& diarioSchema();
 
 // cierres (datos/cierres.db): one row per cash closing of a desk.
-namespace ClosingField {
+namespace cierres {
 inline constexpr char kId[] = "id";
 inline constexpr char kDesk[] = "puesto";
 inline constexpr char kFromDay[] = "fechaDesde";  // the previous closing's moment, or the first
@@ -129,7 +129,7 @@ inline constexpr char kInvoicesTotal[] = "totalFacturas";
 inline constexpr char kExpected[] = "esperado";
 inline constexpr char kCounted[] = "contado";
 inline constexpr char kDifference[] = "diferencia";  // contado - esperado
-}  // namespace ClosingField
+}  // namespace cierres
 const TableSchema& cierresSchema();
 
 // The creation rule, run as a table's before-open hook: when the table's file does not exist,

@@ -14,6 +14,7 @@
 #include "tickets/pricing.h"
 #include "tickets/stay.h"
 #include "tickets/terminals.h"
+#include "tickets/zulg_cierre.h"
 #include "ui_tickets.h"
 
 namespace {
@@ -47,6 +48,7 @@ TfTickets::TfTickets(QWidget* owner)
   openJournal();
 
   listTerminals();
+  showCashClosingButton();
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
@@ -56,6 +58,21 @@ void TfTickets::openJournal() {
   completeInterruptedPayments(m_desk);
   TbDiario.onBeforeOpen = applyJournalCreationRule;
   TbDiario.open();
+}
+
+// Off by default: the desk then looks as it always did. On, the number field makes room for it.
+void TfTickets::showCashClosingButton() {
+  if (!ZulIni().cashClosingOn()) return;
+  m_ui->Edit1->resize(m_ui->BtnCierre->x() - m_ui->Edit1->x() - 4, m_ui->Edit1->height());
+  m_ui->BtnCierre->show();
+  connectGuarded(m_ui->BtnCierre, &QPushButton::clicked, this, [this] { BtnCierreClick(); });
+}
+
+void TfTickets::BtnCierreClick() { openCashClosing(); }
+
+void TfTickets::openCashClosing() {
+  TfCierre closing(this);
+  closing.exec();
 }
 
 void TfTickets::listTerminals() {

@@ -32,8 +32,9 @@ class TfTickets final : public QDialog {
   explicit TfTickets(QWidget* owner = nullptr);
   ~TfTickets() override;
 
-  void BitBtn1Click();  // issue when the number field is empty, otherwise search
-  void BitBtn2Click();  // "Cobrar"
+  void BitBtn1Click();    // issue when the number field is empty, otherwise search
+  void BitBtn2Click();    // "Cobrar"
+  void BtnCierreClick();  // "Cierre de caja", shown when ZUL.INI's CierreCaja is 1
   void ComboBox1Change();
   void Edit1KeyPress(QChar key);  // Enter searches as the button does; the key goes on
   void FormDestroy();
@@ -59,6 +60,8 @@ class TfTickets final : public QDialog {
   // Finds the ticket typed and shows it; false when the text is no ticket number.
   bool showTicket(const QString& text);
   void listTerminals();
+  void showCashClosingButton();
+  void openCashClosing();
   void openJournal();
   void chargeTicket();
   // Charges the found ticket whole or not at all; false, with the reason shown, when nothing

@@ -40,15 +40,14 @@ class JournalTest : public RulesTest {
   // A journal row as a stopped desk may leave it, or a whole one.
   int addEntry(const JournalEntry& entry) {
     journal.append();
-    journal.fieldByName(QLatin1String(JournalField::kDesk)).setAsString(entry.desk);
-    journal.fieldByName(QLatin1String(JournalField::kDay)).setAsDateTime(dateToDateTime(entry.day));
-    journal.fieldByName(QLatin1String(JournalField::kTime))
-        .setAsDateTime(timeToDateTime(entry.time));
-    journal.fieldByName(QLatin1String(JournalField::kKind)).setAsInteger(int(entry.kind));
-    journal.fieldByName(QLatin1String(JournalField::kAmount)).setAsMoney(entry.amount);
+    journal.fieldByName(QLatin1String(diario::kDesk)).setAsString(entry.desk);
+    journal.fieldByName(QLatin1String(diario::kDay)).setAsDateTime(dateToDateTime(entry.day));
+    journal.fieldByName(QLatin1String(diario::kTime)).setAsDateTime(timeToDateTime(entry.time));
+    journal.fieldByName(QLatin1String(diario::kKind)).setAsInteger(int(entry.kind));
+    journal.fieldByName(QLatin1String(diario::kAmount)).setAsMoney(entry.amount);
     if (entry.invoiceId > 0)
-      journal.fieldByName(QLatin1String(JournalField::kInvoice)).setAsInteger(entry.invoiceId);
-    journal.fieldByName(QLatin1String(JournalField::kPending)).setAsBoolean(entry.pending);
+      journal.fieldByName(QLatin1String(diario::kInvoice)).setAsInteger(entry.invoiceId);
+    journal.fieldByName(QLatin1String(diario::kPending)).setAsBoolean(entry.pending);
     journal.post();
     return journal.fieldByName(QStringLiteral("id")).asInteger();
   }
