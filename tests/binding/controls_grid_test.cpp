@@ -295,6 +295,26 @@ TEST_F(DBGridTest, ACellDroppedWithEscapeIsNotWrittenWhenTheRowIsLeftAtOnce) {
   EXPECT_EQ(warnings.seen().filter("closeEditor").join(u'\n').toStdString(), "");
 }
 
+// Escape on the grid drops the new row and what its open cell editor holds: the text goes
+// neither into the row the grid lands on nor anywhere else.
+TEST_F(DBGridTest, EscapeOnANewRowWithAnOpenEditorDropsBoth) {
+  auto table = tariff({{10, 1}, {20, 2}});
+  showGrid(table.get());
+  const ToolkitWarnings warnings;
+  QTest::keyClick(&grid(), Qt::Key_Insert);
+  const QModelIndex price = grid().model()->index(2, 1);
+  grid().setCurrentIndex(price);
+  grid().edit(price);
+  auto* editor = grid().viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "3");
+  QTest::keyClick(&grid(), Qt::Key_Escape);
+  EXPECT_EQ(table->state(), TableState::Browse);
+  QTest::keyClick(&grid(), Qt::Key_Up);
+  EXPECT_EQ(storedTariff(), "10|1\n20|2");
+  EXPECT_EQ(warnings.seen().filter("closeEditor").join(u'\n').toStdString(), "");
+}
+
 TEST_F(DBGridTest, DeleteAsksAndRemovesOnlyOnOk) {
   auto table = tariff({{10, 1}, {20, 2}, {30, 3}});
   showGrid(table.get());
