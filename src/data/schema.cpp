@@ -88,6 +88,14 @@ const TableSchema& preciosSchema() {
   return schema;
 }
 
+const TableSchema& emisionesSchema() {
+  static const TableSchema schema{QStringLiteral("emisiones"),
+                                  {integer("anio"), integer("mes"), integer("ultimoAbonado"),
+                                   integer("ultimaFacturaPrevia"), boolean("terminada")},
+                                  {index("Primary", "anio;mes", kPrimary)}};
+  return schema;
+}
+
 namespace {
 
 void define(Table& table, const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {

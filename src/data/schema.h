@@ -73,7 +73,7 @@ inline constexpr char kTiempo[] = "Tiempo";
 inline constexpr char kPrecio[] = "Precio";
 }  // namespace precios
 
-// The desk's six tables: fields and indexes in their fixed order.
+// The desk's tables: fields and indexes in their fixed order.
 struct TableSchema {
   QString name;  // "abonados"
   QList<FieldDef> fields;
@@ -89,6 +89,8 @@ const TableSchema& cardsSchema();
 const TableSchema& facturasSchema();  // TbFacturas
 const TableSchema& tabonadosSchema();
 const TableSchema& preciosSchema();
+// The monthly invoice emission's own record of its runs, one row per month.
+const TableSchema& emisionesSchema();
 
 // The creation rule, run as a table's before-open hook: when the table's file does not exist,
 // define the schema's fields and indexes on it and create the file, empty. An existing file is
