@@ -78,9 +78,14 @@ bool isInvoiceDue(DateTime latestEnd, const QDate& monthStart) {
   return latestEnd <= dateToDateTime(monthStart);
 }
 
-MonthlyInvoice monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
-                              const PeriodAmountTable& amounts) {
-  return {ida, false, monthStart, PeriodEnd(monthStart, fperiodo), PeriodAmount(amounts, fperiodo)};
+InvoiceRecord monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
+                             const PeriodAmountTable& amounts) {
+  InvoiceRecord invoice;
+  invoice.idc = ida;
+  invoice.fechaE = monthStart;
+  invoice.fechaS = PeriodEnd(monthStart, fperiodo);
+  invoice.importe = PeriodAmount(amounts, fperiodo);
+  return invoice;
 }
 
 EmissionRecord newEmissionRecord(const QDate& monthStart, int lastInvoiceId) {
@@ -109,23 +114,19 @@ int MonthlyEmission::subscriberCount() const { return TbAbonados.recordCount(); 
 
 // The fields the run reads and writes, looked up once for the whole run.
 struct MonthlyEmission::RunFields {
-  Field ida, estado, fperiodo;                     // of the subscriber
-  Field id, pagado, idc, fechaE, fechaS, importe;  // of the invoice
+  Field ida, estado, fperiodo;       // of the subscriber
+  Field id, pagado, fechaE, fechaS;  // of the subscriber's latest invoice
 };
 
 void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amounts,
                           const std::function<void(int done)>& onProgress) {
   EmissionRecord record = startOrContinue(monthStart);
   const int committedBefore = record.ultimoAbonado;
-  RunFields fields{TbAbonados.fieldByName(QStringLiteral("ida")),
-                   TbAbonados.fieldByName(QStringLiteral("estado")),
-                   TbAbonados.fieldByName(QStringLiteral("fperiodo")),
-                   TbFacturas.fieldByName(QStringLiteral("id")),
-                   TbFacturas.fieldByName(QStringLiteral("pagado")),
-                   TbFacturas.fieldByName(QStringLiteral("idc")),
-                   TbFacturas.fieldByName(QStringLiteral("fechaE")),
-                   TbFacturas.fieldByName(QStringLiteral("fechaS")),
-                   TbFacturas.fieldByName(QStringLiteral("importe"))};
+  RunFields fields{
+      TbAbonados.fieldByName(abonados::kIda),      TbAbonados.fieldByName(abonados::kEstado),
+      TbAbonados.fieldByName(abonados::kFperiodo), TbFacturas.fieldByName(facturas::kId),
+      TbFacturas.fieldByName(facturas::kPagado),   TbFacturas.fieldByName(facturas::kFechaE),
+      TbFacturas.fieldByName(facturas::kFechaS)};
   int done = 0;
   int inGroup = 0;
   int lastBilled = committedBefore;
@@ -174,19 +175,20 @@ int MonthlyEmission::lastInvoiceId() const {
   Table numbering(TbFacturas.fileName());
   numbering.open();
   numbering.last();
-  return numbering.isEmpty() ? 0 : numbering.fieldByName(QStringLiteral("id")).asInteger();
+  return numbering.isEmpty() ? 0 : numbering.fieldByName(facturas::kId).asInteger();
 }
 
 void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, const QDate& monthStart,
                            const PeriodAmountTable& amounts) {
   // Off after one subscriber and on for the next shows the same rows: the filter stays on and
   // only its text changes.
-  TbFacturas.setFilter(QStringLiteral("[idc] = '") + QString::number(fields.ida.asInteger()) +
-                       QStringLiteral("'"));
+  TbFacturas.setFilter(
+      QStringLiteral("[%1] = '%2'")
+          .arg(QLatin1String(facturas::kIdc), QString::number(fields.ida.asInteger())));
   TbFacturas.setFiltered(true);
   // The current invoice is now the subscriber's latest; an unpaid one anywhere suspends, unless
   // a stopped run of this month issued it.
-  if (TbFacturas.locate(QStringLiteral("pagado"), false)) {
+  if (TbFacturas.locate(facturas::kPagado, false)) {
     if (isIssuedByTheRun(record, fields.id.asInteger(), fields.fechaE.asDateTime())) return;
     TbAbonados.edit();
     fields.estado.setAsInteger(kBajaImpagado);
@@ -194,15 +196,8 @@ void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, cons
     return;
   }
   if (!isInvoiceDue(fields.fechaS.asDateTime(), monthStart)) return;
-  const MonthlyInvoice invoice =
-      monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(), monthStart, amounts);
-  TbFacturas.insert();
-  fields.idc.setAsInteger(invoice.idc);
-  fields.pagado.setAsBoolean(invoice.pagado);
-  fields.fechaE.setAsDateTime(dateToDateTime(invoice.fechaE));
-  fields.fechaS.setAsDateTime(dateToDateTime(invoice.fechaS));
-  fields.importe.setAsMoney(invoice.importe);
-  TbFacturas.post();
+  appendInvoice(TbFacturas, monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(),
+                                           monthStart, amounts));
 }
 
 void MonthlyEmission::startGroup() {
