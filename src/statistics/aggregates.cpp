@@ -5,7 +5,7 @@
 #include "data/grouped_query.h"
 #include "platform/regional.h"
 #include "subscribers/cardaccess.h"
-#include "tickets/accesslog.h"
+#include "data/installation.h"
 
 namespace {
 

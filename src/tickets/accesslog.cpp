@@ -1,7 +1,5 @@
 #include "tickets/accesslog.h"
 
-#include "config/zul_ini.h"
-#include "data/engine_servers.h"
 #include "data/table.h"
 
 AccessLogOperation::AccessLogOperation(Table& log) : m_log(log) { m_log.open(); }
@@ -59,9 +57,4 @@ void appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime
   sales.fieldByName(QStringLiteral("pagado")).setAsBoolean(true);
   sales.fieldByName(QStringLiteral("fechaP")).setAsDateTime(today);
   sales.post();
-}
-
-void configureInstallationEngines(const ZulIni& ini) {
-  configureEngineContexts(
-      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
 }

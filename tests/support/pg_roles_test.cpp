@@ -3,7 +3,7 @@
 // access log without deleting from it, and nothing of the desk's tables.
 #include <memory>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/schema.h"
