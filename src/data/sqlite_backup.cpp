@@ -52,6 +52,18 @@ void copyPages(sqlite3* source, sqlite3* target, const QString& from) {
   if (rc != SQLITE_DONE) fail(from, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
+// The copy as one file, without -wal and -shm beside it: a restore copies only the .db files, and
+// a read-only check of a copy in WAL mode would leave both behind. The desk puts a table back in
+// WAL mode when it opens it.
+void makeSingleFile(sqlite3* copy, const QString& from) {
+  char* error = nullptr;
+  if (sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &error) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(error);
+    sqlite3_free(error);
+    fail(from, message);
+  }
+}
+
 }  // namespace
 
 void backupTableFile(const QString& from, const QString& to) {
@@ -61,6 +73,7 @@ void backupTableFile(const QString& from, const QString& to) {
     const Handle source = openFile(from, SQLITE_OPEN_READONLY);
     const Handle target = openFile(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     copyPages(source.get(), target.get(), from);
+    makeSingleFile(target.get(), from);
   } catch (const EngineError&) {
     sqlitefiles::removeDatabaseFiles(to);
     throw;

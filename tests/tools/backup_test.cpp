@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "backup.h"
@@ -64,6 +65,12 @@ TEST_F(BackupTest, ABackupTakenWhileAWriterRunsRestoresWhole) {
   ASSERT_EQ(backup->exitCode(), 0) << output.toStdString();
   ASSERT_EQ(dayFolders().size(), 1) << dayFolders().join(' ').toStdString();
   const QString day = pathOf(QStringLiteral("copias/") + dayFolders().first());
+  // One file a table, nothing beside it: the -wal and -shm files are never part of a backup.
+  QStringList tableFiles;
+  for (const InstallationTable& table : installationTables())
+    tableFiles.append(QFileInfo(table.file()).fileName());
+  tableFiles.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(QDir(day).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), tableFiles);
 
   // The restore: the day's files into the datos/ of an installation, checked first.
   QDir().mkpath(pathOf(QStringLiteral("restaurada/datos")));
@@ -133,6 +140,8 @@ struct Expiry {
   int days;
   QStringList expired;
 };
+
+void PrintTo(const Expiry& expiry, std::ostream* os) { *os << expiry.label; }
 
 const QDate kToday(2027, 1, 14);
 
