@@ -1,26 +1,13 @@
 // The terminal address lists of ZUL.INI on arbitrary text. Every ';' ends one entry, which is
-// either kept or reported once; text after the last ';' changes nothing.
+// either kept or given back as written; text after the last ';' changes nothing; the message
+// names every entry given back.
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
-#include "platform/dialogs.h"
 #include "tickets/terminals.h"
 
 namespace {
-
-// Counts the boxes shown instead of showing them.
-class CountingResponder final : public Responder {
- public:
-  int messages = 0;
-  void message(const QString&, const QString&) override { ++messages; }
-  bool confirm(const QString&, const QString&) override { std::abort(); }
-  std::optional<QString> input(const QString&, const QString&, const QString&, bool) override {
-    std::abort();
-  }
-  void error(const QString&) override { std::abort(); }
-};
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -29,18 +16,17 @@ void require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto owned = std::make_unique<CountingResponder>();
-  CountingResponder* counter = owned.get();
-  installResponder(std::move(owned));
   const QString text =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
-  const QList<int> addresses = ParseAddressList(text);
-  const int messages = counter->messages;
-  require(addresses.size() + messages == text.count(u';'));
+  const AddressList list = ParseAddressList(text);
+  require(list.addresses.size() + list.badEntries.size() == text.count(u';'));
 
-  counter->messages = 0;
-  require(ParseAddressList(text + QStringLiteral("9x")) == addresses);
-  require(counter->messages == messages);
+  const AddressList longer = ParseAddressList(text + QStringLiteral("9x"));
+  require(longer.addresses == list.addresses && longer.badEntries == list.badEntries);
+
+  const QString message = badAddressesMessage(list.badEntries);
+  require(message.isEmpty() == list.badEntries.isEmpty());
+  require(!message.contains(QChar(0)));
   return 0;
 }

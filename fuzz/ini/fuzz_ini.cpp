@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ini.writerPort();
   ini.cardLayoutKeys();
   for (int port = -1; port <= 4; ++port) ini.serialDevice(port);
-  ini.entryTerminals();
-  ini.exitTerminals();
+  parseNumberList(ini.entryTerminalsText());
+  parseNumberList(ini.exitTerminalsText());
   ini.ticketTemplate("ticketE");
   ini.ticketTemplate("ticketS");
   parseNumberList(QString::fromLatin1(bytes));

@@ -9,6 +9,7 @@
 #include "config/zul_ini.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "platform/window_frame.h"
 #include "subscribers/cardaccess.h"
 #include "ui_zulg_gfact.h"
@@ -26,7 +27,7 @@ TgFact::TgFact(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TgFac
   useFixedDialogFrame(this);
   m_ui->Memo1->setPlainText(emissionCriteria().join(u'\n'));
   fillLists();
-  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TgFact::BitBtn1Click);
+  connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TgFact::BitBtn1Click);
 
   PeriodAmounts = ZulIni().periodAmounts();
   TbFacturas.setIndexName(QStringLiteral("iExpira"));

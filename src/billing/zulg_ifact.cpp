@@ -5,6 +5,7 @@
 #include "binding/dbgrid.h"
 #include "binding/record_editing.h"
 #include "platform/file_dialogs.h"
+#include "platform/guarded_connect.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
 #include "ui_zulg_ifact.h"
@@ -29,11 +30,9 @@ constexpr int kRowsPerRead = 500;
 TiFact::TiFact(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TiFact>()) {
   m_ui->setupUi(this);
   useFixedDialogFrame(this);
-  for (QDateEdit* picker : {m_ui->fdesde, m_ui->fhasta})
-    picker->setDisplayFormat(shortDateFormat());
   m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet2);
-  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TiFact::BitBtn1Click);
-  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TiFact::BitBtn2Click);
+  connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TiFact::BitBtn1Click);
+  connectGuarded(m_ui->BitBtn2, &QPushButton::clicked, this, &TiFact::BitBtn2Click);
 
   declarePendientes();
   TbPendientes.open();

@@ -8,6 +8,7 @@
 #include "binding/record_editing.h"
 #include "binding/view_actions.h"
 #include "data/table.h"
+#include "platform/guarded_connect.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ DBEdit::DBEdit(QWidget* parent)
             setText(field ? fieldDisplayText(field->type(), value) : QString());
           },
           [this](Field& field) { field.setAsString(text()); }) {
-  connect(this, &QLineEdit::textEdited, this, [this] { m_link.userChanged(); });
+  connectGuarded(this, &QLineEdit::textEdited, this, [this] { m_link.userChanged(); });
 }
 
 // --- DBCheckBox -------------------------------------------------------------------------------
@@ -114,7 +115,7 @@ DBCheckBox::DBCheckBox(QWidget* parent)
       m_link(
           this, [this](const Field*, const QVariant& value) { setChecked(value.toBool()); },
           [this](Field& field) { field.setAsBoolean(isChecked()); }) {
-  connect(this, &QCheckBox::clicked, this, [this] {
+  connectGuarded(this, &QCheckBox::clicked, this, [this] {
     if (isWritable()) m_link.userChanged();
   });
 }
@@ -140,7 +141,7 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent)
             else
               field.setValue(currentData());
           }) {
-  connect(this, &QComboBox::activated, this, [this] { m_link.userChanged(); });
+  connectGuarded(this, &QComboBox::activated, this, [this] { m_link.userChanged(); });
 }
 
 void DBLookupComboBox::setListSource(DataSource* listSource, const QString& keyField,

@@ -1,8 +1,10 @@
 #include "binding/dbgrid.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -13,6 +15,7 @@
 #include "binding/view_actions.h"
 #include "data/table.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 
 // Keeps track of the open cell editor, whose text the record takes when it is written.
 class DBGrid::Delegate final : public QStyledItemDelegate {
@@ -25,12 +28,10 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_grid->m_model) {
       const int size = m_grid->m_model->columnSize(index.column());
       if (size > 0) line->setMaxLength(size);
-      // Typing puts the record into edit at once, so that a window writing records in edit
-      // writes what is being typed; the cell's text counts as a change once it is written.
+      // Typing is a change of the record at once, so that a window writing records in edit, or
+      // leaving the record as it closes, writes what is being typed.
       Table* table = m_grid->m_model->table();
-      connect(line, &QLineEdit::textEdited, m_grid, [table] {
-        if (table->state() == TableState::Browse) table->edit();
-      });
+      connectGuarded(line, &QLineEdit::textEdited, m_grid, [table] { beginUserChange(*table); });
     }
     m_editor = editor;
     m_editorIndex = index;
@@ -101,7 +102,10 @@ void DBGrid::setDataSource(DataSource* source) {
     // The model follows the table first; the grid then follows the model.
     m_model = new TableModel(source->table(), this);
     m_model->setReadOnly(m_readOnly);
-    connect(m_model, &TableModel::editRefused, this, &showErrorBox);
+    connectGuarded(m_model, &TableModel::editRefused, this, [this](const QString& message) {
+      m_lastRefusal = message;
+      showErrorBox(message);
+    });
     Table* table = source->table();
     followView(table, this, &DBGrid::followTable);
     connect(source, &DataSource::updatingData, this, &DBGrid::commitOpenEditor);
@@ -152,6 +156,16 @@ void DBGrid::setRowSelect(bool rowSelect) {
 int DBGrid::selectedColumn() const {
   const QModelIndex current = currentIndex();
   return current.isValid() ? current.column() : -1;
+}
+
+bool DBGrid::leaveRecord() {
+  Table* table = m_model ? m_model->table() : nullptr;
+  if (!table || !table->isActive()) return true;
+  if (m_model->hasRefusedEdit()) {
+    showErrorBox(m_lastRefusal);
+    return false;
+  }
+  return writeModifiedRecordShowingRefusal(*table);
 }
 
 void DBGrid::followTable() {
@@ -213,9 +227,36 @@ void DBGrid::commitOpenEditor() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+Table* DBGrid::editableTable() const {
+  Table* table = m_model ? m_model->table() : nullptr;
+  return table && table->isActive() && !m_readOnly ? table : nullptr;
+}
+
+void DBGrid::insertRecord() {
+  if (Table* table = editableTable()) appendRow(*table);
+}
+
+void DBGrid::deleteRecord() {
+  if (Table* table = editableTable()) deleteWithConfirmation(*table);
+}
+
+void DBGrid::setRecordActions(const RecordActions& actions) { m_recordActions = actions; }
+
+std::unique_ptr<QMenu> DBGrid::contextMenu() {
+  const RecordActions actions = m_recordActions.value_or(
+      m_readOnly ? RecordActions{}
+                 : RecordActions{[this] { insertRecord(); }, [this] { deleteRecord(); }, {}});
+  if (actions.isEmpty()) return nullptr;
+  return recordMenu(this, m_model ? m_model->table() : nullptr, actions);
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
+  if (const std::unique_ptr<QMenu> menu = contextMenu()) menu->exec(event->globalPos());
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* event) {
   Table* table = m_model ? m_model->table() : nullptr;
-  const bool editable = table && table->isActive() && !m_readOnly;
+  const bool editable = editableTable() != nullptr;
   const int key = event->key();
   const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier));
   if (m_model && key == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
@@ -228,7 +269,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
   if (editable && plain) {
     const bool lastRow = currentIndex().row() == m_model->rowCount() - 1;
     if (key == Qt::Key_Insert) {
-      appendRow(*table);
+      insertRecord();
       return;
     }
     // On an empty view, moving down or typing starts the first row; the typed key edits it.
@@ -243,7 +284,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
       return;
     }
     if (key == Qt::Key_Delete) {
-      deleteWithConfirmation(*table);
+      deleteRecord();
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include "binding/datasource.h"
 #include "binding/record_editing.h"
 #include "data/table.h"
+#include "platform/guarded_connect.h"
 
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
@@ -23,7 +24,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
       button->setIcon(style()->standardIcon(icons[i]));
     else
       button->setText(i == Insert ? QStringLiteral("+") : QStringLiteral("−"));
-    connect(button, &QToolButton::clicked, this, [this, i] { click(Button(i)); });
+    connectGuarded(button, &QToolButton::clicked, this, [this, i] { click(Button(i)); });
     layout->addWidget(button);
     m_buttons[i] = button;
   }

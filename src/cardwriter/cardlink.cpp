@@ -1,6 +1,7 @@
 #include "cardwriter/cardlink.h"
 
-#include "platform/sound.h"
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -34,12 +35,29 @@ void CardWriterLink::ClosePort() {
   m_portOpen = false;
 }
 
+void CardWriterLink::prompt(const QString& soundFile) const {
+  if (m_prompt) m_prompt(soundFile);
+}
+
 QByteArray CardWriterLink::ReadReply(ReplyFrame frame) {
   if (!m_portOpen) return kErrNotOpen;
   ReplyReader reader(frame);
   for (;;) {
-    const std::optional<char> byte = m_port.readByte(m_readTimeoutMs);
+    const std::optional<char> byte = readByte();
     if (byte ? reader.take(*byte) : reader.miss()) return reader.result();
+  }
+}
+
+std::optional<char> CardWriterLink::readByte() {
+  if (!m_whileWaiting) return m_port.readByte(m_readTimeoutMs);
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + milliseconds(m_readTimeoutMs);
+  for (;;) {
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    const int slice = static_cast<int>(std::clamp<long long>(left, 0, kWaitSliceMs));
+    if (const std::optional<char> byte = m_port.readByte(slice)) return byte;
+    if (steady_clock::now() >= deadline) return std::nullopt;
+    m_whileWaiting();
   }
 }
 
@@ -56,7 +74,7 @@ QByteArray CardWriterLink::SendBytes(const QByteArray& bytes, bool withTerminato
 
 QByteArray CardWriterLink::ReadCard() {
   if (!accepted(SendCommand(kCmdRead))) return kErrNotAccepted;
-  playSound(QStringLiteral("snd/inserta_card_leer.wav"));
+  prompt(QStringLiteral("snd/inserta_card_leer.wav"));
   const QByteArray card = ReadReply(ReplyFrame::CardData);
   QByteArray result = card;
   if (carriesBlockCheck(card)) {
@@ -78,7 +96,7 @@ QByteArray CardWriterLink::WriteCard(const QByteArray& code) {
   // length plus three bytes.
   const QByteArray frame = kStx + checked + (bcc == 0 ? QByteArray() : QByteArray(1, bcc));
   if (!accepted(SendBytes(frame, bcc == 0))) return kErrNoDataReply;
-  playSound(QStringLiteral("snd/inserta_card_grabar.wav"));
+  prompt(QStringLiteral("snd/inserta_card_grabar.wav"));
   const QByteArray outcome = ReadReply();
   const QByteArray result = outcome == kEotCr ? outcome : "Error: " + outcome + "\n";
   SendCommand(kAckCr);  // a write closes with ACK CR

@@ -1,31 +1,49 @@
 #include "cardwriter/crd_ctrl.h"
 
 #include <QResizeEvent>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QStyle>
+#include <optional>
 #include <stdexcept>
 
+#include "binding/view_actions.h"
 #include "cardwriter/cardcode.h"
-#include "platform/dialogs.h"
-#include "platform/sound.h"
 #include "config/zul_ini.h"
+#include "platform/busy_wait.h"
+#include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
+#include "platform/sound.h"
 #include "ui_crd_ctrl.h"
 
 namespace {
 
 const char* const kPortNotOpen = "El Puerto no pudo ser ABIERTO";
 const char* const kInitFailed = "Error inicializando el GRABADOR";
+const char* const kCorrect = "La tarjeta pasada, es correcta";
+const char* const kNoMatch = "La tarjeta pasada, no se corresponde";
+
+// The device under the port's text, as the user's installer will look for it.
+QString portNotOpenText(const QString& device, int portIndex) {
+  const QString tried =
+      device.isEmpty()
+          ? QStringLiteral("PuertoEscritor=%1 no nombra ningún puerto (de 0 a 3)").arg(portIndex)
+          : device;
+  return QString::fromLatin1(kPortNotOpen) + u'\n' + tried;
+}
 
 }  // namespace
 
 TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
-    : QDialog(owner), m_ui(std::make_unique<Ui::TCardCtrl>()), m_link(readTimeoutMs) {
+    : QDialog(owner), m_ui(std::make_unique<Ui::TCardCtrl>()), m_link(readTimeoutMs, &playSound) {
   m_ui->setupUi(this);
   m_ui->GrabaTarjera->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   m_ui->VerificarTarjeta->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  connect(m_ui->GrabaTarjera, &QToolButton::clicked, this, [this] { GrabaTarjeraClick(); });
-  connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(m_ui->VerificarTarjeta, &QToolButton::clicked, this, [this] { VerificarTarjetaClick(); });
+  connectGuarded(m_ui->GrabaTarjera, &QToolButton::clicked, this, [this] { GrabaTarjeraClick(); });
+  connectGuarded(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connectGuarded(m_ui->VerificarTarjeta, &QToolButton::clicked, this,
+                 [this] { VerificarTarjetaClick(); });
 
   TbCards.open();  // never created here: the subscriber file creates it
   const struct {
@@ -48,10 +66,11 @@ TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
   setFormHeight(kHeight);
   const ZulIni ini;
   PortIndex = ini.writerPort();
-  m_link.OpenPort(ini.serialDevice(PortIndex));  // the window looks at PortOpen only
+  m_device = ini.serialDevice(PortIndex);
+  m_link.OpenPort(m_device);  // the window looks at PortOpen only
+  m_link.setWhileWaiting(&BusyWait::keepPainting);
 }
 
-// A pending edit (the "acceso" box) is dropped with the table.
 TCardCtrl::~TCardCtrl() { TbCards.close(); }
 
 int TCardCtrl::LocateOrCreateCard(int cardId, int ownerId) {
@@ -76,7 +95,8 @@ QByteArray TCardCtrl::BuildCardCode() { return ::BuildCardCode(cardNumber()); }
 
 bool TCardCtrl::readyForCard() {
   if (!PortOpen()) {
-    showMessage(QString::fromLatin1(kPortNotOpen));
+    showOutcome(QString::fromLatin1(kPortNotOpen), Outcome::Bad);
+    showMessage(portNotOpenText(m_device, PortIndex));
     return false;
   }
   if (!cardNumberFits(cardNumber())) {
@@ -87,13 +107,23 @@ bool TCardCtrl::readyForCard() {
 }
 
 void TCardCtrl::GrabaTarjeraClick() {
+  if (m_waiting) return;
   WriteOk = false;
   if (!readyForCard()) return;
-  if (m_link.SendCommand(kCmdInit).startsWith('E')) {
+  const QByteArray code = BuildCardCode();
+  std::optional<QByteArray> written;  // none: the writer did not initialise
+  waitForWriter([&] {
+    if (!m_link.SendCommand(kCmdInit).startsWith('E')) written = m_link.WriteCard(code);
+  });
+  if (!written) {
+    showOutcome(QString::fromLatin1(kInitFailed), Outcome::Bad);
     showMessage(QString::fromLatin1(kInitFailed));
     return;
   }
-  WriteOk = !IsLinkError(m_link.WriteCard(BuildCardCode()));
+  WriteOk = !IsLinkError(*written);
+  showOutcome(WriteOk ? QStringLiteral("Tarjeta grabada")
+                      : QStringLiteral("Tarjeta no grabada: ") + linkFailureReason(*written),
+              WriteOk ? Outcome::Good : Outcome::Bad);
 }
 
 void TCardCtrl::BitBtn2Click() {
@@ -116,23 +146,53 @@ void TCardCtrl::BitBtn2Click() {
 }
 
 void TCardCtrl::VerificarTarjetaClick() {
-  if (!readyForCard()) return;
-  const QByteArray init = m_link.SendCommand(kCmdInit);
-  if (init.startsWith('E')) {
+  if (m_waiting || !readyForCard()) return;
+  const QByteArray expected = BuildCardCode();
+  QByteArray init;
+  std::optional<QByteArray> card;  // none: the writer did not initialise
+  waitForWriter([&] {
+    init = m_link.SendCommand(kCmdInit);
+    if (!init.startsWith('E')) card = m_link.ReadCard();
+  });
+  if (!card) {
+    showOutcome(QString::fromLatin1(kInitFailed), Outcome::Bad);
     showMessage(QString::fromLatin1(init) + QString::fromLatin1(kInitFailed));
     return;
   }
-  const QByteArray expected = BuildCardCode();
-  QByteArray read = m_link.ReadCard().mid(1);
+  QByteArray read = card->mid(1);
   const qsizetype etx = read.indexOf(kEtx);
   if (etx >= 0) read.truncate(etx);
-  if (read == expected) {
-    playSound(QStringLiteral("snd/card_verify_ok.wav"));
-    showMessage(QStringLiteral("La tarjeta pasada, es correcta"));
-  } else {
-    playSound(QStringLiteral("snd/card_verify_error.wav"));
-    showMessage(QStringLiteral("La tarjeta pasada, no se corresponde"));
-  }
+  const bool same = read == expected;
+  playSound(same ? QStringLiteral("snd/card_verify_ok.wav")
+                 : QStringLiteral("snd/card_verify_error.wav"));
+  const QString verdict = QString::fromLatin1(same ? kCorrect : kNoMatch);
+  showOutcome(verdict, same ? Outcome::Good : Outcome::Bad);
+  showMessage(verdict);
+}
+
+void TCardCtrl::waitForWriter(const std::function<void()>& exchange) {
+  m_waiting = true;
+  const auto over = qScopeGuard([this] {
+    m_waiting = false;
+    for (QWidget* button : {m_ui->GrabaTarjera, m_ui->BitBtn2, m_ui->VerificarTarjeta})
+      button->setEnabled(true);
+  });
+  for (QWidget* button : {m_ui->GrabaTarjera, m_ui->BitBtn2, m_ui->VerificarTarjeta})
+    button->setEnabled(false);
+  showOutcome(QStringLiteral("Esperando al grabador…"), Outcome::Waiting);
+  const BusyWait busy;
+  BusyWait::keepPainting();  // the wait shows before the first reply is awaited
+  exchange();
+}
+
+void TCardCtrl::showOutcome(const QString& text, Outcome outcome) {
+  QPalette colours = m_ui->StatusBar1->palette();
+  colours.setColor(QPalette::WindowText, outcome == Outcome::Good ? QColor(0, 110, 0)
+                                         : outcome == Outcome::Bad
+                                             ? QColor(170, 0, 0)
+                                             : palette().color(QPalette::WindowText));
+  m_ui->StatusBar1->setPalette(colours);
+  m_ui->StatusBar1->showMessage(text);
 }
 
 void TCardCtrl::FormClose() {
@@ -140,6 +200,7 @@ void TCardCtrl::FormClose() {
 }
 
 void TCardCtrl::done(int result) {
+  if (m_waiting || !writeModifiedRecordShowingRefusal(TbCards)) return;
   FormClose();
   QDialog::done(result);
 }

@@ -100,10 +100,11 @@ NumberList parseNumberList(const QString& text) {
   NumberList list;
   qsizetype start = 0;
   for (qsizetype end = text.indexOf(u';'); end >= 0; end = text.indexOf(u';', start)) {
-    if (const auto value = wholeNumber(QStringView(text).sliced(start, end - start))) {
+    const QStringView entry = QStringView(text).sliced(start, end - start);
+    if (const auto value = wholeNumber(entry)) {
       list.values.append(*value);
     } else {
-      ++list.rejected;
+      list.rejected.append(entry.toString());
     }
     start = end + 1;
   }
@@ -195,10 +196,6 @@ QString ZulIni::tablesServer() const { return profile().text(kTerminals, "Servid
 QString ZulIni::accessLogServer() const {
   return profile().text(kTerminals, "ServidorAccesos", {});
 }
-
-QList<int> ZulIni::entryTerminals() const { return parseNumberList(entryTerminalsText()).values; }
-
-QList<int> ZulIni::exitTerminals() const { return parseNumberList(exitTerminalsText()).values; }
 
 QList<QByteArray> ZulIni::ticketTemplate(const QString& section) const {
   const Profile ini = profile();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -33,10 +34,10 @@ struct CardLayoutKeys {
 };
 
 // A list-of-numbers value: whole numbers, each ended by ';'. Entries that are not whole numbers
-// are left out and counted; text after the last ';' is not an entry.
+// are left out and kept as written, in order; text after the last ';' is not an entry.
 struct NumberList {
   QList<int> values;
-  int rejected = 0;
+  QStringList rejected;
 };
 NumberList parseNumberList(const QString& text);
 
@@ -69,10 +70,9 @@ class ZulIni final {
   QString serialDevice(int portIndex) const;  // DispositivoCOM(n+1), /dev/ttyS(n); "" outside 0..3
   CardLayoutKeys cardLayoutKeys() const;
   // ZUL_c
-  QList<int> entryTerminals() const;   // IDsVumoE, "1;"
-  QList<int> exitTerminals() const;    // IDsVumoS, "2;"
-  QString entryTerminalsText() const;  // the values as written, for a reader that reports
-  QString exitTerminalsText() const;   // each entry it rejects
+  // The terminal lists as written, "1;" and "2;" when absent; the ticket desk reads them.
+  QString entryTerminalsText() const;  // IDsVumoE
+  QString exitTerminalsText() const;   // IDsVumoS
   QString printerDevice() const;       // DispositivoLPT1, /dev/lp0; the device behind "LPT1"
   QString printerCodePage() const;     // PaginaCodigosLPT1, "Windows-1252"; as written
   // The PostgreSQL server of each engine context: a libpq connection string or service without

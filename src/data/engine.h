@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <memory>
 
@@ -15,28 +15,38 @@
 // location ("datos/abonados.db") and its table name ("abonados"); each engine maps that to its
 // own storage. Every failure is an EngineError with a Spanish message naming the table.
 
+// A statement prepared once on its connection and kept there for reuse; it is run, stepped and
+// read only through the connection that made it.
+class EngineStatement {
+ public:
+  virtual ~EngineStatement() = default;
+};
+
 // One cursor's connection to one table of an engine.
 class EngineConnection {
  public:
   virtual ~EngineConnection() = default;
 
   // A statement prepared once and kept for reuse.
-  virtual QSqlQuery& statement(const QString& sql) = 0;
+  virtual EngineStatement& statement(const QString& sql) = 0;
   // Binds the values in placeholder order and runs the statement.
-  virtual void run(QSqlQuery& query, const QVariantList& values = {}) = 0;
-  // The next row of a running statement; false at the end. A failure while stepping throws.
-  virtual bool fetch(QSqlQuery& query) = 0;
+  virtual void run(EngineStatement& statement, const QVariantList& values = {}) = 0;
+  // The next row of a running statement; false at the end, where the statement is finished. A
+  // failure while stepping throws.
+  virtual bool fetch(EngineStatement& statement) = 0;
+  // Ends a running statement before its last row, letting go of what it holds.
+  virtual void finish(EngineStatement& statement) = 0;
   // Runs a statement that returns nothing.
   virtual void execute(const QString& sql, const QVariantList& values = {}) = 0;
   // The first column of a statement's one row as a number; 0 without a row.
   qint64 number(const QString& sql, const QVariantList& values = {});
   // A column of the current row of a running statement, in the stored form the table layer reads
-  // (docs/storage-format.md): integers as qint64, dates and times as their text.
-  virtual QVariant value(const QSqlQuery& query, int column) const { return query.value(column); }
+  // (docs/storage-format.md): integers as qint64, dates and times as their text, empty as null.
+  virtual QVariant value(const EngineStatement& statement, int column) const = 0;
   // The row id of the row an insert just run stored.
-  virtual qint64 insertedRowId(QSqlQuery& query) = 0;
+  virtual qint64 insertedRowId(EngineStatement& statement) = 0;
   // The rows a change just run touched.
-  virtual int rowsAffected(QSqlQuery& query) = 0;
+  virtual int rowsAffected(EngineStatement& statement) = 0;
 
   // A transaction that takes the write lock at once, so that waiting for others comes first.
   virtual void begin() = 0;
@@ -73,8 +83,30 @@ class Engine {
 
 // Engine contexts: "" (the desk's own tables) and the others a table names ("AccesosZUL"). A
 // context without an engine of its own uses the engine of "", which is SQLite until another is
-// registered.
+// registered. Tables opened after a registration use its engine.
 std::shared_ptr<Engine> engineFor(const QString& context);
-// Registers the engine for a context (null: the context goes back to the engine of ""). Tables
-// opened afterwards use it.
+
+// Registers the engine for a context for the rest of the program, as its start-up does.
 void registerEngine(const QString& context, std::shared_ptr<Engine> engine);
+
+// The engine of a context while this owner lives: when it ends, the context has the engine it
+// had before again, whatever other registrations began or ended meanwhile.
+class EngineRegistration final {
+ public:
+  EngineRegistration(const QString& context, std::shared_ptr<Engine> engine);
+  ~EngineRegistration();
+  EngineRegistration(EngineRegistration&& other) noexcept;
+  EngineRegistration& operator=(EngineRegistration&& other) noexcept;
+  EngineRegistration(const EngineRegistration&) = delete;
+  EngineRegistration& operator=(const EngineRegistration&) = delete;
+
+ private:
+  void end();
+
+  QString m_context;
+  quint64 m_id = 0;  // 0: ended, or moved from
+};
+
+// Ends every registration: each context is back on SQLite, as when the program starts. An owner
+// whose registration was ended so does nothing more.
+void resetEngines();

@@ -1,6 +1,5 @@
 #include "data/grouped_query.h"
 
-#include <QSqlQuery>
 #include <optional>
 
 #include "data/engine.h"
@@ -88,9 +87,9 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
   if (!m_groupField.isEmpty()) {
     key = columns.require(m_groupField);
     if (m_byHour && key->type != FieldType::Time)
-      throw EngineError(QStringLiteral("El campo %1 de la tabla %2 no es una hora.")
-                            .arg(key->name, table),
-                        table, key->name);
+      throw EngineError(
+          QStringLiteral("El campo %1 de la tabla %2 no es una hora.").arg(key->name, table), table,
+          key->name);
     select << (m_byHour ? sql.hourOf(key->sql) : key->sql);
   }
   select << QStringLiteral("COUNT(*)");
@@ -119,7 +118,7 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
         QStringLiteral(" GROUP BY 1 ORDER BY ") + sql.orderTerm(QStringLiteral("1"), false);
 
   // 3. Each row read as the fields read their values.
-  QSqlQuery& query = connection->statement(statement);
+  EngineStatement& query = connection->statement(statement);
   connection->run(query, values);
   QList<Group> groups;
   const int first = key ? 1 : 0;
@@ -130,9 +129,9 @@ QList<GroupedQuery::Group> GroupedQuery::groups() const {
       group.key = m_byHour ? QVariant(stored.toInt())
                            : fieldcodec::toValue({table, key->name, key->type, key->size}, stored);
     }
-    group.count = query.value(first).toLongLong();
+    group.count = connection->value(query, first).toLongLong();
     for (int i = 0; i < m_sums.size(); ++i)
-      group.sums << query.value(first + 1 + i).toLongLong();
+      group.sums << connection->value(query, first + 1 + i).toLongLong();
     groups << group;
   }
   return groups;

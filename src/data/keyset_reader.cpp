@@ -39,13 +39,13 @@ const SqlCondition& KeysetReader::viewCondition() {
   return m_view;
 }
 
-QVector<Row> KeysetReader::select(QSqlQuery& query, const QVariantList& values) {
+QVector<Row> KeysetReader::select(EngineStatement& query, const QVariantList& values) {
   m_db->run(query, values);
   const int columns = m_statements().columnCount();
   QVector<Row> rows;
   while (m_db->fetch(query)) {
     Row row;
-    row.rowId = query.value(0).toLongLong();
+    row.rowId = m_db->value(query, 0).toLongLong();
     row.values.resize(columns);
     for (int i = 0; i < columns; ++i) {
       const QVariant value = m_db->value(query, i + 1);
@@ -108,7 +108,7 @@ QVector<Row> KeysetReader::rowsFrom(const Key& key, bool backward, bool inclusiv
 
 QVector<Row> KeysetReader::rowsFromEnd(bool backward, int offset, int take) {
   const SqlCondition& view = viewCondition();
-  QSqlQuery*& statement = m_ends[backward];
+  EngineStatement*& statement = m_ends[backward];
   if (!statement) {
     const KeysetStatements text = m_statements();
     statement = &m_db->statement(text.select({view.sql}, text.orderBy(0, backward), true));
@@ -196,10 +196,10 @@ int KeysetReader::countAfter(const Key& key, int limit) {
 int KeysetReader::countBefore(const Key& key) {
   int before = 0;
   for (const Arm& arm : arms(key, true, false)) {
-    QSqlQuery& query = *arm.count;
+    EngineStatement& query = *arm.count;
     m_db->run(query, armValues(arm, key));
-    if (m_db->fetch(query)) before += query.value(0).toInt();
-    query.finish();
+    if (m_db->fetch(query)) before += m_db->value(query, 0).toInt();
+    m_db->finish(query);
   }
   return before;
 }

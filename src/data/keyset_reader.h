@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlQuery>
 #include <array>
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 #include "values/money.h"
 
 class EngineConnection;
+class EngineStatement;
 
 // Reads a cursor's view by keyset: the rows past a key through one index range per arm, rows
 // from either end, counts and sums, each statement prepared once per view. Never a whole table.
@@ -52,13 +52,14 @@ class KeysetReader final {
 
  private:
   struct Arm : KeysetArm {
-    QSqlQuery* select = nullptr;  // the arm's rows, with the view's condition and values first
-    QSqlQuery* count = nullptr;
+    EngineStatement* select =
+        nullptr;  // the arm's rows, with the view's condition and values first
+    EngineStatement* count = nullptr;
   };
   const QVector<Arm>& arms(const Key& key, bool backward, bool inclusive);
   QVariantList armValues(const Arm& arm, const Key& key);
   int countUpTo(const QString& condition, QVariantList values, int limit);
-  QVector<Row> select(QSqlQuery& query, const QVariantList& values);
+  QVector<Row> select(EngineStatement& query, const QVariantList& values);
 
   std::function<KeysetStatements()> m_statements;
   std::function<SqlCondition()> m_computeView;
@@ -66,7 +67,7 @@ class KeysetReader final {
   SqlCondition m_view;
   bool m_viewDirty = true;
   QHash<quint64, QVector<Arm>> m_arms;  // by direction, inclusion and empty key values
-  QHash<int, QSqlQuery*> m_matches;
-  std::array<QSqlQuery*, 2> m_ends{};  // rows from the view's start, from its end
-  QSqlQuery* m_rowId = nullptr;
+  QHash<int, EngineStatement*> m_matches;
+  std::array<EngineStatement*, 2> m_ends{};  // rows from the view's start, from its end
+  EngineStatement* m_rowId = nullptr;
 };

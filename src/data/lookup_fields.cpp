@@ -65,12 +65,13 @@ QString LookupMatches::text(EngineConnection& db, const SqlDialect& sql, const S
   const QVariant value =
       fieldcodec::fromVariant(fieldcodec::comparable({tableName, key.name, key.type}), keyValue);
   if (value.isNull()) return {};
-  QSqlQuery& query = *found->query;
+  EngineStatement& query = *found->query;
   db.run(query, {value, 1});
   QString text;
   if (db.fetch(query)) {
-    text = fieldcodec::toText({tableName, result.name, result.type, result.size}, db.value(query, 0));
-    query.finish();
+    text =
+        fieldcodec::toText({tableName, result.name, result.type, result.size}, db.value(query, 0));
+    db.finish(query);
   }
   return text;
 }

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -12,6 +11,7 @@
 #include "data/table.h"
 
 class EngineConnection;
+class EngineStatement;
 class SqlDialect;
 
 // A table's read-only lookup fields: each shows the result field of the lookup table's row whose
@@ -59,7 +59,7 @@ class LookupMatches final {
 
  private:
   struct Statement {
-    QSqlQuery* query = nullptr;
+    EngineStatement* query = nullptr;
     int key = -1;
     int result = -1;
   };

@@ -113,7 +113,8 @@ PostgresConnection::PostgresConnection(const QString& connection, const QString&
 
 PostgresConnection::~PostgresConnection() = default;
 
-void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
+void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
+  QSqlQuery& query = queryOf(statement);
   QSqlError error = bindAndRun(query, values);
   for (int attempt = 1;
        error.isValid() && isRetryable(error) && !m_inTransaction && attempt <= kRetries;
@@ -124,8 +125,8 @@ void PostgresConnection::run(QSqlQuery& query, const QVariantList& values) {
   if (error.isValid()) fail(error);
 }
 
-QVariant PostgresConnection::value(const QSqlQuery& query, int column) const {
-  const QVariant v = query.value(column);
+QVariant PostgresConnection::value(const EngineStatement& statement, int column) const {
+  const QVariant v = queryOf(statement).value(column);
   if (v.isNull()) return {};
   switch (v.typeId()) {
     case QMetaType::QDate:
@@ -148,13 +149,13 @@ void PostgresConnection::execute(const QString& sql, const QVariantList& values)
     if (!query.exec(sql)) fail(query);
     return;
   }
-  QSqlQuery& query = statement(sql);
+  EngineStatement& query = statement(sql);
   run(query, values);
-  query.finish();
+  finish(query);
 }
 
-qint64 PostgresConnection::insertedRowId(QSqlQuery& query) {
-  return fetch(query) ? query.value(0).toLongLong() : 0;
+qint64 PostgresConnection::insertedRowId(EngineStatement& statement) {
+  return fetch(statement) ? queryOf(statement).value(0).toLongLong() : 0;
 }
 
 void PostgresConnection::begin() {
@@ -177,7 +178,7 @@ void PostgresConnection::rollback() const {
 // Kept here: the driver may still be reading a result, when libpq's own status says "busy".
 bool PostgresConnection::inTransaction() const { return m_inTransaction; }
 
-QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& values) {
+QtSqlStatement& PostgresConnection::once(const QString& sql, const QVariantList& values) {
   QString text;
   qsizetype next = 0;
   for (const QChar c : sql) {
@@ -190,9 +191,9 @@ QSqlQuery& PostgresConnection::once(const QString& sql, const QVariantList& valu
     field.setValue(value);
     text += m_db.driver()->formatValue(field);
   }
-  m_once = std::make_unique<QSqlQuery>(m_db);
-  m_once->setForwardOnly(true);
-  if (!m_once->exec(text)) fail(*m_once);
+  m_once = std::make_unique<QtSqlStatement>(m_db);
+  m_once->query.setForwardOnly(true);
+  if (!m_once->query.exec(text)) fail(m_once->query);
   return *m_once;
 }
 

@@ -20,10 +20,10 @@ class PostgresConnection final : public QtSqlConnection {
 
   // Outside a transaction a serialization failure or a deadlock runs the statement again a few
   // times before it is reported.
-  void run(QSqlQuery& query, const QVariantList& values = {}) override;
-  QVariant value(const QSqlQuery& query, int column) const override;
+  void run(EngineStatement& statement, const QVariantList& values = {}) override;
+  QVariant value(const EngineStatement& statement, int column) const override;
   void execute(const QString& sql, const QVariantList& values = {}) override;
-  qint64 insertedRowId(QSqlQuery& query) override;
+  qint64 insertedRowId(EngineStatement& statement) override;
   // Read committed: another desk's commits are seen statement by statement; a failed statement
   // rolls the whole transaction back (the server cannot go on with it), and says so.
   void begin() override;
@@ -46,7 +46,7 @@ class PostgresConnection final : public QtSqlConnection {
   // A statement of the schema's reading, run once with its values written in as the driver
   // quotes them: preparing it on the server, and letting it go after, would cost two round trips
   // more. The query stays valid until the next call.
-  QSqlQuery& once(const QString& sql, const QVariantList& values);
+  QtSqlStatement& once(const QString& sql, const QVariantList& values);
   void rollback() const;
   using QtSqlConnection::fail;
   [[noreturn]] void fail(const QSqlError& error) const override;
@@ -58,7 +58,7 @@ class PostgresConnection final : public QtSqlConnection {
   bool m_announced =
       false;               // the table's trigger announces its commits, and this connection listens
   QString m_announcement;  // its channel, "zul.<schema>.<table>"
-  std::unique_ptr<QSqlQuery> m_once;
+  std::unique_ptr<QtSqlStatement> m_once;
   qint64 m_version = 0;
   mutable bool m_inTransaction = false;
 };

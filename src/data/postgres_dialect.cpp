@@ -83,7 +83,7 @@ QString PostgresDialect::indexName(const QString& table, const QString& index) {
 
 QStringList PostgresDialect::createTable(const QString& table, const QList<FieldDef>& fields,
                                          const QList<IndexDef>& indexes) const {
-  const CreationPlan plan = planCreation(table, fields, indexes, rowId());
+  const CreationPlan plan = planCreation(table, fields, indexes, reservedColumn());
   const bool autoInc = plan.autoIncField >= 0;
   QStringList columns{
       QStringLiteral("%1 %2 GENERATED ALWAYS AS IDENTITY")
@@ -102,24 +102,26 @@ QStringList PostgresDialect::createTable(const QString& table, const QList<Field
   };
   uniqueIndex(rowId(), rowId());
   if (autoInc) uniqueIndex(QStringLiteral("Primary"), plan.fields[plan.autoIncField].name);
-  for (const PlannedIndex& index : plan.indexes) {
-    QStringList keys;
-    for (const PlannedKey& k : index.keys) {
-      const QString key = quote(plan.fields[k.field].name);
-      keys << orderTerm(k.caseInsensitive ? collated(key, caseInsensitiveCollation()) : key,
-                        k.descending);
-    }
-    statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                           quote(indexName(table, index.name)), quote(table),
-                           keys.join(QStringLiteral(", ")));
-  }
+  for (const PlannedIndex& index : plan.indexes) statements << createIndex(table, plan, index, {});
   statements << QStringLiteral(
                     "CREATE TRIGGER zul_version AFTER INSERT OR UPDATE OR DELETE OR "
                     "TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
                     "zul_notify_change()")
                     .arg(quote(table));
   return statements;
+}
+
+QString PostgresDialect::createIndex(const QString& table, const CreationPlan& plan,
+                                     const PlannedIndex& index, const QString& condition) const {
+  QStringList keys;
+  for (const PlannedKey& k : index.keys) {
+    const QString key = quote(plan.fields[k.field].name);
+    keys << orderTerm(k.caseInsensitive ? collated(key, caseInsensitiveCollation()) : key,
+                      k.descending);
+  }
+  return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), condition,
+           quote(indexName(table, index.name)), quote(table), keys.join(QStringLiteral(", ")));
 }
 
 QStringList PostgresDialect::sharedObjects() const {

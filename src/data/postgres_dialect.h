@@ -34,4 +34,9 @@ class PostgresDialect final : public SqlDialect {
   QString findTable() const;
 
   static QString indexName(const QString& table, const QString& index);
+
+ private:
+  QString createIndex(const QString& table, const CreationPlan& plan, const PlannedIndex& index,
+                      const QString& condition) const override;
+  QString reservedColumn() const override { return rowId(); }
 };

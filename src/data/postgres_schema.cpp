@@ -25,9 +25,9 @@ FieldType typeOf(const QString& typeName, int modifier, int* size) {
 }  // namespace
 
 bool PostgresConnection::tableExists() {
-  QSqlQuery& query = once(m_dialect.findTable(), {m_table, m_table});
+  QtSqlStatement& query = once(m_dialect.findTable(), {m_table, m_table});
   const bool found = fetch(query);
-  query.finish();
+  finish(query);
   return found;
 }
 
@@ -47,20 +47,20 @@ void PostgresConnection::create(const QStringList& statements) {
 
 StoredSchema PostgresConnection::readSchema() {
   StoredSchema schema;
-  QSqlQuery& found = once(m_dialect.findTable(), {m_table, m_table});
+  QtSqlStatement& found = once(m_dialect.findTable(), {m_table, m_table});
   if (!fetch(found))
     throw EngineError(QStringLiteral("El servidor de base de datos %1 no tiene la tabla %2.")
                           .arg(m_host, m_table),
                       m_table);
-  m_oid = found.value(0).toLongLong();
-  schema.table = found.value(1).toString();
-  found.finish();
+  m_oid = found.query.value(0).toLongLong();
+  schema.table = found.query.value(1).toString();
+  finish(found);
   // Taken before the columns and indexes, so that a change made while they are read shows later.
   schema.version = schemaVersion();
 
   // Triggers other than the announcing one, and whether the table announces its commits (a table
   // made by another program may not).
-  QSqlQuery& extras =
+  QtSqlStatement& extras =
       once(QStringLiteral(
                "SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = ? AND NOT tgisinternal AND "
                "tgname "
@@ -68,15 +68,16 @@ StoredSchema PostgresConnection::readSchema() {
                "'zul_version'), current_schema()"),
            {m_oid, m_oid});
   if (fetch(extras)) {
-    schema.hasTriggers = extras.value(0).toBool();
-    m_announced = extras.value(1).toBool();
-    m_announcement = QStringLiteral("zul.") + extras.value(2).toString() + u'.' + schema.table;
+    schema.hasTriggers = extras.query.value(0).toBool();
+    m_announced = extras.query.value(1).toBool();
+    m_announcement =
+        QStringLiteral("zul.") + extras.query.value(2).toString() + u'.' + schema.table;
   }
-  extras.finish();
+  finish(extras);
   // Listening before the first read: a commit after it is announced.
   if (m_announced) execute(QStringLiteral("LISTEN %1").arg(m_dialect.quote(m_announcement)));
 
-  QSqlQuery& columns = once(
+  QtSqlStatement& columns = once(
       QStringLiteral(
           "SELECT a.attname, t.typname, a.atttypmod, a.atthasdef OR a.attidentity <> '', a.attnum, "
           "a.attidentity <> '', a.attgenerated = 's' AND pg_get_expr(d.adbin, d.adrelid) = 'rowid' "
@@ -87,20 +88,21 @@ StoredSchema PostgresConnection::readSchema() {
   QHash<int, int> byNumber;  // attribute number: column, -1 for the row id
   bool hasRowId = false;
   while (fetch(columns)) {
-    const QString name = columns.value(0).toString();
-    const int number = columns.value(4).toInt();
-    if (name == m_dialect.rowId() && columns.value(5).toBool()) {
+    const QString name = columns.query.value(0).toString();
+    const int number = columns.query.value(4).toInt();
+    if (name == m_dialect.rowId() && columns.query.value(5).toBool()) {
       byNumber.insert(number, -1);
       hasRowId = true;
       continue;
     }
     StoredColumn column;
     column.name = name;
-    column.type = typeOf(columns.value(1).toString(), columns.value(2).toInt(), &column.size);
-    column.hasDefault = columns.value(3).toBool();
+    column.type =
+        typeOf(columns.query.value(1).toString(), columns.query.value(2).toInt(), &column.size);
+    column.hasDefault = columns.query.value(3).toBool();
     column.keepsBoundText = column.type == FieldType::Text || column.type == FieldType::Date ||
                             column.type == FieldType::Time;
-    if (columns.value(6).toBool()) {
+    if (columns.query.value(6).toBool()) {
       schema.rowIdColumn = int(schema.columns.size());
       column.type = FieldType::AutoInc;
       column.size = 0;
@@ -116,7 +118,7 @@ StoredSchema PostgresConnection::readSchema() {
 
   // Every index with its key columns; partial ones and those on other expressions than the sort
   // key cannot give a cursor its order.
-  QSqlQuery& keys = once(
+  QtSqlStatement& keys = once(
       QStringLiteral(
           "SELECT ic.relname, i.indisunique, i.indkey[k - 1], (i.indoption[k - 1] & 1) = 1, "
           "pg_get_indexdef(i.indexrelid, k, true), i.indpred IS NULL FROM pg_index i JOIN pg_class "
@@ -130,19 +132,20 @@ StoredSchema PostgresConnection::readSchema() {
   QVector<bool> usable;
   QString current;
   while (fetch(keys)) {
-    const QString name = keys.value(0).toString();
+    const QString name = keys.query.value(0).toString();
     if (name != current) {
       current = name;
       const QString prefix = schema.table + u'.';
-      indexes.append(
-          {name.startsWith(prefix) ? name.mid(prefix.size()) : name, keys.value(1).toBool(), {}});
-      usable << keys.value(5).toBool();
+      indexes.append({name.startsWith(prefix) ? name.mid(prefix.size()) : name,
+                      keys.query.value(1).toBool(),
+                      {}});
+      usable << keys.query.value(5).toBool();
     }
-    int number = keys.value(2).toInt();
+    int number = keys.query.value(2).toInt();
     QString collation;
     if (number == 0) {
       // zul_ci(nombre) or zul_ci("ApeNom"): the column in the case-insensitive order.
-      QString column = sortKey.match(keys.value(4).toString()).captured(1);
+      QString column = sortKey.match(keys.query.value(4).toString()).captured(1);
       if (column.startsWith(u'"'))
         column = column.mid(1).chopped(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
       number = -1;
@@ -154,7 +157,8 @@ StoredSchema PostgresConnection::readSchema() {
       usable.last() = false;
       continue;
     }
-    indexes.last().columns.append({byNumber.value(number), keys.value(3).toBool(), collation});
+    indexes.last().columns.append(
+        {byNumber.value(number), keys.query.value(3).toBool(), collation});
   }
   for (int i = 0; i < indexes.size(); ++i) {
     const StoredIndex& index = indexes[i];

@@ -19,14 +19,14 @@ void QtSqlConnection::closeDatabase() {
   m_name.clear();
 }
 
-QSqlQuery& QtSqlConnection::statement(const QString& sql) {
+EngineStatement& QtSqlConnection::statement(const QString& sql) {
   auto found = m_statements.constFind(sql);
   if (found != m_statements.constEnd()) return **found;
-  auto query = std::make_shared<QSqlQuery>(m_db);
-  query->setForwardOnly(true);
-  if (!query->prepare(sql)) fail(*query);
-  m_statements.insert(sql, query);
-  return *query;
+  auto statement = std::make_shared<QtSqlStatement>(m_db);
+  statement->query.setForwardOnly(true);
+  if (!statement->query.prepare(sql)) fail(statement->query);
+  m_statements.insert(sql, statement);
+  return *statement;
 }
 
 QSqlError QtSqlConnection::bindAndRun(QSqlQuery& query, const QVariantList& values) {
@@ -37,12 +37,13 @@ QSqlError QtSqlConnection::bindAndRun(QSqlQuery& query, const QVariantList& valu
   return error;
 }
 
-void QtSqlConnection::run(QSqlQuery& query, const QVariantList& values) {
-  const QSqlError error = bindAndRun(query, values);
+void QtSqlConnection::run(EngineStatement& statement, const QVariantList& values) {
+  const QSqlError error = bindAndRun(queryOf(statement), values);
   if (error.isValid()) fail(error);
 }
 
-bool QtSqlConnection::fetch(QSqlQuery& query) {
+bool QtSqlConnection::fetch(EngineStatement& statement) {
+  QSqlQuery& query = queryOf(statement);
   if (query.next()) return true;
   const QSqlError error = query.lastError();
   query.finish();
@@ -50,10 +51,18 @@ bool QtSqlConnection::fetch(QSqlQuery& query) {
   return false;
 }
 
+void QtSqlConnection::finish(EngineStatement& statement) { queryOf(statement).finish(); }
+
 void QtSqlConnection::execute(const QString& sql, const QVariantList& values) {
-  QSqlQuery& query = statement(sql);
+  EngineStatement& query = statement(sql);
   run(query, values);
-  query.finish();
+  finish(query);
 }
 
-int QtSqlConnection::rowsAffected(QSqlQuery& query) { return query.numRowsAffected(); }
+QVariant QtSqlConnection::value(const EngineStatement& statement, int column) const {
+  return queryOf(statement).value(column);
+}
+
+int QtSqlConnection::rowsAffected(EngineStatement& statement) {
+  return queryOf(statement).numRowsAffected();
+}

@@ -9,6 +9,12 @@
 
 #include "data/engine.h"
 
+// A statement of a Qt SQL driver.
+struct QtSqlStatement final : EngineStatement {
+  explicit QtSqlStatement(const QSqlDatabase& db) : query(db) {}
+  QSqlQuery query;
+};
+
 // What every engine reached through a Qt SQL driver shares: a named connection of the driver,
 // statements prepared once and kept, forward-only, and their failures handed to the engine's own
 // fail(), which turns them into EngineError.
@@ -18,15 +24,23 @@ class QtSqlConnection : public EngineConnection {
   QtSqlConnection(const QtSqlConnection&) = delete;
   QtSqlConnection& operator=(const QtSqlConnection&) = delete;
 
-  QSqlQuery& statement(const QString& sql) override;
-  void run(QSqlQuery& query, const QVariantList& values = {}) override;
-  bool fetch(QSqlQuery& query) override;
+  EngineStatement& statement(const QString& sql) override;
+  void run(EngineStatement& statement, const QVariantList& values = {}) override;
+  bool fetch(EngineStatement& statement) override;
+  void finish(EngineStatement& statement) override;
   void execute(const QString& sql, const QVariantList& values = {}) override;
-  int rowsAffected(QSqlQuery& query) override;
+  QVariant value(const EngineStatement& statement, int column) const override;
+  int rowsAffected(EngineStatement& statement) override;
 
  protected:
   // A connection of the driver, not yet open, under a name unique to this process.
   QtSqlConnection(const QString& driver, const QString& name);
+  static QSqlQuery& queryOf(EngineStatement& statement) {
+    return static_cast<QtSqlStatement&>(statement).query;
+  }
+  static const QSqlQuery& queryOf(const EngineStatement& statement) {
+    return static_cast<const QtSqlStatement&>(statement).query;
+  }
   // Binds the values in placeholder order and runs the statement; the failure is returned.
   QSqlError bindAndRun(QSqlQuery& query, const QVariantList& values);
   // Drops the statements and the connection: a constructor that fails calls it before throwing.
@@ -41,5 +55,5 @@ class QtSqlConnection : public EngineConnection {
 
  private:
   QString m_name;
-  QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+  QHash<QString, std::shared_ptr<QtSqlStatement>> m_statements;
 };

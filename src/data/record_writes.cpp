@@ -10,11 +10,11 @@ qint64 RecordWrites::insert(const RecordBuffer& record) {
     columns << schema.columns[i].name;
     values << record.values()[i];
   }
-  QSqlQuery& query = db.statement(sql.insert(schema.table, columns));
+  EngineStatement& query = db.statement(sql.insert(schema.table, columns));
   beforeRun();
   db.run(query, values);
   const qint64 rowId = db.insertedRowId(query);
-  query.finish();
+  db.finish(query);
   return rowId;
 }
 
@@ -28,17 +28,17 @@ int RecordWrites::update(const RecordBuffer& record, const Row& asRead) {
     values << record.values()[i];
     readValues << asRead.values[i];
   }
-  QSqlQuery& query = db.statement(sql.update(schema.table, columns));
+  EngineStatement& query = db.statement(sql.update(schema.table, columns));
   beforeRun();
   db.run(query, values << asRead.rowId << readValues);
   const int affected = db.rowsAffected(query);
-  query.finish();
+  db.finish(query);
   return affected;
 }
 
 void RecordWrites::remove(qint64 rowId) {
-  QSqlQuery& query = db.statement(sql.deleteRow(schema.table));
+  EngineStatement& query = db.statement(sql.deleteRow(schema.table));
   beforeRun();
   db.run(query, {rowId});
-  query.finish();
+  db.finish(query);
 }

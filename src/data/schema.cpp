@@ -60,7 +60,9 @@ const TableSchema& facturasSchema() {
        currency("importe"), boolean("pagado"), date("fechaP")},
       {index("Primary", "id", kPrimary), index("iOwner", "idc", IndexOption::CaseInsensitive),
        index("iExpira", "fechaS",
-             IndexOptions(IndexOption::Descending) | IndexOption::CaseInsensitive)}};
+             IndexOptions(IndexOption::Descending) | IndexOption::CaseInsensitive)},
+      // The billing information's totals by payment date, read from the index alone.
+      {index("iPago", "fechaP;idc;importe", {})}};
   return schema;
 }
 
@@ -80,11 +82,24 @@ const TableSchema& preciosSchema() {
   return schema;
 }
 
+namespace {
+
+void define(Table& table, const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
+  table.clearFieldDefs();
+  for (const FieldDef& field : fields) table.addFieldDef(field);
+  table.clearIndexDefs();
+  for (const IndexDef& index : indexes) table.addIndexDef(index);
+}
+
+}  // namespace
+
 void applyCreationRule(Table& table, const TableSchema& schema) {
   if (table.fileExists()) return;
-  table.clearFieldDefs();
-  for (const FieldDef& field : schema.fields) table.addFieldDef(field);
-  table.clearIndexDefs();
-  for (const IndexDef& index : schema.indexes) table.addIndexDef(index);
+  define(table, schema.fields, schema.indexes + schema.searchIndexes);
   table.createTable();
+}
+
+void addSearchIndexes(Table& table, const TableSchema& schema) {
+  define(table, schema.fields, schema.searchIndexes);
+  table.createMissingIndexes();
 }

@@ -12,6 +12,9 @@ struct TableSchema {
   QString name;  // "abonados"
   QList<FieldDef> fields;
   QList<IndexDef> indexes;
+  // Indexes that only make the desk's searches and totals faster: a new table gets them after the
+  // others; an existing one through addSearchIndexes(). The desk finds the same rows without them.
+  QList<IndexDef> searchIndexes = {};
 };
 
 const TableSchema& abonadosSchema();
@@ -25,3 +28,6 @@ const TableSchema& preciosSchema();
 // define the schema's fields and indexes on it and create the file, empty. An existing file is
 // never tested or altered.
 void applyCreationRule(Table& table, const TableSchema& schema);
+// Adds to the schema's existing table, which is not open, the search indexes it lacks; the
+// others are left as they are.
+void addSearchIndexes(Table& table, const TableSchema& schema);

@@ -72,3 +72,12 @@ QString SqlDialect::update(const QString& table, const QStringList& columns) con
 QString SqlDialect::deleteRow(const QString& table) const {
   return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quote(table), rowId());
 }
+
+QStringList SqlDialect::createMissingIndexes(const QString& table, const QList<FieldDef>& fields,
+                                             const QList<IndexDef>& indexes) const {
+  const CreationPlan plan = planCreation(table, fields, indexes, reservedColumn());
+  QStringList statements;
+  for (const PlannedIndex& index : plan.indexes)
+    statements << createIndex(table, plan, index, QStringLiteral("IF NOT EXISTS "));
+  return statements;
+}

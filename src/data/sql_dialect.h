@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/creation_plan.h"
 #include "data/fields.h"
 
 // The statement texts of one engine. The cursor builds its conditions and orders from the pieces
@@ -59,7 +60,16 @@ class SqlDialect {
   // EngineError naming the table.
   virtual QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                                   const QList<IndexDef>& indexes) const = 0;
+  // The statements that add to an existing table of these fields those of these indexes it does
+  // not have yet, leaving the others as they are.
+  QStringList createMissingIndexes(const QString& table, const QList<FieldDef>& fields,
+                                   const QList<IndexDef>& indexes) const;
 
  protected:
+  // A column name the engine keeps for itself (empty: none).
+  virtual QString reservedColumn() const { return {}; }
+  // One planned index; condition goes between INDEX and the name ("IF NOT EXISTS ").
+  virtual QString createIndex(const QString& table, const CreationPlan& plan,
+                              const PlannedIndex& index, const QString& condition) const = 0;
   QString where(const QStringList& conditions) const;  // " WHERE a AND b", or nothing
 };

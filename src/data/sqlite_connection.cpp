@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QUrl>
 #include <mutex>
 
@@ -14,12 +12,6 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 8000;
-
-sqlite3* rawHandle(const QSqlDatabase& db) {
-  const QVariant handle = db.driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 // Readings of table schemas by the schema entries they come from, shared by every connection.
 constexpr qsizetype kSchemaCacheSize = 64;
@@ -60,66 +52,196 @@ bool keepsText(const QString& declared) {
 
 }  // namespace
 
+// A prepared statement and where its run stands: the first step is taken as it runs, so that a
+// failure shows there, and its row is the first that fetch() gives.
+struct SqliteConnection::Statement final : EngineStatement {
+  ~Statement() override { sqlite3_finalize(handle); }
+  sqlite3_stmt* handle = nullptr;
+  int step = SQLITE_DONE;  // the result of the step not yet handed out by fetch()
+  bool pending = false;
+};
+
 SqliteConnection::SqliteConnection(const QString& path, const QString& table,
                                    const QString& context, Mode mode)
-    : QtSqlConnection(QStringLiteral("QSQLITE"), QStringLiteral("zul:%1:%2").arg(context, path)),
-      m_path(path),
-      m_table(table) {
+    : m_path(path), m_table(table) {
+  Q_UNUSED(context);
   // SQLite takes an empty file for an empty database and would write one into it.
   if (mode == Mode::Existing && sqlitefiles::fileSize(path) == 0) throwNotATable();
   // A URI names the file so that mode=rw can refuse to create a missing one.
-  const QByteArray encoded = QUrl::toPercentEncoding(path, "/");
-  m_db.setDatabaseName(QStringLiteral("file:%1?mode=%2")
-                           .arg(QString::fromLatin1(encoded), mode == Mode::Create
-                                                                  ? QStringLiteral("rwc")
-                                                                  : QStringLiteral("rw")));
-  m_db.setConnectOptions(
-      QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-  if (!m_db.open()) {
-    const QSqlError error = m_db.lastError();
+  const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") +
+                         (mode == Mode::Create ? "?mode=rwc" : "?mode=rw");
+  const int opened =
+      sqlite3_open_v2(uri.constData(), &m_handle,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  if (opened != SQLITE_OK) {
+    const QString detail = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+                                    : QString::fromUtf8(sqlite3_errstr(opened));
+    close();
     throw EngineError(QStringLiteral("No se puede abrir el archivo %1 de la tabla %2 (%3).")
-                          .arg(path, table, error.databaseText()),
+                          .arg(path, table, detail),
                       table);
   }
   try {
-    sqlite3* handle = rawHandle(m_db);
-    m_handle = handle;
-    if (!handle || !installSpanishFolding(handle))
+    sqlite3_extended_result_codes(m_handle, 1);
+    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
+    if (!installSpanishFolding(m_handle))
       throw EngineError(
           QStringLiteral("No se puede preparar la conexión de la tabla %1.").arg(table), table);
     if (mode == Mode::Existing) {
       // Reading the journal mode is the first read of the file: a damaged file fails here.
-      QSqlQuery& journal = statement(QStringLiteral("PRAGMA journal_mode=WAL"));
-      if (!journal.exec()) {
-        const int code = journal.lastError().nativeErrorCode().toInt() & 0xff;
-        // Another program holding the file in its own journal mode: keep that mode.
-        if (code != SQLITE_BUSY && code != SQLITE_LOCKED) fail(journal);
-      }
-      journal.finish();
+      auto& journal = static_cast<Statement&>(statement(QStringLiteral("PRAGMA journal_mode=WAL")));
+      const int code = start(journal, {});
+      finish(journal);
+      // Another program holding the file in its own journal mode: keep that mode.
+      if (code != SQLITE_ROW && code != SQLITE_DONE && (code & 0xff) != SQLITE_BUSY &&
+          (code & 0xff) != SQLITE_LOCKED)
+        fail(code);
     }
   } catch (...) {
-    closeDatabase();
+    close();
     throw;
   }
 }
 
-SqliteConnection::~SqliteConnection() = default;
+SqliteConnection::~SqliteConnection() { close(); }
 
-qint64 SqliteConnection::insertedRowId(QSqlQuery& query) {
-  return query.lastInsertId().toLongLong();
+void SqliteConnection::close() {
+  m_statements.clear();
+  if (m_handle) sqlite3_close_v2(m_handle);
+  m_handle = nullptr;
 }
 
+EngineStatement& SqliteConnection::statement(const QString& sql) {
+  auto found = m_statements.constFind(sql);
+  if (found != m_statements.constEnd()) return **found;
+  auto prepared = std::make_shared<Statement>();
+  const QByteArray text = sql.toUtf8();
+  const int code = sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &prepared->handle, nullptr);
+  if (code != SQLITE_OK) fail(code);
+  m_statements.insert(sql, prepared);
+  return *prepared;
+}
+
+namespace {
+
+int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
+  if (value.isNull()) return sqlite3_bind_null(statement, position);
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+      return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::QByteArray: {
+      const QByteArray bytes = value.toByteArray();
+      return sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()),
+                               SQLITE_TRANSIENT);
+    }
+    default: {
+      const QString text = value.toString();
+      return sqlite3_bind_text16(statement, position, text.utf16(),
+                                 int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+}  // namespace
+
+int SqliteConnection::start(Statement& statement, const QVariantList& values) {
+  sqlite3_reset(statement.handle);
+  statement.pending = false;
+  statement.step = SQLITE_DONE;
+  if (values.size() != sqlite3_bind_parameter_count(statement.handle)) return SQLITE_RANGE;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const int code = bind(statement.handle, int(i + 1), values[i]);
+    if (code != SQLITE_OK) return code;
+  }
+  statement.step = sqlite3_step(statement.handle);
+  statement.pending = statement.step == SQLITE_ROW;
+  // A failed step is reset at once, so that it holds no lock; the reset's code is the detailed
+  // one.
+  if (statement.step != SQLITE_ROW && statement.step != SQLITE_DONE) {
+    const int code = statement.step;
+    sqlite3_reset(statement.handle);
+    return code;
+  }
+  if (statement.step == SQLITE_DONE) sqlite3_reset(statement.handle);
+  return statement.step;
+}
+
+void SqliteConnection::run(EngineStatement& query, const QVariantList& values) {
+  auto& s = static_cast<Statement&>(query);
+  const int code = start(s, values);
+  if (code != SQLITE_ROW && code != SQLITE_DONE) fail(code);
+}
+
+bool SqliteConnection::fetch(EngineStatement& query) {
+  auto& s = static_cast<Statement&>(query);
+  if (s.pending) {
+    s.pending = false;
+    return true;
+  }
+  if (s.step != SQLITE_ROW) return false;
+  s.step = sqlite3_step(s.handle);
+  if (s.step == SQLITE_ROW) return true;
+  const int code = s.step;
+  sqlite3_reset(s.handle);
+  if (code != SQLITE_DONE) {
+    s.step = SQLITE_DONE;
+    fail(code);
+  }
+  return false;
+}
+
+void SqliteConnection::finish(EngineStatement& query) {
+  auto& s = static_cast<Statement&>(query);
+  sqlite3_reset(s.handle);
+  s.pending = false;
+  s.step = SQLITE_DONE;
+}
+
+void SqliteConnection::execute(const QString& sql, const QVariantList& values) {
+  EngineStatement& query = statement(sql);
+  run(query, values);
+  finish(query);
+}
+
+QVariant SqliteConnection::value(const EngineStatement& query, int column) const {
+  sqlite3_stmt* handle = static_cast<const Statement&>(query).handle;
+  switch (sqlite3_column_type(handle, column)) {
+    case SQLITE_INTEGER:
+      return QVariant::fromValue<qlonglong>(sqlite3_column_int64(handle, column));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(handle, column);
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_column_blob(handle, column)),
+                        sqlite3_column_bytes(handle, column));
+    case SQLITE_NULL:
+      return {};
+    default:
+      return QString(static_cast<const QChar*>(sqlite3_column_text16(handle, column)),
+                     sqlite3_column_bytes16(handle, column) / int(sizeof(QChar)));
+  }
+}
+
+qint64 SqliteConnection::insertedRowId(EngineStatement&) {
+  return sqlite3_last_insert_rowid(m_handle);
+}
+
+int SqliteConnection::rowsAffected(EngineStatement&) { return sqlite3_changes(m_handle); }
 
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
 void SqliteConnection::commit() {
-  if (m_handle && sqlite3_get_autocommit(m_handle) != 0) return;
+  if (sqlite3_get_autocommit(m_handle) != 0) return;
   execute(QStringLiteral("COMMIT"));
 }
 
-bool SqliteConnection::inTransaction() const {
-  return m_handle && sqlite3_get_autocommit(m_handle) == 0;
-}
+bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(m_handle) == 0; }
 
 qint64 SqliteConnection::dataVersion() { return number(QStringLiteral("PRAGMA data_version")); }
 
@@ -132,7 +254,7 @@ StoredSchema SqliteConnection::readSchema() {
   // The table's own entries of the file's schema (the table, its indexes and triggers, in the
   // order the engine reads them) decide everything read below: files with the same entries share
   // one reading.
-  QSqlQuery& master = statement(QStringLiteral(
+  EngineStatement& master = statement(QStringLiteral(
       "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE ORDER BY "
       "rowid"));
   run(master, {m_table});
@@ -140,9 +262,9 @@ StoredSchema SqliteConnection::readSchema() {
   QString entries;
   bool found = false;
   while (fetch(master)) {
-    const QString type = master.value(0).toString();
-    const QString name = master.value(1).toString();
-    const QVariant sql = master.value(2);
+    const QString type = value(master, 0).toString();
+    const QString name = value(master, 1).toString();
+    const QVariant sql = value(master, 2);
     if (type == u"trigger") schema.hasTriggers = true;
     if (type == u"table" && !found) {
       found = true;
@@ -170,7 +292,7 @@ StoredSchema SqliteConnection::readSchema() {
                           .arg(m_table, m_path),
                       m_table);
 
-  QSqlQuery& info =
+  EngineStatement& info =
       statement(QStringLiteral("SELECT name, type, pk, dflt_value IS NOT NULL FROM "
                                "pragma_table_info(?) ORDER BY cid"));
   run(info, {schema.table});
@@ -178,12 +300,12 @@ StoredSchema SqliteConnection::readSchema() {
   int integerKey = -1;
   while (fetch(info)) {
     StoredColumn column;
-    column.name = info.value(0).toString();
-    const QString declared = info.value(1).toString();
+    column.name = value(info, 0).toString();
+    const QString declared = value(info, 1).toString();
     column.type = typeFromDeclared(declared, &column.size);
-    column.hasDefault = info.value(3).toInt() != 0;
+    column.hasDefault = value(info, 3).toInt() != 0;
     column.keepsBoundText = keepsText(declared);
-    if (info.value(2).toInt() > 0) {
+    if (value(info, 2).toInt() > 0) {
       ++primaryKeys;
       if (declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         integerKey = int(schema.columns.size());
@@ -198,24 +320,24 @@ StoredSchema SqliteConnection::readSchema() {
   }
 
   // Every index with its key columns, in one statement.
-  QSqlQuery& keys = statement(QStringLiteral(
+  EngineStatement& keys = statement(QStringLiteral(
       "SELECT l.name, l.\"unique\", x.cid, x.\"desc\", x.coll FROM pragma_index_list(?) l, "
       "pragma_index_xinfo(l.name) x WHERE x.key = 1 ORDER BY l.seq DESC, x.seqno"));
   run(keys, {schema.table});
   QVector<StoredIndex> indexes;
   QVector<bool> usable;
   while (fetch(keys)) {
-    const QString name = keys.value(0).toString();
+    const QString name = value(keys, 0).toString();
     if (indexes.isEmpty() || indexes.last().name != name) {
-      indexes.append({name, keys.value(1).toInt() != 0, {}});
+      indexes.append({name, value(keys, 1).toInt() != 0, {}});
       usable << true;
     }
-    const int cid = keys.value(2).toInt();
+    const int cid = value(keys, 2).toInt();
     // Indexes on expressions cannot give a cursor its order.
     usable.last() = usable.last() && cid >= 0;
-    QString collation = keys.value(4).toString();
+    QString collation = value(keys, 4).toString();
     if (collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) collation.clear();
-    indexes.last().columns.append({cid, keys.value(3).toInt() != 0, collation});
+    indexes.last().columns.append({cid, value(keys, 3).toInt() != 0, collation});
   }
   for (int i = 0; i < indexes.size(); ++i)
     if (usable[i]) schema.indexes << indexes[i];
@@ -227,16 +349,18 @@ StoredSchema SqliteConnection::readSchema() {
   return m_schema;
 }
 
-
 void SqliteConnection::throwNotATable() const {
   throw EngineError(QStringLiteral("El archivo %1 de la tabla %2 está dañado o no es una tabla.")
                         .arg(m_path, m_table),
                     m_table);
 }
 
-void SqliteConnection::fail(const QSqlError& error) const {
-  const int code = error.nativeErrorCode().toInt();
-  const QString detail = error.databaseText();
+void SqliteConnection::fail(int code) const {
+  fail(code, m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+                      : QString::fromUtf8(sqlite3_errstr(code)));
+}
+
+void SqliteConnection::fail(int code, const QString& detail) const {
   // In a folder it cannot write, SQLite cannot make the file's -wal and -shm beside it.
   const QString folder = QFileInfo(m_path).path();
   if (((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_READONLY) &&

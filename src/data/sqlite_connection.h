@@ -1,18 +1,17 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <memory>
 
-#include "data/qt_sql_connection.h"
+#include "data/engine.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
-// A connection to the SQLite file of one table, through Qt's SQLite driver: WAL journal, a busy
-// timeout of several seconds, the Spanish case folding installed on its handle, and SQLite's
-// failures turned into EngineError.
-class SqliteConnection final : public QtSqlConnection {
+// A connection to the SQLite file of one table, on the system library's own handle: WAL journal,
+// a busy timeout of several seconds, the Spanish case folding installed on it, statements
+// prepared once and kept, and SQLite's failures turned into EngineError.
+class SqliteConnection final : public EngineConnection {
  public:
   enum class Mode { Existing, Create };
 
@@ -23,7 +22,14 @@ class SqliteConnection final : public QtSqlConnection {
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-  qint64 insertedRowId(QSqlQuery& query) override;
+  EngineStatement& statement(const QString& sql) override;
+  void run(EngineStatement& statement, const QVariantList& values = {}) override;
+  bool fetch(EngineStatement& statement) override;
+  void finish(EngineStatement& statement) override;
+  void execute(const QString& sql, const QVariantList& values = {}) override;
+  QVariant value(const EngineStatement& statement, int column) const override;
+  qint64 insertedRowId(EngineStatement& statement) override;
+  int rowsAffected(EngineStatement& statement) override;
   // BEGIN IMMEDIATE: the busy timeout applies to its start.
   void begin() override;
   void commit() override;
@@ -34,12 +40,17 @@ class SqliteConnection final : public QtSqlConnection {
   qint64 schemaVersion() override;
 
  private:
-  using QtSqlConnection::fail;
-  [[noreturn]] void fail(const QSqlError& error) const override;
+  struct Statement;
+  // Binds the values and takes the statement's first step; SQLite's result code is returned.
+  int start(Statement& statement, const QVariantList& values);
+  void close();
+  [[noreturn]] void fail(int code) const;
+  [[noreturn]] void fail(int code, const QString& detail) const;
   [[noreturn]] void throwNotATable() const;
 
   QString m_path;
   QString m_table;
   sqlite3* m_handle = nullptr;
+  QHash<QString, std::shared_ptr<Statement>> m_statements;
   StoredSchema m_schema;
 };

@@ -59,7 +59,8 @@ QString SqliteDialect::hourOf(const QString& column) const {
   return QStringLiteral("COALESCE(CAST(substr(%1, 1, 2) AS INTEGER), 0)").arg(column);
 }
 
-// NULL is SQLite's least value: an ascending order already puts it first.
+// The table, then each planned index; a case-insensitive key takes the Spanish folding
+// collation. NULL is SQLite's least value, so an index key needs no NULLS clause.
 QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDef>& fields,
                                        const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes);
@@ -68,17 +69,20 @@ QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDe
     columns << quote(field.name) + u' ' + declaredType(field);
   QStringList statements{
       QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
-  for (const PlannedIndex& index : plan.indexes) {
-    QStringList keys;
-    for (const PlannedKey& k : index.keys) {
-      QString key = quote(plan.fields[k.field].name);
-      if (k.caseInsensitive) key += QStringLiteral(" COLLATE ") + caseInsensitiveCollation();
-      if (k.descending) key += QStringLiteral(" DESC");
-      keys << key;
-    }
-    statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quote(index.name),
-                           quote(table), keys.join(u", "));
-  }
+  for (const PlannedIndex& index : plan.indexes) statements << createIndex(table, plan, index, {});
   return statements;
+}
+
+QString SqliteDialect::createIndex(const QString& table, const CreationPlan& plan,
+                                   const PlannedIndex& index, const QString& condition) const {
+  QStringList keys;
+  for (const PlannedKey& k : index.keys) {
+    QString key = quote(plan.fields[k.field].name);
+    if (k.caseInsensitive) key += QStringLiteral(" COLLATE ") + caseInsensitiveCollation();
+    if (k.descending) key += QStringLiteral(" DESC");
+    keys << key;
+  }
+  return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), condition, quote(index.name),
+           quote(table), keys.join(u", "));
 }

@@ -14,4 +14,8 @@ class SqliteDialect final : public SqlDialect {
   QString hourOf(const QString& column) const override;
   QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes) const override;
+
+ private:
+  QString createIndex(const QString& table, const CreationPlan& plan, const PlannedIndex& index,
+                      const QString& condition) const override;
 };

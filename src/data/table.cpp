@@ -98,6 +98,20 @@ void Table::createTable() {
       ->createTable(m_impl->fileName, m_impl->tableName, m_impl->fieldDefs, m_impl->indexDefs);
 }
 
+void Table::createMissingIndexes() {
+  if (isActive())
+    m_impl->fail(QStringLiteral("La tabla %1 está abierta: no se le pueden añadir índices.")
+                     .arg(tableName()));
+  const std::shared_ptr<Engine> engine = engineFor(m_impl->context);
+  const std::unique_ptr<EngineConnection> db =
+      engine->connect(m_impl->fileName, m_impl->tableName, m_impl->context);
+  const QStringList statements = engine->dialect().createMissingIndexes(
+      db->readSchema().table, m_impl->fieldDefs, m_impl->indexDefs);
+  db->begin();
+  for (const QString& sql : statements) db->execute(sql);
+  db->commit();
+}
+
 void Table::open() {
   Impl& d = *m_impl;
   if (isActive()) return;

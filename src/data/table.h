@@ -131,6 +131,8 @@ class Table final : public QObject {
   void clearIndexDefs();
   void addIndexDef(const IndexDef& index);
   void createTable();  // refuses (EngineError) when the file already exists
+  // Adds to the existing table, which is not open, the defined indexes it lacks, in one step.
+  void createMissingIndexes();
 
   void open();   // runs onBeforeOpen first; the cursor is on the first row
   void close();  // a pending edit or insert is dropped

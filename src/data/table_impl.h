@@ -5,7 +5,6 @@
 // Private to the table layer.
 
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <functional>
 #include <optional>
 

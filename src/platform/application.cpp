@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/faces.h"
+#include "platform/guarded_connect.h"
 
 DeskApplication::DeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("ZUL"));
@@ -29,4 +30,12 @@ void showCurrentFailure() {
   } catch (...) {
   }
   showErrorBox(text);
+}
+
+void runGuarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (...) {
+    showCurrentFailure();
+  }
 }

@@ -3,8 +3,9 @@
 #include <QApplication>
 
 // The desk's application object. A failure that escapes an event handler is shown in the
-// standard error box and the program goes on with the window still open. Quitting when the last
-// window closes is off: the program ends when the main menu closes.
+// standard error box and the program goes on with the window still open: connections catch
+// their slots' failures themselves (connectGuarded), notify() is the last net for the rest.
+// Quitting when the last window closes is off: the program ends when the main menu closes.
 class DeskApplication final : public QApplication {
  public:
   DeskApplication(int& argc, char** argv);

@@ -27,10 +27,12 @@ class WidgetResponder final : public Responder {
     QMessageBox::information(QApplication::activeWindow(), title, text, QMessageBox::Ok);
   }
 
+  // Every question of the desk comes before a step that cannot be undone (a deletion, a card
+  // made unusable): Enter gives the safe answer.
   bool confirm(const QString& text, const QString& title) override {
     return QMessageBox::question(QApplication::activeWindow(), title, text,
                                  QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
   }
 
   std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,

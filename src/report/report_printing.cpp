@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "report/band_report.h"
 
 namespace {
@@ -111,13 +112,13 @@ void previewReport(const BandReport& report, QWidget* owner) {
   // Large enough to read a whole page at once.
   if (const QScreen* screen = preview.screen())
     preview.resize(screen->availableGeometry().size() * 0.85);
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                   [&report](QPrinter* target) { printReport(report, *target); });
+  connectGuarded(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                 [&report](QPrinter* target) { printReport(report, *target); });
   if (auto* tools = preview.findChild<QToolBar*>()) {
     tools->addSeparator();
     QAction* save = tools->addAction(QStringLiteral("Guardar PDF"));
-    QObject::connect(save, &QAction::triggered, &preview,
-                     [&report, &preview] { savePdfFromPreview(report, &preview); });
+    connectGuarded(save, &QAction::triggered, &preview,
+                   [&report, &preview] { savePdfFromPreview(report, &preview); });
   }
   preview.exec();
 }

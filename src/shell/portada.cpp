@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include "platform/guarded_connect.h"
 #include "platform/jpeg.h"
 #include "shell/window_lifecycle.h"
 #include "shell/zulg_menu.h"
@@ -20,7 +21,7 @@ TAcercaDe::TAcercaDe(QWidget* owner)
   m_ui->Image4->setPixmap(QPixmap::fromImage(decodeJpegFile(QStringLiteral("portada.jpg"))));
   m_timer->setObjectName(QStringLiteral("Timer1"));
   m_timer->setInterval(5000);
-  connect(m_timer, &QTimer::timeout, this, &TAcercaDe::Timer1Timer);
+  connectGuarded(m_timer, &QTimer::timeout, this, &TAcercaDe::Timer1Timer);
   m_timer->start();
 }
 

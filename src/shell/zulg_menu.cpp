@@ -2,11 +2,11 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QTimer>
 
 #include "billing/zulg_gfact.h"
 #include "billing/zulg_ifact.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "shell/window_lifecycle.h"
 #include "statistics/zulg_estadisticas.h"
 #include "subscribers/zulg_abonados.h"
@@ -30,16 +30,16 @@ TMainForm::TMainForm(QWidget* owner)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::connectButtons() {
-  connect(m_ui->BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
-  connect(m_ui->BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
-  connect(m_ui->BitBtn8, &QPushButton::clicked, this, &TMainForm::BitBtn8Click);
-  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
-  connect(m_ui->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
+  connectGuarded(m_ui->BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
+  connectGuarded(m_ui->BitBtn5, &QPushButton::clicked, this, &TMainForm::BitBtn5Click);
+  connectGuarded(m_ui->BitBtn8, &QPushButton::clicked, this, &TMainForm::BitBtn8Click);
+  connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+  connectGuarded(m_ui->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
   // Business windows, one line each as they are built:
-  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
-  connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
-  connect(m_ui->BitBtn9, &QPushButton::clicked, this, &TMainForm::BitBtn9Click);
-  connect(m_ui->BitBtn7, &QPushButton::clicked, this, &TMainForm::BitBtn7Click);
+  connectGuarded(m_ui->BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+  connectGuarded(m_ui->BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
+  connectGuarded(m_ui->BitBtn9, &QPushButton::clicked, this, &TMainForm::BitBtn9Click);
+  connectGuarded(m_ui->BitBtn7, &QPushButton::clicked, this, &TMainForm::BitBtn7Click);
 }
 
 // Business windows: each handler is `openBusinessWindow<Window>(this);`, e.g.
@@ -84,15 +84,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (event->isAccepted() && m_modalLoop) m_modalLoop->quit();
 }
 
-int TMainForm::frameExtraHeight() const { return frameGeometry().height() - height(); }
+int TMainForm::outerHeight() const { return m_outerHeight.get(); }
 
-int TMainForm::outerHeight() const { return frameGeometry().height(); }
-
-void TMainForm::setOuterHeight(int height) {
-  m_requestedOuterHeight = height;
-  resize(width(), height - frameExtraHeight());
-  m_requestedClientHeight = this->height();
-}
+void TMainForm::setOuterHeight(int height) { m_outerHeight.set(height); }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -102,15 +96,5 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The outer height set before the window had its frame is applied again now that it has one,
-  // and once more later for a window manager that adds its frame only after mapping the window;
-  // not when the user has resized the menu meanwhile.
-  applyRequestedHeight();
-  QTimer::singleShot(100, this, &TMainForm::applyRequestedHeight);
-}
-
-void TMainForm::applyRequestedHeight() {
-  if (height() == m_requestedClientHeight && outerHeight() != m_requestedOuterHeight) {
-    setOuterHeight(m_requestedOuterHeight);
-  }
+  m_outerHeight.windowShown();
 }

@@ -7,13 +7,13 @@
 #include "billing/billing_info.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
+#include "platform/guarded_connect.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
 #include "statistics/charts.h"
 #include "ui_zulg_estadisticas.h"
 
 namespace {
-
 
 // Puts a new chart into its view; the view owns it from then on and drops the one before.
 void showChart(QChartView* view, QChart* chart) {
@@ -28,8 +28,6 @@ TfEstadisticas::TfEstadisticas(QWidget* owner)
     : QDialog(owner), m_ui(std::make_unique<Ui::TfEstadisticas>()) {
   m_ui->setupUi(this);
   useFixedDialogFrame(this);
-  for (QDateEdit* picker : {m_ui->fDia, m_ui->fdesde, m_ui->fhasta})
-    picker->setDisplayFormat(shortDateFormat());
   for (QChartView* view : {m_ui->ChartMovimientos, m_ui->ChartIngresos, m_ui->ChartAbonados})
     view->setRenderHint(QPainter::Antialiasing);
   const QDate day = today();
@@ -59,23 +57,23 @@ void TfEstadisticas::PageControl1Change() {
 }
 
 void TfEstadisticas::connectButtons() {
-  connect(m_ui->PageControl1, &QTabWidget::currentChanged, this,
-          &TfEstadisticas::PageControl1Change);
-  connect(m_ui->BtnDia, &QPushButton::clicked, this, &TfEstadisticas::BtnDiaClick);
-  connect(m_ui->BtnPeriodo, &QPushButton::clicked, this, &TfEstadisticas::BtnPeriodoClick);
-  connect(m_ui->BtnImagenMovimientos, &QPushButton::clicked, this,
-          &TfEstadisticas::BtnImagenMovimientosClick);
-  connect(m_ui->BtnDatosMovimientos, &QPushButton::clicked, this,
-          &TfEstadisticas::BtnDatosMovimientosClick);
-  connect(m_ui->BtnImagenIngresos, &QPushButton::clicked, this,
-          &TfEstadisticas::BtnImagenIngresosClick);
-  connect(m_ui->BtnDatosIngresos, &QPushButton::clicked, this,
-          &TfEstadisticas::BtnDatosIngresosClick);
-  connect(m_ui->BtnImagenAbonados, &QPushButton::clicked, this,
-          &TfEstadisticas::BtnImagenAbonadosClick);
-  connect(m_ui->BtnDatosAbonados, &QPushButton::clicked, this,
-          &TfEstadisticas::BtnDatosAbonadosClick);
-  connect(m_ui->BtnCerrar, &QPushButton::clicked, this, &QDialog::accept);
+  connectGuarded(m_ui->PageControl1, &QTabWidget::currentChanged, this,
+                 &TfEstadisticas::PageControl1Change);
+  connectGuarded(m_ui->BtnDia, &QPushButton::clicked, this, &TfEstadisticas::BtnDiaClick);
+  connectGuarded(m_ui->BtnPeriodo, &QPushButton::clicked, this, &TfEstadisticas::BtnPeriodoClick);
+  connectGuarded(m_ui->BtnImagenMovimientos, &QPushButton::clicked, this,
+                 &TfEstadisticas::BtnImagenMovimientosClick);
+  connectGuarded(m_ui->BtnDatosMovimientos, &QPushButton::clicked, this,
+                 &TfEstadisticas::BtnDatosMovimientosClick);
+  connectGuarded(m_ui->BtnImagenIngresos, &QPushButton::clicked, this,
+                 &TfEstadisticas::BtnImagenIngresosClick);
+  connectGuarded(m_ui->BtnDatosIngresos, &QPushButton::clicked, this,
+                 &TfEstadisticas::BtnDatosIngresosClick);
+  connectGuarded(m_ui->BtnImagenAbonados, &QPushButton::clicked, this,
+                 &TfEstadisticas::BtnImagenAbonadosClick);
+  connectGuarded(m_ui->BtnDatosAbonados, &QPushButton::clicked, this,
+                 &TfEstadisticas::BtnDatosAbonadosClick);
+  connectGuarded(m_ui->BtnCerrar, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TfEstadisticas::BtnDiaClick() {

@@ -17,6 +17,7 @@
 #include "data/table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
 #include "ui_zulg_abonados.h"
@@ -133,6 +134,10 @@ void TForm1::bindControls() {
                              {"telefono1", "telefono1", Qt::AlignLeft, 136, true},
                              {"telefono2", "telefono2", Qt::AlignLeft, 137, true}});
   m_ui->DBGrid1->setGridReadOnly(true);
+  // The locator's menu adds and deletes subscribers as the navigator's buttons do.
+  m_ui->DBGrid1->setRecordActions({[this] { m_ui->DBNavigator1->click(DBNavigator::Insert); },
+                                   [this] { m_ui->DBNavigator1->click(DBNavigator::Delete); },
+                                   {}});
 
   m_ui->DBGrid2->setDataSource(DsVehiculos);
   m_ui->DBGrid2->setColumns({{"matricula", "Matricula", Qt::AlignHCenter, 121, false},
@@ -151,26 +156,34 @@ void TForm1::bindControls() {
                              {"importe", "Importe", Qt::AlignHCenter, 101, true}});
   m_ui->DBGrid3->setGridReadOnly(true);
   m_ui->DBGrid3->setRowSelect(true);
+  // An invoice is added by renewal, deleted by "Eliminar" and paid by a double click.
+  m_ui->DBGrid3->setRecordActions({[this] { RenovarAbonoClick(); },
+                                   [this] { BitBtn1Click(); },
+                                   {{QStringLiteral("Pagar..."), [this] { DBGrid3DblClick(); }}}});
   m_ui->DBGrid3->horizontalHeader()->setFont(QFont(QStringLiteral("Arial"), 14));
 
   m_ui->Buscador->installEventFilter(this);
 }
 
 void TForm1::connectEvents() {
-  connect(m_ui->DBGrid1, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid1DblClick);
-  connect(m_ui->DBGrid2, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid2DblClick);
-  connect(m_ui->DBGrid3, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid3DblClick);
-  connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
-  connect(m_ui->PageControl2, &QTabWidget::currentChanged, this, &TForm1::PageControl2Change);
+  connectGuarded(m_ui->DBGrid1, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid1DblClick);
+  connectGuarded(m_ui->DBGrid2, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid2DblClick);
+  connectGuarded(m_ui->DBGrid3, &DBGrid::cellDoubleClicked, this, &TForm1::DBGrid3DblClick);
+  connectGuarded(m_ui->PageControl1, &QTabWidget::currentChanged, this,
+                 &TForm1::PageControl1Change);
+  connectGuarded(m_ui->PageControl2, &QTabWidget::currentChanged, this,
+                 &TForm1::PageControl2Change);
   // Only the user's picks and typing change the record, never the refresh from it.
-  connect(m_ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-  connect(m_ui->ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox1Change);
-  connect(m_ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
-  connect(m_ui->ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox2Change);
-  connect(m_ui->RenovarAbono, &QPushButton::clicked, this, &TForm1::RenovarAbonoClick);
-  connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-  connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-  connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+  connectGuarded(m_ui->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+  connectGuarded(m_ui->ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+                 &TForm1::ComboBox1Change);
+  connectGuarded(m_ui->ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+  connectGuarded(m_ui->ComboBox2->lineEdit(), &QLineEdit::textEdited, this,
+                 &TForm1::ComboBox2Change);
+  connectGuarded(m_ui->RenovarAbono, &QPushButton::clicked, this, &TForm1::RenovarAbonoClick);
+  connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connectGuarded(m_ui->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+  connectGuarded(m_ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
 }
 
 void TForm1::openTables() {
@@ -457,8 +470,8 @@ void TForm1::BitBtn3Click() {
 // --- Window events ---------------------------------------------------------------------------
 
 void TForm1::done(int result) {
-  FormClose();
-  QDialog::done(result);
+  // A write that the table refuses keeps the window open, with the refusal shown.
+  if (showingRefusal([this] { FormClose(); })) QDialog::done(result);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

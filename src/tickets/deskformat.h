@@ -5,7 +5,8 @@
 
 #include "values/datetime.h"
 
-// A ticket number as the cashier types it: a whole decimal number, blanks around it allowed.
+// A ticket number as the cashier types it: decimal digits only, blanks around them allowed; any
+// other character (a sign, a letter, a NUL) makes it no number.
 std::optional<int> ticketNumberFromText(const QString& text);
 
 // A date-time as the desk's labels show it, in the regional formats: a value below 1 (a time of

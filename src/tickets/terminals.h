@@ -4,10 +4,18 @@
 #include <QString>
 #include <QStringList>
 
-// The addresses of a terminal list of ZUL.INI ("1;3;"), each ended by ';'. Every entry that is
-// not a whole number is left out with the message "La configuración de direcciones VUMO'S es
-// incorrecta", once per entry; text after the last ';' is not an entry.
-QList<int> ParseAddressList(const QString& text);
+// A terminal list of ZUL.INI ("1;3;") as read: the addresses, each ended by ';', and the entries
+// that are not whole numbers, as written, which are left out. Text after the last ';' is not an
+// entry.
+struct AddressList {
+  QList<int> addresses;
+  QStringList badEntries;
+};
+AddressList ParseAddressList(const QString& text);
+
+// The one message for the bad entries of the desk's terminal lists, each quoted: "La
+// configuración de direcciones VUMO'S es incorrecta" and the entries; empty when there are none.
+QString badAddressesMessage(const QStringList& badEntries);
 
 // The terminal commands of the drop-down list: "Entrada ;O" and the address for each entry
 // terminal, then "Salida  ;O" and the address for each exit terminal.

@@ -3,12 +3,13 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 
 #include "cardwriter/crd_ctrl.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guarded_connect.h"
+#include "tickets/charge.h"
 #include "tickets/deskformat.h"
 #include "tickets/pricing.h"
 #include "tickets/stay.h"
@@ -27,9 +28,9 @@ TfTickets::TfTickets(QWidget* owner)
   m_ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   m_ui->DigitNum1->setMinimumDigits(1);
-  connect(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  connectGuarded(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+  connectGuarded(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+  connectGuarded(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   m_ui->Edit1->installEventFilter(this);
   // The cashier types a ticket number as soon as the desk opens, before any click.
   m_ui->Edit1->setFocus();
@@ -41,11 +42,18 @@ TfTickets::TfTickets(QWidget* owner)
   TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
   TbPrecios.open();
 
-  const ZulIni ini;
-  m_ui->ComboBox1->addItems(terminalItems(ParseAddressList(ini.entryTerminalsText()),
-                                          ParseAddressList(ini.exitTerminalsText())));
-  m_ui->ComboBox1->setCurrentIndex(-1);
+  listTerminals();
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+void TfTickets::listTerminals() {
+  const ZulIni ini;
+  const AddressList entries = ParseAddressList(ini.entryTerminalsText());
+  const AddressList exits = ParseAddressList(ini.exitTerminalsText());
+  m_ui->ComboBox1->addItems(terminalItems(entries.addresses, exits.addresses));
+  m_ui->ComboBox1->setCurrentIndex(-1);
+  const QString problem = badAddressesMessage(entries.badEntries + exits.badEntries);
+  if (!problem.isEmpty()) showMessage(problem);
 }
 
 TfTickets::~TfTickets() { FormDestroy(); }
@@ -115,7 +123,7 @@ bool TfTickets::showTicket(const QString& text) {
   return true;
 }
 
-Money TfTickets::priceFoundTicket() {
+void TfTickets::priceFoundTicket() {
   const AccessRecord record = currentAccessRecord(TbTickets);
   const QDate day = today();
   const QTime time = timeOfDay();
@@ -139,37 +147,68 @@ Money TfTickets::priceFoundTicket() {
     l.label->setText(l.text);
     l.label->adjustSize();
   }
-  return price;
 }
 
 void TfTickets::BitBtn2Click() {
   if (m_ui->Edit1->text().isEmpty()) return;
+  chargeTicket();
+}
+
+void TfTickets::chargeTicket() {
+  const std::optional<int> number = ticketNumberFromText(m_ui->Edit1->text());
+  if (!number) {
+    showMessage(QStringLiteral("El formato del Ticket, es incorrecto"));
+    m_ui->Edit1->selectAll();
+    return;
+  }
   {
     const AccessLogOperation operation(TbTickets);
-    if (locateTicket(TbTickets, m_ui->Edit1->text()))
-      chargeFoundTicket();
-    else
+    if (!locateTicket(TbTickets, *number))
       showMessage(QStringLiteral("Ticket no encontrado"));
+    else if (!chargeFoundTicket())
+      return;  // nothing charged: the desk stays as it was, for the cashier to try again
   }
   resetDesk();
 }
 
 // The displays are charged only when they show this record's price; any other ticket is priced
-// now, as a search would, and shown before it is charged.
-void TfTickets::chargeFoundTicket() {
-  AccessRecord record = currentAccessRecord(TbTickets);
-  const Money amount = m_pricedRecord == record.id ? amountOnDisplays() : priceFoundTicket();
-  const QDate day = today();
-  const QTime time = timeOfDay();
-  markFreeToLeave(TbTickets);
-  appendTicketSale(TbVentas, record, day, time, amount);
+// now, as a search would, and shown before it is charged. Either way the amount charged is the
+// one the displays show.
+bool TfTickets::chargeFoundTicket() {
+  TicketCharge charge{currentAccessRecord(TbTickets), today(), timeOfDay(), 0};
+  if (m_pricedRecord != charge.record.id) priceFoundTicket();
+  charge.amount = amountOnDisplays();
+  const WritesOutcome outcome = writeWholeOrNothing(chargeWrites(TbVentas, TbTickets, charge));
+  if (!outcome.whole()) {
+    showChargeFailure(outcome);
+    return false;
+  }
+  printExitTicket(charge);
+  return true;
+}
+
+void TfTickets::showChargeFailure(const WritesOutcome& outcome) {
+  QString text = outcome.stored == 0
+                     ? QStringLiteral(
+                           "El ticket no se ha cobrado: no se ha registrado la venta "
+                           "y el vehículo no puede salir. Inténtelo de nuevo.")
+                     : QStringLiteral(
+                           "El cobro ha quedado a medias: la venta está registrada, "
+                           "pero el vehículo no puede salir.");
+  text += u'\n' + outcome.failure;
+  if (!outcome.undoFailure.isEmpty()) text += u'\n' + outcome.undoFailure;
+  showMessage(text);
+}
+
+void TfTickets::printExitTicket(const TicketCharge& charge) {
+  AccessRecord record = charge.record;
   // Until the gate side records the exit, the exit ticket shows the moment of payment.
   if (!record.hasExit) {
-    record.fechaS = dateToDateTime(day);
-    record.horaS = timeToDateTime(time);
+    record.fechaS = dateToDateTime(charge.day);
+    record.horaS = timeToDateTime(charge.time);
   }
   const Stay stay = StayBetween(record.fechaS, record.horaS, record.fechaE, record.horaE);
-  m_printer.PrintTicket(record.id, TicketKind::Exit, amount, stay.code(), record.entry(),
+  m_printer.PrintTicket(record.id, TicketKind::Exit, charge.amount, stay.code(), record.entry(),
                         record.exit());
 }
 
@@ -214,11 +253,10 @@ int TfTickets::RadioGroup1ItemIndex() const {
   return m_ui->RadioGroup1Item1->isChecked() ? 1 : -1;
 }
 
-int TfTickets::outerHeight() const { return frameGeometry().height(); }
+int TfTickets::outerHeight() const { return m_outerHeight.get(); }
 
 void TfTickets::setOuterHeight(int height) {
-  m_requestedOuterHeight = height;
-  resize(width(), height - (frameGeometry().height() - this->height()));
+  m_outerHeight.set(height);
   showLowerRow();  // a window not shown yet gets its resize event only when shown
 }
 
@@ -235,10 +273,7 @@ void TfTickets::showLowerRow() {
   for (QWidget* control : lowerRow) control->setVisible(expanded);
 }
 
-// The height asked for before the window had its frame is applied again once it has one, and
-// once more for a window manager that adds the frame only after mapping the window.
 void TfTickets::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  setOuterHeight(m_requestedOuterHeight);
-  QTimer::singleShot(100, this, [this] { setOuterHeight(m_requestedOuterHeight); });
+  m_outerHeight.windowShown();
 }

@@ -5,8 +5,12 @@
 #include <optional>
 
 #include "data/table.h"
+#include "platform/window_frame.h"
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
+
+struct TicketCharge;
+struct WritesOutcome;
 
 namespace Ui {
 class TfTickets;
@@ -52,9 +56,15 @@ class TfTickets final : public QDialog {
   void searchTicket();
   // Finds the ticket typed and shows it; false when the text is no ticket number.
   bool showTicket(const QString& text);
-  void chargeFoundTicket();
+  void listTerminals();
+  void chargeTicket();
+  // Charges the found ticket whole or not at all; false, with the reason shown, when nothing
+  // (or, should the undoing fail too, not all) was stored.
+  bool chargeFoundTicket();
+  void showChargeFailure(const WritesOutcome& outcome);
+  void printExitTicket(const TicketCharge& charge);
   // Prices the found ticket's stay up to now, shows it on the displays and the labels.
-  Money priceFoundTicket();
+  void priceFoundTicket();
   void showAmount(Money amount);
   Money amountOnDisplays() const;
   void resetDesk();
@@ -65,5 +75,5 @@ class TfTickets final : public QDialog {
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.
   std::optional<int> m_pricedRecord;
-  int m_requestedOuterHeight = kCompactHeight;
+  OuterHeight m_outerHeight{this, kCompactHeight};
 };

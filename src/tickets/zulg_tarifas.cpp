@@ -2,6 +2,7 @@
 
 #include <QScreen>
 
+#include "binding/dbgrid.h"
 #include "data/schema.h"
 #include "ui_zulg_tarifas.h"
 
@@ -16,7 +17,10 @@ TfTarifas::TfTarifas(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
-// A pending edit is dropped with the table.
 TfTarifas::~TfTarifas() { TbPrecios.close(); }
+
+void TfTarifas::done(int result) {
+  if (m_ui->DBGrid1->leaveRecord()) QDialog::done(result);
+}
 
 void TfTarifas::TbPreciosBeforeOpen(Table& table) { applyCreationRule(table, preciosSchema()); }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "billing/emission.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 

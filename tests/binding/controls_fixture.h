@@ -10,9 +10,10 @@
 #include "binding/tablemodel.h"
 #include "data/table_fixture.h"
 #include "grid_input.h"
+#include "support/desk_test.h"
 
 // Tables with a few rows for the controls to show.
-class ControlsTest : public TableTest {
+class ControlsTest : public TablesFixture<DeskTest> {
  protected:
   // precios with the given (Tiempo, Precio in ten-thousandths) rows, posted in the order given.
   std::unique_ptr<Table> tariff(std::initializer_list<std::pair<int, Money>> rows) {

@@ -10,7 +10,7 @@
 
 #include "cardwriter/cardlink.h"
 #include "simulator_process.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
@@ -28,14 +28,22 @@ std::string joined(const QStringList& lines) { return lines.join(u'\n').toStdStr
 
 QByteArray bytes(std::initializer_list<char> list) { return QByteArray(list.begin(), list.size()); }
 
-class CardLinkTest : public DeskTest {
+class CardLinkTest : public RulesTest {
  protected:
-  // A link with a short read limit, open on the device.
+  // A link with a short read limit that records its prompts, open on the device.
   std::unique_ptr<CardWriterLink> openLink(const QString& device, int readMs = kShortReadMs) {
-    auto link = std::make_unique<CardWriterLink>(readMs);
+    auto link = std::make_unique<CardWriterLink>(readMs, recordPrompt());
     link->OpenPort(device);
     return link;
   }
+  CardWriterLink::PromptCard recordPrompt() {
+    return [this](const QString& soundFile) { m_prompts.append(soundFile); };
+  }
+  // The sounds the links asked to play, in order.
+  const QStringList& prompts() const { return m_prompts; }
+
+ private:
+  QStringList m_prompts;
 };
 
 TEST_F(CardLinkTest, OpeningFollowsWhatTheDeviceAllows) {
@@ -132,7 +140,7 @@ TEST_F(CardLinkTest, NothingIsSentOnAPortThatIsNotOpen) {
   ASSERT_TRUE(line.open());
   auto closed = openLink(line.device());
   closed->ClosePort();
-  CardWriterLink neverOpened;
+  CardWriterLink neverOpened(CardWriterLink::kDefaultReadTimeoutMs, recordPrompt());
 
   const struct {
     const char* what;
@@ -152,7 +160,7 @@ TEST_F(CardLinkTest, NothingIsSentOnAPortThatIsNotOpen) {
     }
   }
   EXPECT_EQ(line.received(), QByteArray());
-  EXPECT_EQ(sounds().played(), QStringList());
+  EXPECT_EQ(prompts(), QStringList());
 }
 
 TEST_F(CardLinkTest, BytesGoOutBareUpToTheirEnd) {
@@ -349,7 +357,7 @@ class CardExchangeTest : public CardLinkTest {
   // the sounds asked for.
   void check(const cardsim::Options& sim, const std::function<QByteArray(CardWriterLink&)>& run,
              const QByteArray& result, const QStringList& log, const QStringList& sounds) {
-    const qsizetype soundsBefore = this->sounds().played().size();
+    const qsizetype soundsBefore = this->prompts().size();
     SimulatorProcess simulator(sim, pathOf("sim.log"));
     ASSERT_TRUE(simulator.started());
     auto link = openLink(simulator.device());
@@ -357,7 +365,7 @@ class CardExchangeTest : public CardLinkTest {
     EXPECT_EQ(got, result) << got.toHex(' ').data();
     link->ClosePort();
     EXPECT_EQ(joined(simulator.stop()), joined(log));
-    EXPECT_EQ(joined(this->sounds().played().mid(soundsBefore)), joined(sounds));
+    EXPECT_EQ(joined(this->prompts().mid(soundsBefore)), joined(sounds));
   }
 };
 

@@ -6,11 +6,11 @@
 #include <QProcess>
 
 #include "cardwriter/cardlink.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
-class CardWriterSimulatorTest : public DeskTest {};
+class CardWriterSimulatorTest : public RulesTest {};
 
 TEST_F(CardWriterSimulatorTest, ServesTheDeviceItPrintsUntilTerminated) {
   QProcess sim;

@@ -4,11 +4,11 @@
 #include <QProcess>
 
 #include "config/zul_ini.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
-class ConfigTest : public DeskTest {};
+class ConfigTest : public RulesTest {};
 
 std::array<int, 8> layoutValues(const CardLayoutKeys& k) {
   return {k.posPrefijo,  k.lenPrefijo,  k.posCodigo,     k.lenCodigo,
@@ -26,8 +26,6 @@ TEST_F(ConfigTest, WithoutTheFileEverySettingTakesItsFallback) {
   EXPECT_EQ(ini.serialDevice(4), QString());
   const CardLayoutKeys layout = ini.cardLayoutKeys();
   EXPECT_EQ(layoutValues(layout), (std::array{0, 2, 2, 8, 10, 2, 12, 18}));
-  EXPECT_EQ(ini.entryTerminals(), QList<int>{1});
-  EXPECT_EQ(ini.exitTerminals(), QList<int>{2});
   EXPECT_EQ(ini.entryTerminalsText(), QStringLiteral("1;"));
   EXPECT_EQ(ini.exitTerminalsText(), QStringLiteral("2;"));
   EXPECT_TRUE(ini.ticketTemplate("ticketE").isEmpty());
@@ -63,9 +61,8 @@ TEST_F(ConfigTest, ReadsEveryKeyOfItsSection) {
   EXPECT_EQ(ini.serialDevice(0), QStringLiteral("/dev/ttyS0"));
   const CardLayoutKeys layout = ini.cardLayoutKeys();
   EXPECT_EQ(layoutValues(layout), (std::array{1, 3, 4, 9, 13, 1, 14, 20}));
-  EXPECT_EQ(ini.entryTerminals(), (QList<int>{3, 5}));
-  EXPECT_EQ(ini.exitTerminals(), QList<int>{7});
   EXPECT_EQ(ini.entryTerminalsText(), QStringLiteral("3;x;5;"));
+  EXPECT_EQ(ini.exitTerminalsText(), QStringLiteral("7;9"));
   EXPECT_EQ(ini.tablesServer(), QStringLiteral("host=caja.lan dbname=zul"));
   EXPECT_EQ(ini.accessLogServer(), QStringLiteral("service=puertas"));
 }
@@ -98,7 +95,7 @@ const DecimalCase kDecimals[] = {
     {"infinity", false, "1e400", 0},
 };
 
-class DecimalTest : public DeskTest, public testing::WithParamInterface<DecimalCase> {};
+class DecimalTest : public RulesTest, public testing::WithParamInterface<DecimalCase> {};
 
 TEST_P(DecimalTest, PriceFollowsTheRegionalDecimalSeparator) {
   const DecimalCase& c = GetParam();
@@ -114,21 +111,22 @@ struct ListCase {
   const char* name;
   QString text;
   QList<int> values;
-  int rejected;
+  QStringList rejected;
 };
 
 void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
 
 const ListCase kLists[] = {
-    {"one", "1;", {1}, 0},
-    {"several", "1;3;12;", {1, 3, 12}, 0},
-    {"bad entry left out", "3;x;5;", {3, 5}, 1},
-    {"no final semicolon", "3;5", {3}, 0},
-    {"empty", "", {}, 0},
-    {"empty entry", ";", {}, 1},
-    {"blanks around", " 7 ;", {7}, 0},
-    {"negative", "-4;", {-4}, 0},
-    {"too large", "99999999999;", {}, 1},
+    {"one", "1;", {1}, {}},
+    {"several", "1;3;12;", {1, 3, 12}, {}},
+    {"bad entry left out", "3;x;5;", {3, 5}, {"x"}},
+    {"no final semicolon", "3;5", {3}, {}},
+    {"empty", "", {}, {}},
+    {"empty entry", ";", {}, {""}},
+    {"blanks around", " 7 ;", {7}, {}},
+    {"negative", "-4;", {-4}, {}},
+    {"too large", "99999999999;", {}, {"99999999999"}},
+    {"a NUL inside", QStringLiteral("3\u0000 5;"), {}, {QStringLiteral("3\u0000 5")}},
 };
 
 class NumberListTest : public testing::TestWithParam<ListCase> {};
@@ -160,7 +158,7 @@ const TemplateCase kTemplates[] = {
     {"starts at one", "[ticketE]\ncab0=z\ncab2=b\n", {}},
 };
 
-class TemplateTest : public DeskTest, public testing::WithParamInterface<TemplateCase> {};
+class TemplateTest : public RulesTest, public testing::WithParamInterface<TemplateCase> {};
 
 TEST_P(TemplateTest, ReadsLinesUpToTheFirstMissingNumber) {
   writeZulIni(GetParam().section);

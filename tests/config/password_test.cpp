@@ -4,7 +4,7 @@
 
 #include "config/password_hash.h"
 #include "config/zul_ini.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ const PasswordCase kPasswords[] = {
     {"no preset installed", "", false, nullptr, {"", "pimento"}},
 };
 
-class AdminPasswordTest : public DeskTest, public testing::WithParamInterface<PasswordCase> {};
+class AdminPasswordTest : public RulesTest, public testing::WithParamInterface<PasswordCase> {};
 
 TEST_P(AdminPasswordTest, ChoosesTheConfiguredForm) {
   const PasswordCase& c = GetParam();

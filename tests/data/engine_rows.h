@@ -43,20 +43,17 @@ class EngineTableTest : public TableTest {
       return;
     }
     const PgSchemas schemas = m_server->freshSchemas();
-    registerEngine({}, std::make_shared<PostgresEngine>(
-                           m_server->connection(QLatin1String(kPgDeskRole), schemas.desk)));
-    registerEngine(QStringLiteral("AccesosZUL"),
-                   std::make_shared<PostgresEngine>(
-                       m_server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
-  }
-  void TearDown() override {
-    registerEngine({}, nullptr);
-    registerEngine(QStringLiteral("AccesosZUL"), nullptr);
-    TableTest::TearDown();
+    m_deskEngine.emplace(QString(), std::make_shared<PostgresEngine>(m_server->connection(
+                                        QLatin1String(kPgDeskRole), schemas.desk)));
+    m_logEngine.emplace(QStringLiteral("AccesosZUL"),
+                        std::make_shared<PostgresEngine>(
+                            m_server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
   }
 
   TestEngine m_engine = TestEngine::Sqlite;
   std::optional<PgTestServer> m_server;
+  std::optional<EngineRegistration> m_deskEngine;
+  std::optional<EngineRegistration> m_logEngine;
 };
 
 // An EngineTableTest whose data row is the engine alone.

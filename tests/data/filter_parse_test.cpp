@@ -3,7 +3,7 @@
 #include "data/engine_error.h"
 #include "data/filter.h"
 #include "filter_columns.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 // The filter language: what parses, into which condition and bound values, and what is refused
 // with the filter quoted. No literal ever reaches the SQL text.

@@ -34,7 +34,8 @@ TEST_F(PostgresEngineTest, AServerThatCannotBeReachedIsNamedByItsHostAndNothingO
            ConnectionCase{"not a connection string", "host", "mal escrita", "host"},
        }) {
     SCOPED_TRACE(c.name);
-    registerEngine({}, std::make_shared<PostgresEngine>(QString::fromLatin1(c.connection)));
+    const EngineRegistration engine(
+        {}, std::make_shared<PostgresEngine>(QString::fromLatin1(c.connection)));
     auto table = tableOf(tabonadosSchema());
     try {
       table->open();
@@ -52,8 +53,8 @@ TEST_F(PostgresEngineTest, SettingsWithoutAHostAreNamedAsTheLocalSocketNotAsLoca
   // A role no server of this machine lets in: libpq tries the default socket and fails there.
   const QByteArray host = qgetenv("PGHOST");
   qunsetenv("PGHOST");
-  registerEngine({}, std::make_shared<PostgresEngine>(
-                         QStringLiteral("dbname=zul_base user=zul_rol_que_no_existe")));
+  const EngineRegistration engine({}, std::make_shared<PostgresEngine>(QStringLiteral(
+                                          "dbname=zul_base user=zul_rol_que_no_existe")));
   auto table = tableOf(tabonadosSchema());
   try {
     table->open();

@@ -41,7 +41,7 @@ const SchemaCase kSchemas[] = {
     {facturasSchema,
      "id INTEGER PRIMARY KEY AUTOINCREMENT|idc INTEGER|fechaE DATE|fechaS DATE|horaE TIME|"
      "horaS TIME|importe CURRENCY|pagado BOOLEAN|fechaP DATE",
-     "iOwner(0) idc|iExpira(0) fechaS DESC"},
+     "iOwner(0) idc|iExpira(0) fechaS DESC|iPago(0) fechaP idc importe"},
     {tabonadosSchema,
      "idta INTEGER PRIMARY KEY AUTOINCREMENT|desc TEXT(15)|cuota CURRENCY|acceso BOOLEAN|"
      "faccesoAM INTEGER|faccesoPM INTEGER|msg TEXT(32)",
@@ -190,3 +190,53 @@ TEST_F(CreationRuleTest, TariffRowsAreListedByTiempoAndUnique) {
 }
 
 }  // namespace
+
+// An installation made before the search indexes: the explicit step adds them to its existing
+// table, keeps its rows, leaves alone what it has, and the sums read the same rows either way.
+TEST_F(CreationRuleTest, SearchIndexesAreAddedToAnExistingTableWithItsRowsKept) {
+  TableSchema before = facturasSchema();
+  before.searchIndexes.clear();
+  {
+    auto table = openTable(before);
+    for (const auto& [idc, paidOn, importe] :
+         {std::tuple{5, "2025-03-01", 10000}, {-1, "2025-03-02", 25000}, {7, "2025-04-01", 4000},
+          {-1, "2025-02-28", 8000}}) {
+      table->append();
+      table->fieldByName("idc").setAsInteger(idc);
+      table->fieldByName("fechaP").setAsDateTime(
+          dateToDateTime(QDate::fromString(QLatin1String(paidOn), Qt::ISODate)));
+      table->fieldByName("importe").setAsMoney(importe);
+      table->post();
+    }
+  }
+  RawFile file(pathOf("datos/TbFacturas.db"));
+  const char* indexes = "SELECT group_concat(name, ' ') FROM pragma_index_list('TbFacturas')";
+  const QString without = file.rows(indexes);
+  ASSERT_FALSE(without.contains("iPago"));
+  auto marchTotal = [this] {
+    Table table("datos/TbFacturas.db");
+    table.open();
+    table.setFilter("[fechaP] >= '01/03/2025' AND [fechaP] <= '31/03/2025'");
+    table.setFiltered(true);
+    return table.sum("importe");
+  };
+  const Money total = marchTotal();
+  EXPECT_EQ(total, Money(35000));
+
+  for (int run = 0; run < 2; ++run) {
+    Table table("datos/TbFacturas.db");
+    addSearchIndexes(table, facturasSchema());
+  }
+  EXPECT_EQ(file.rows(indexes), "iPago " + without);
+  EXPECT_EQ(file.rows("SELECT count(*) FROM TbFacturas"), "4");
+  EXPECT_EQ(file.rows("PRAGMA integrity_check"), "ok");
+  EXPECT_TRUE(file.rows("EXPLAIN QUERY PLAN SELECT sum(importe) FROM TbFacturas WHERE fechaP >= "
+                        "'2025-03-01' AND fechaP <= '2025-03-31'")
+                  .contains("COVERING INDEX iPago"));
+  EXPECT_EQ(marchTotal(), total);
+}
+
+TEST_F(CreationRuleTest, SearchIndexesAreNotAddedToAnOpenTable) {
+  auto table = openTable(facturasSchema());
+  EXPECT_THROW(addSearchIndexes(*table, facturasSchema()), EngineError);
+}

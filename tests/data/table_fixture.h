@@ -8,11 +8,12 @@
 
 #include "data/schema.h"
 #include "data/table.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 // Tables in the test's own datos folder, and a plain SQLite view of their files: what the gate
-// side and outside tools see.
-class TableTest : public DeskTest {
+// side and outside tools see. Fixture is RulesTest, or DeskTest for tests of windows.
+template <class Fixture>
+class TablesFixture : public Fixture {
  protected:
   // A table object on datos/<name>.db that creates the schema's table when the file is missing.
   std::unique_ptr<Table> tableOf(const TableSchema& schema) {
@@ -35,6 +36,8 @@ class TableTest : public DeskTest {
     return vehicles;
   }
 };
+
+using TableTest = TablesFixture<RulesTest>;
 
 // A connection of its own on a table file, outside the table layer.
 class RawFile final {

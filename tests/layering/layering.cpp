@@ -38,7 +38,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 
 // Libraries without widgets: the rules that windows, tools and tests use.
 const std::set<std::string> kRulesLibraries = {
-    "zul_regional",      "zul_values",       "zul_config",
+    "zul_platform_core", "zul_values",       "zul_config",
     "zul_data",          "zul_cardlink",     "zul_subscriber_rules",
     "zul_billing_rules", "zul_ticket_rules", "zul_statistics_rules",
 };
@@ -110,9 +110,7 @@ class Checker {
       }
       const std::string other =
           libraryOf(target.empty() ? file.parent_path() / include.name : m_root / include.name);
-      // The platform layer is the one library with widgets below the rules.
-      if (!other.empty() && other != library && !kRulesLibraries.count(other) &&
-          other != "zul_platform")
+      if (!other.empty() && other != library && !kRulesLibraries.count(other))
         fail(library + " is a rules library and includes no header of the window library " + other);
     }
   }

@@ -22,10 +22,12 @@ struct FixtureFile {
 // A rules library beside a window library in one folder, business folders that may and may not
 // use each other, and widgets where they belong.
 const FixtureFile kTree[] = {
+    {"zul_platform_core", "platform/clock.h", "#include <QDate>\n"},
     {"zul_platform", "platform/dialogs.h", "#include <QWidget>\n"},
     {"zul_values", "values/money.h", "#include <QString>\n"},
     {"zul_data", "data/table.h", "#include <QSqlDatabase>\n#include \"values/money.h\"\n"},
-    {"zul_cardlink", "cardwriter/cardcode.h", "#include <QByteArray>\n"},
+    {"zul_cardlink", "cardwriter/cardcode.h",
+     "#include <QByteArray>\n#include \"platform/clock.h\"\n"},
     {"zul_subscriber_rules", "subscribers/periods.h", "#include \"values/money.h\"\n"},
     {"zul_subscriber_rules", "subscribers/periods.cpp", "#include \"periods.h\"\n"},
     {"zul_subscribers", "subscribers/window.h",
@@ -81,8 +83,7 @@ TEST_F(LayeringTest, EachWrongIncludeIsNamedWithTheRuleItBreaks) {
        "data may not include subscribers (layer order)"},
       {"values/detail/rounding.h", R"("data/table.h")",
        "values may not include data (layer order)"},
-      {"values/money.h", R"("platform/dialogs.h")",
-       "values may not include platform (layer order)"},
+      {"values/money.h", R"("platform/clock.h")", "values may not include platform (layer order)"},
       {"tickets/pricing.cpp", R"("billing/emission.h")",
        "tickets may not include billing (layer order)"},
       {"subscribers/window.cpp", R"("billing/emission.h")",
@@ -102,6 +103,9 @@ TEST_F(LayeringTest, EachWrongIncludeIsNamedWithTheRuleItBreaks) {
       {"billing/emission.h", R"("subscribers/window.h")",
        "zul_billing_rules is a rules library and includes no header of the window library "
        "zul_subscribers"},
+      {"tickets/pricing.cpp", R"("platform/dialogs.h")",
+       "zul_ticket_rules is a rules library and includes no header of the window library "
+       "zul_platform"},
       {"subscribers/periods.cpp", R"("ui_window.h")",
        "zul_subscriber_rules is a rules library and includes no generated form"},
       {"gadgets/gadget.h", R"("values/money.h")", "the folder gadgets is not in the layer table"},

@@ -25,12 +25,12 @@ done
 
 # Metadata: the computed library dependencies beside the declared ones, ZUL.INI a conffile.
 depends=$(dpkg-deb --field "$desk" Depends)
-for needed in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libjpeg62-turbo libsqlite3-0 adduser \
+for needed in libqt6widgets6 libqt6sql6-psql libjpeg62-turbo libsqlite3-0 adduser \
   locales fonts-liberation2 fonts-dejavu-core qt6-translations-l10n; do
   [[ $depends == *"$needed"* ]] || fail "zul does not depend on $needed: $depends"
 done
 tools_depends=$(dpkg-deb --field "$tools" Depends)
-[[ $tools_depends == *libstdc++6* && $tools_depends == *libqt6sql6-sqlite* &&
+[[ $tools_depends == *libstdc++6* && $tools_depends == *libsqlite3-0* &&
    $tools_depends == *libqt6sql6-psql* ]] ||
   fail "zul-tools depends on: $tools_depends"
 [ "$(dpkg-deb --info "$desk" conffiles)" = /etc/zul/ZUL.INI ] || fail "ZUL.INI is not the conffile"
@@ -59,7 +59,7 @@ grep -qx 'DispositivoLPT1=/dev/usb/lp0' <<<"$settings" && grep -qx 'ImporteMensu
   ! grep -qi 'impresora.prn\|PLAZA MAYOR' <<<"$settings" || fail "the shipped ZUL.INI is not the installation's"
 # The listing is read whole first: grep -q would stop reading early and break dpkg-deb's pipe.
 tools_contents=$(dpkg-deb --contents "$tools")
-for tool in cardwriter-sim gate-sim zul-accesos zul-copia demo-data; do
+for tool in cardwriter-sim gate-sim zul-accesos zul-copia zul-indices demo-data; do
   grep -q " ./usr/bin/$tool\$" <<<"$tools_contents" || fail "zul-tools lacks $tool"
   grep -q " ./usr/share/man/man1/$tool.1.gz\$" <<<"$tools_contents" || fail "zul-tools lacks man $tool"
 done

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "platform/guarded_connect.h"
 #include "support/desk_test.h"
 
 namespace {
@@ -47,7 +48,45 @@ TEST_P(ApplicationTest, FailureInAHandlerShowsTheErrorBoxAndTheWindowStays) {
   EXPECT_EQ(answers().errors().size(), 2);
 }
 
+// Emitted straight from the code (no event dispatch, so notify() is no net): the guard alone
+// stops the failure at the slot, shows it, and the emitter goes on.
+TEST_P(ApplicationTest, AGuardedSlotShowsItsFailureWhereItIsEntered) {
+  QPushButton button(QStringLiteral("Aceptar"));
+  int clicks = 0;
+  connectGuarded(&button, &QPushButton::clicked, &button, [&] {
+    ++clicks;
+    GetParam().fail();
+  });
+
+  EXPECT_NO_THROW(button.click());
+  EXPECT_NO_THROW(button.click());
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(answers().errors(), (QStringList{GetParam().shown, GetParam().shown}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ApplicationTest, testing::ValuesIn(kFailures),
                          [](const auto& info) { return testName(info.param.name); });
+
+// A guarded slot takes the leading arguments it names, as a plain connection's would; a member
+// function is called on its receiver.
+class Counter final : public QObject {
+ public:
+  void toggled(bool on) { ons += on ? 1 : 0; }
+  int ons = 0;
+};
+
+TEST(GuardedConnectTest, PassesTheLeadingArgumentsTheSlotTakes) {
+  QPushButton button;
+  button.setCheckable(true);
+  Counter counter;
+  int toggles = 0;
+  connectGuarded(&button, &QPushButton::toggled, &counter, &Counter::toggled);
+  connectGuarded(&button, &QPushButton::toggled, &counter, [&] { ++toggles; });
+  button.toggle();
+  button.toggle();
+  button.toggle();
+  EXPECT_EQ(counter.ons, 2);
+  EXPECT_EQ(toggles, 3);
+}
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/dialogs.h"
 #include "platform/translations.h"
@@ -37,6 +39,19 @@ TEST_F(RealDialogsTest, InputBoxesAreWideEnoughForTheirTitles) {
     EXPECT_GT(titleWidth, 0);
     EXPECT_GE(width, titleWidth + 80) << "the title and the title bar's buttons";
   }
+}
+
+// A deletion asked with Enter pressed at once deletes nothing.
+TEST_F(RealDialogsTest, EnterOnAConfirmationGivesTheSafeAnswer) {
+  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+  whenModalShown([&](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr);
+    defaultButton = box->standardButton(box->defaultButton());
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_FALSE(askOkCancel("¿Eliminar el registro actual?", "Confirmación"));
+  EXPECT_EQ(defaultButton, QMessageBox::Cancel);
 }
 
 TEST_F(RealDialogsTest, ToolkitTextsAreSpanishWithTheSpanishTranslations) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/profile.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST_P(ProfileTest, ReadsWithProfileRules) {
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return testName(info.param.name); });
 
-class ProfileFileTest : public DeskTest {};
+class ProfileFileTest : public RulesTest {};
 
 TEST_F(ProfileFileTest, ReadsAFileAndTreatsAMissingOneAsEmpty) {
   writeFile("a.ini", "[s]\r\nk = v \r\n");

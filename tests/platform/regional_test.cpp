@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/regional.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
-class RegionalTest : public DeskTest {};
+class RegionalTest : public RulesTest {};
 
 TEST_F(RegionalTest, SeparatorsFollowTheLocale) {
   useDecimalComma();

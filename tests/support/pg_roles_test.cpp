@@ -2,14 +2,15 @@
 // role what the installation needs and no more: the desk role every table, the gate role the
 // access log without deleting from it, and nothing of the desk's tables.
 #include <memory>
+#include <optional>
 
 #include "data/installation.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/schema.h"
 #include "data/table.h"
-#include "support/desk_test.h"
 #include "support/pg_server.h"
+#include "support/rules_test.h"
 #include "tickets/accesslog.h"
 
 namespace {
@@ -41,10 +42,10 @@ const Grant kGrants[] = {
 
 constexpr char kAsRole[] = "como-rol";
 
-class PgRolesTest : public DeskTest, public testing::WithParamInterface<Grant> {
+class PgRolesTest : public RulesTest, public testing::WithParamInterface<Grant> {
  protected:
   void SetUp() override {
-    DeskTest::SetUp();
+    RulesTest::SetUp();
     m_server = pgTestServer();
     if (!m_server) GTEST_SKIP() << kNoPgTestServer;
     m_schemas = m_server->freshSchemas();
@@ -68,13 +69,13 @@ class PgRolesTest : public DeskTest, public testing::WithParamInterface<Grant> {
   }
   void TearDown() override {
     m_table.reset();
-    registerEngine(QLatin1String(kAsRole), nullptr);
-    DeskTest::TearDown();
+    RulesTest::TearDown();
   }
   void use(const char* role) {
     const QString schema = GetParam().accessLog ? m_schemas.accessLog : m_schemas.desk;
-    registerEngine(QLatin1String(kAsRole), std::make_shared<PostgresEngine>(
-                                               m_server->connection(QLatin1String(role), schema)));
+    m_roleEngine.emplace(
+        QLatin1String(kAsRole),
+        std::make_shared<PostgresEngine>(m_server->connection(QLatin1String(role), schema)));
   }
   std::unique_ptr<Table> makeTable() const {
     auto table = std::make_unique<Table>(
@@ -98,6 +99,7 @@ class PgRolesTest : public DeskTest, public testing::WithParamInterface<Grant> {
 
   std::optional<PgTestServer> m_server;
   PgSchemas m_schemas;
+  std::optional<EngineRegistration> m_roleEngine;
   std::unique_ptr<Table> m_table;
 };
 

@@ -5,7 +5,7 @@
 // environment. A test run by hand without it skips its PostgreSQL cases:
 //
 //   void SetUp() override {
-//     DeskTest::SetUp();
+//     RulesTest::SetUp();
 //     m_server = pgTestServer();
 //     if (!m_server) GTEST_SKIP() << kNoPgTestServer;
 //     m_schemas = m_server->freshSchemas();  // this test's own empty tables

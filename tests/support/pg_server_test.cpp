@@ -3,8 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-#include "support/desk_test.h"
 #include "support/pg_server.h"
+#include "support/rules_test.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const Login kLogins[] = {
     {"desk role on another database", kPgDeskRole, true, false},
 };
 
-class PgServerTest : public DeskTest, public testing::WithParamInterface<Login> {};
+class PgServerTest : public RulesTest, public testing::WithParamInterface<Login> {};
 
 TEST_P(PgServerTest, AdmitsOnlyTheInstallationRoles) {
   const std::optional<PgTestServer> server = pgTestServer();

@@ -47,8 +47,7 @@ void ScriptedResponder::error(const QString& text) {
   m_shown.append({ShownBox::Kind::Error, QString(), text});
 }
 
-std::optional<QString> ScriptedSaveChooser::chooseSaveFile(QWidget*, const QString&,
-                                                           const QString&,
+std::optional<QString> ScriptedSaveChooser::chooseSaveFile(QWidget*, const QString&, const QString&,
                                                            const QString& suggestedName) {
   m_suggested.append(suggestedName);
   if (m_answers.isEmpty()) {
@@ -57,7 +56,3 @@ std::optional<QString> ScriptedSaveChooser::chooseSaveFile(QWidget*, const QStri
   }
   return m_answers.dequeue();
 }
-
-QLocale decimalCommaLocale() { return QLocale(QLocale::Spanish, QLocale::Spain); }
-
-QLocale decimalPointLocale() { return QLocale(QLocale::English, QLocale::UnitedKingdom); }

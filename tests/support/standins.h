@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QDate>
 #include <QList>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 #include <optional>
 
-#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
-#include "platform/location.h"
 #include "platform/sound.h"
+#include "support/core_standins.h"
 
-// Test counterparts of the platform stand-ins. DeskTest installs fresh ones for every test; see
-// desk_test.h.
+// Test counterparts of the windows' platform stand-ins. DeskTest installs fresh ones for every
+// test; see desk_test.h.
 
 // One box the program showed.
 struct ShownBox {
@@ -69,22 +66,6 @@ class ScriptedSaveChooser final : public SaveFileChooser {
   QStringList m_suggested;
 };
 
-// A clock that shows what the test sets; it does not move by itself.
-class SettableClock final : public Clock {
- public:
-  SettableClock(QDate date, QTime time) : m_date(date), m_time(time) {}
-  void set(QDate date, QTime time) {
-    m_date = date;
-    m_time = time;
-  }
-  QDate today() const override { return m_date; }
-  QTime timeOfDay() const override { return m_time; }
-
- private:
-  QDate m_date;
-  QTime m_time;
-};
-
 // Records the sounds asked for, in order, as the path was given.
 class SoundRecorder final : public SoundPlayer {
  public:
@@ -94,17 +75,3 @@ class SoundRecorder final : public SoundPlayer {
  private:
   QStringList m_played;
 };
-
-// Puts the "executable's directory" (where ZUL.INI is looked for) at a chosen folder.
-class FixedProgramLocation final : public ProgramLocation {
- public:
-  explicit FixedProgramLocation(QString directory) : m_directory(std::move(directory)) {}
-  QString executableDirectory() const override { return m_directory; }
-
- private:
-  QString m_directory;
-};
-
-// Regional settings with a decimal comma (Spanish: 1.234,56) or a decimal point (1,234.56).
-QLocale decimalCommaLocale();
-QLocale decimalPointLocale();

@@ -1,5 +1,7 @@
 #include "desk_fixture.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <ostream>
 
@@ -16,11 +18,33 @@ void create(const QString& file, const TableSchema& schema) {
   table.open();
 }
 
+// The access log in its own engine context, as the desk opens it.
+void openAccessLog(Table& log) {
+  log.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  log.open();
+}
+
 QString textOf(Table& table, const char* field) {
   return table.fieldByName(QLatin1String(field)).asString();
 }
 
 }  // namespace
+
+OtherProgram::OtherProgram(const QString& file) {
+  EXPECT_EQ(
+      sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr),
+      SQLITE_OK)
+      << file.toStdString();
+}
+
+OtherProgram::~OtherProgram() { sqlite3_close(m_db); }
+
+void OtherProgram::run(const char* sql) {
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, &error), SQLITE_OK)
+      << sql << ": " << (error ? error : "");
+  sqlite3_free(error);
+}
 
 void PrintTo(const StoredSale& s, std::ostream* os) {
   *os << "{idc " << s.idc << ", E " << s.fechaE.toStdString() << " " << s.horaE.toStdString()
@@ -30,6 +54,8 @@ void PrintTo(const StoredSale& s, std::ostream* os) {
 
 void TicketDeskTest::SetUp() {
   DeskTest::SetUp();
+  chooseEngines();
+  if (IsSkipped()) return;
   create(QStringLiteral("datos/TbFacturas.db"), facturasSchema());
   create(QStringLiteral("datos/precios.db"), preciosSchema());
   create(QStringLiteral("datos/cards.db"), cardsSchema());
@@ -60,7 +86,7 @@ void TicketDeskTest::addTariffStep(int tiempo, double precio) {
 
 int TicketDeskTest::addAccessRecords(int count) {
   Table log(QString::fromLatin1(kAccessLogFile));
-  log.open();
+  openAccessLog(log);
   int id = 0;
   for (int i = 0; i < count; ++i) {
     log.insert();
@@ -73,7 +99,7 @@ int TicketDeskTest::addAccessRecords(int count) {
 
 QList<StoredAccess> TicketDeskTest::accessRecords() {
   Table log(QString::fromLatin1(kAccessLogFile));
-  log.open();
+  openAccessLog(log);
   QList<StoredAccess> records;
   for (log.first(); !log.eof(); log.next())
     records.append({log.fieldByName("id").asInteger(), log.fieldByName("idCard").asInteger(),

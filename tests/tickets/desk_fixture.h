@@ -26,9 +26,28 @@ struct StoredSale {
 };
 void PrintTo(const StoredSale& s, std::ostream* os);
 
+struct sqlite3;
+
+// Another program's connection to a table file of datos/, to hold a lock on it or to change it
+// behind the desk's back (a trigger that refuses a write). Closed when it goes.
+class OtherProgram final {
+ public:
+  explicit OtherProgram(const QString& file);
+  ~OtherProgram();
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+  void run(const char* sql);  // a statement SQLite refuses fails the test
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
 class TicketDeskTest : public DeskTest {
  protected:
   void SetUp() override;
+  // Registers the engines of a test whose tables are not the files of datos/; runs before the
+  // tables are made. A test that cannot have its engines skips itself.
+  virtual void chooseEngines() {}
 
   // ZUL.INI with the printer at the file "printer" (created empty), short templates and `more`.
   void writeDeskIni(const QByteArray& more = {});

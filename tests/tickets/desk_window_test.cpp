@@ -133,11 +133,27 @@ TEST_F(DeskWindowTest, ListsTheTerminalsOfZulIni) {
   }
   writeDeskIni("IDsVumoE=3;x;5;\r\nIDsVumoS=4;1234\r\n");
   TfTickets desk;
-  EXPECT_EQ(answers().messages(), QStringList{kBadAddress});
+  EXPECT_EQ(answers().messages(), QStringList{kBadAddress + QStringLiteral(": «x».")});
   QStringList items;
   for (int i = 0; i < control<QComboBox>(desk, "ComboBox1")->count(); ++i)
     items << control<QComboBox>(desk, "ComboBox1")->itemText(i);
   EXPECT_EQ(items, (QStringList{"Entrada ;O3", "Entrada ;O5", "Salida  ;O4"}));
+}
+
+TEST_F(DeskWindowTest, ThousandsOfBadTerminalEntriesAreOneMessageNamingEach) {
+  QByteArray entries, exits;
+  QStringList named;
+  for (int i = 0; i < 1000; ++i) {
+    entries += "e" + QByteArray::number(i) + ";";
+    exits += "s" + QByteArray::number(i) + ";";
+  }
+  for (int i = 0; i < 1000; ++i) named << QStringLiteral("«e%1»").arg(i);
+  for (int i = 0; i < 1000; ++i) named << QStringLiteral("«s%1»").arg(i);
+  writeDeskIni("IDsVumoE=7;" + entries + "\r\nIDsVumoS=" + exits + "\r\n");
+  TfTickets desk;
+  EXPECT_EQ(answers().messages(), QStringList{kBadAddress + QStringLiteral(": ") +
+                                              named.join(QStringLiteral(", ")) + u'.'});
+  EXPECT_EQ(control<QComboBox>(desk, "ComboBox1")->count(), 1);
 }
 
 TEST_F(DeskWindowTest, AChosenTerminalPutsItsCommandOnTheClipboard) {
@@ -203,6 +219,8 @@ TEST_F(DeskWindowTest, ASearchThatFindsNothingOrCannotReadTheNumberChangesNothin
       {QStringLiteral("x%1").arg(number), {kFormat}},
       {QStringLiteral("%1x").arg(number), {kFormat}},
       {QStringLiteral("1.5"), {kFormat}},
+      {QStringLiteral("%1\u0000 5").arg(number), {kFormat}},
+      {QStringLiteral("+%1").arg(number), {kFormat}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
@@ -292,9 +310,9 @@ TEST_F(DeskWindowTest, ATicketNotPricedOnTheDisplaysIsPricedWhenCharged) {
   }
 }
 
-TEST_F(DeskWindowTest, AnUnknownNumberIsNotChargedAndAnUnreadableOneIsTheTableLayersError) {
+TEST_F(DeskWindowTest, AnUnknownNumberIsNotChargedNorIsOneThatIsNoNumber) {
   TfTickets desk;
-  issueAt(desk, QTime(9, 0));
+  const int number = issueAt(desk, QTime(9, 0));
   control<QLineEdit>(desk, "Edit1")->setText("999");
   desk.BitBtn2Click();
   EXPECT_EQ(answers().messages(), QStringList{kNotFound});
@@ -302,11 +320,66 @@ TEST_F(DeskWindowTest, AnUnknownNumberIsNotChargedAndAnUnreadableOneIsTheTableLa
   control<QLineEdit>(desk, "Edit1")->clear();
   desk.BitBtn2Click();
   EXPECT_EQ(answers().texts(), QStringList{kNotFound}) << "an empty field does nothing";
-  control<QLineEdit>(desk, "Edit1")->setText("1x");
-  EXPECT_THROW(desk.BitBtn2Click(), EngineError);
-  EXPECT_FALSE(desk.TbTickets.isActive());
+  // Only digits are a number: a NUL pasted after the ticket's digits is not that ticket.
+  for (const QString& typed : {QStringLiteral("%1\u0000 5").arg(number), QStringLiteral("1x")}) {
+    SCOPED_TRACE(typed.toStdString());
+    answers().clear();
+    control<QLineEdit>(desk, "Edit1")->setText(typed);
+    desk.BitBtn2Click();
+    EXPECT_EQ(answers().messages(), QStringList{kFormat});
+    EXPECT_EQ(control<QLineEdit>(desk, "Edit1")->text(), typed) << "kept to be typed over";
+    EXPECT_FALSE(desk.TbTickets.isActive());
+  }
   EXPECT_TRUE(sales().isEmpty());
   EXPECT_FALSE(accessRecords().last().puedeSalir);
+}
+
+// After a charge the desk forgets the ticket it priced: the same number typed again and charged
+// is priced anew, not charged the displays' 0.
+TEST_F(DeskWindowTest, TheSameTicketChargedAgainIsPricedAgain) {
+  addExampleTariff();
+  TfTickets desk;
+  const int number = issueAt(desk, QTime(10, 0));
+  searchAt(desk, number, QTime(10, 45));
+  desk.BitBtn2Click();
+  testClock().set(QDate(2025, 3, 14), QTime(10, 50));
+  control<QLineEdit>(desk, "Edit1")->setText(QString::number(number));
+  desk.BitBtn2Click();
+  ASSERT_EQ(sales().size(), 2) << "the desk does not look at PuedeSalir before charging";
+  EXPECT_EQ(sales().last().importe, moneyFromDouble(1.80));
+}
+
+// An amount with fractions of a hundredth is charged as the displays show it, whether the
+// displays were shown by a search or by the charge itself.
+TEST_F(DeskWindowTest, ATicketIsChargedTheAmountTheDisplaysShow) {
+  addTariffStep(60, 2.505);
+  for (const bool searched : {true, false}) {
+    SCOPED_TRACE(searched ? "searched first" : "charged without a search");
+    TfTickets desk;
+    const int number = issueAt(desk, QTime(9, 0));
+    if (searched) searchAt(desk, number, QTime(9, 30));
+    control<QLineEdit>(desk, "Edit1")->setText(QString::number(number));
+    desk.BitBtn2Click();
+    EXPECT_EQ(sales().last().importe, moneyFromDouble(2.50));
+  }
+}
+
+// An issue whose ticket number cannot be written leaves no record: none without its number
+// would count as a vehicle inside.
+TEST_F(DeskWindowTest, AnIssueThatFailsLeavesNoRecord) {
+  TfTickets desk;
+  OtherProgram gate(pathOf("datos/accesos.db"));
+  gate.run(
+      "CREATE TRIGGER refuse BEFORE UPDATE OF idCard ON accesos "
+      "BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+  EXPECT_THROW(desk.BitBtn1Click(), EngineError);
+  EXPECT_TRUE(accessRecords().isEmpty());
+  EXPECT_TRUE(printed().isEmpty()) << "no ticket for a record not kept";
+  EXPECT_FALSE(desk.TbTickets.isActive());
+  gate.run("DROP TRIGGER refuse");
+  desk.BitBtn1Click();
+  ASSERT_EQ(accessRecords().size(), 1);
+  EXPECT_EQ(accessRecords().first().idCard, ticketNumber(accessRecords().first().id));
 }
 
 TEST_F(DeskWindowTest, AnExitRecordedByTheGateSideIsOnTheExitTicketAndIsKept) {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/escpos_decoder.h"
 #include "tickets/ticketport.h"
 #include "tickets/ticketprint.h"
@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 DateTime at(QDate date, QTime time) { return dateToDateTime(date) + timeToDateTime(time); }
 
-class TicketPrinterTest : public DeskTest {
+class TicketPrinterTest : public RulesTest {
  protected:
   QString printerFile() const { return pathOf("impresora.prn"); }
 
@@ -179,7 +179,6 @@ TEST_F(TicketPrinterTest, AMissingDeviceIsNeitherCreatedNorReported) {
       EXPECT_FALSE(QFile::exists(device)) << device.toStdString();
     }
   }
-  EXPECT_TRUE(answers().texts().isEmpty());
 }
 
 // A FIFO whose reader the test holds, with the smallest pipe buffer, and a ticket that does not
@@ -240,7 +239,6 @@ TEST_F(SlowPrinterTest, AFifoNobodyReadsIsGivenUpAndALateReaderGetsAPrefix) {
   EXPECT_FALSE(got.isEmpty());
   EXPECT_LT(got.size(), m_ticket.size());
   EXPECT_TRUE(m_ticket.startsWith(got));
-  EXPECT_TRUE(answers().texts().isEmpty());
 }
 
 TEST_F(SlowPrinterTest, AReaderThatGoesAwayMidTicketEndsTheTicketNotTheDesk) {
@@ -264,6 +262,25 @@ TEST_F(SlowPrinterTest, ASlowReaderWithinTheBoundGetsTheWholeTicket) {
   printEntry(15);
   reader.join();
   EXPECT_EQ(got, m_ticket);
+}
+
+// A line the printer took only in part ends the ticket: a printer that comes back afterwards
+// gets nothing more, not the rest of the ticket after a hole.
+TEST_F(SlowPrinterTest, ALineTakenOnlyInPartEndsTheTicket) {
+  openReader();
+  PrinterJob job(PrinterSettings{fifoPath(), QStringLiteral("Windows-1252")});
+  ASSERT_TRUE(job.OpenPrinterPort(QStringLiteral("LPT1")));
+  std::thread reader([&] {
+    readSlowly(1000, 250, 5ms);
+    ::close(m_reader);
+    m_reader = -1;
+  });
+  EXPECT_FALSE(job.SendPrinterLine(QString(3 * kPipeBuffer, u'a')));
+  reader.join();
+  openReader();
+  EXPECT_FALSE(job.SendPrinterLine(QStringLiteral("x")));
+  job.ClosePrinterPort();
+  EXPECT_FALSE(readSlowly(4 * kPipeBuffer, kPipeBuffer, 0ms).contains('x'));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "data/schema.h"
 #include "data/table.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/pricing.h"
 #include "tickets/stay.h"
 
@@ -33,6 +33,13 @@ const StayCase kStays[] = {
      at(10, 1, 10),
      {0, 0}},
     {"a whole minute", day(2025, 3, 14), at(10, 0, 10), day(2025, 3, 14), at(10, 1, 50), {0, 1}},
+    // 12:18 as a fraction of a day lies a hair below 44,280,000 ms: truncated, it would be 137.
+    {"times rounded to the millisecond",
+     day(2025, 3, 14),
+     at(10, 0),
+     day(2025, 3, 14),
+     at(12, 18),
+     {0, 138}},
     {"under a minute across midnight is no day",
      day(2025, 3, 13),
      at(23, 59, 50),
@@ -76,10 +83,10 @@ TEST(MinuteDifferenceTest, IsNegativeWhenTheClockWentBack) {
   EXPECT_EQ(DayDifference(day(2025, 3, 14) + at(1, 0), day(2025, 3, 13) + at(23, 0)), 0);
 }
 
-class PriceForStayTest : public DeskTest {
+class PriceForStayTest : public RulesTest {
  protected:
   void SetUp() override {
-    DeskTest::SetUp();
+    RulesTest::SetUp();
     prices.onBeforeOpen = [](Table& table) { applyCreationRule(table, preciosSchema()); };
     prices.setIndexFieldNames(QStringLiteral("Tiempo"));
     prices.open();

@@ -2,12 +2,12 @@
 // and the text of a line whichever way the file was saved.
 #include <gtest/gtest.h>
 
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/ticketprint.h"
 
 namespace {
 
-class TicketTemplateTest : public DeskTest {
+class TicketTemplateTest : public RulesTest {
  protected:
   QStringList entryLines(const QByteArray& ini) {
     writeZulIni(ini);

@@ -1,30 +1,39 @@
 // The terminal lists of ZUL.INI, the drop-down items and the clipboard command.
 #include <gtest/gtest.h>
 
-#include "support/desk_test.h"
 #include "tickets/terminals.h"
 
 namespace {
 
-const QString kBadAddress = QStringLiteral("La configuración de direcciones VUMO'S es incorrecta");
-
-class TerminalsTest : public DeskTest {};
-
-TEST_F(TerminalsTest, KeepsEveryWholeNumberEndedBySemicolonAndReportsEachBadEntry) {
+TEST(ParseAddressListTest, KeepsEveryWholeNumberEndedBySemicolonAndGivesBackEachBadEntry) {
   const struct {
-    const char* text;
+    QString text;
     QList<int> addresses;
-    int messages;
+    QStringList bad;
   } cases[] = {
-      {"1;", {1}, 0}, {"3;x;5;", {3, 5}, 1},   {"3;5", {3}, 0},         {"", {}, 0},
-      {";;", {}, 2},  {" 7 ;12;", {7, 12}, 0}, {"1.5;a1;-2;", {-2}, 2}, {"99999999999;4;", {4}, 1},
+      {"1;", {1}, {}},
+      {"3;x;5;", {3, 5}, {"x"}},
+      {"3;5", {3}, {}},
+      {"", {}, {}},
+      {";;", {}, {"", ""}},
+      {" 7 ;12;", {7, 12}, {}},
+      {"1.5;a1;-2;", {-2}, {"1.5", "a1"}},
+      {"99999999999;4;", {4}, {"99999999999"}},
+      {QStringLiteral("3\u0000 5;"), {}, {QStringLiteral("3\u0000 5")}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    answers().clear();
-    EXPECT_EQ(ParseAddressList(QString::fromLatin1(c.text)), c.addresses);
-    EXPECT_EQ(answers().messages(), QStringList(c.messages, kBadAddress));
+    SCOPED_TRACE(c.text.toStdString());
+    const AddressList list = ParseAddressList(c.text);
+    EXPECT_EQ(list.addresses, c.addresses);
+    EXPECT_EQ(list.badEntries, c.bad);
   }
+}
+
+TEST(BadAddressesMessageTest, NamesEveryBadEntryInOneMessageWithControlCharactersShown) {
+  EXPECT_EQ(badAddressesMessage({}), QString());
+  EXPECT_EQ(badAddressesMessage({"x", QStringLiteral("3\u0000 5"), ""}),
+            QStringLiteral("La configuración de direcciones VUMO'S es incorrecta: «x», "
+                           "«3\u2400 5», «»."));
 }
 
 TEST(TerminalItemsTest, EntriesFirstThenExits) {

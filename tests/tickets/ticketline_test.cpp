@@ -1,12 +1,12 @@
 // The text of a ticket line: placeholders, the amount and the date-time in the regional formats.
 #include <gtest/gtest.h>
 
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/ticketline.h"
 
 namespace {
 
-class TicketLineTest : public DeskTest {};
+class TicketLineTest : public RulesTest {};
 
 DateTime at(QDate date, QTime time) { return dateToDateTime(date) + timeToDateTime(time); }
 

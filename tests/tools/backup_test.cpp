@@ -12,21 +12,21 @@
 #include "data/installation.h"
 #include "data/sqlite_backup.h"
 #include "data/table.h"
-#include "support/desk_test.h"
+#include "support/rules_test.h"
 
 namespace {
 
-class BackupTest : public DeskTest {
+class BackupTest : public RulesTest {
  protected:
   void SetUp() override {
-    DeskTest::SetUp();
+    RulesTest::SetUp();
     createMissingTables();
     subscribers = std::make_unique<Table>(QStringLiteral("datos/abonados.db"));
     subscribers->open();
   }
   void TearDown() override {
     subscribers.reset();
-    DeskTest::TearDown();
+    RulesTest::TearDown();
   }
   // One subscriber posted as the desk posts it; its number is committed once this returns.
   int addSubscriber() {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <functional>
+#include <vector>
 
 #include "copy.h"
 #include "data/engine.h"
@@ -39,7 +40,7 @@ enum class Target { Folder, Server };
 constexpr char kServerContext[] = "destino";
 constexpr char kServerAccessContext[] = "destino-accesos";
 
-class CopyTest : public DemoInstallationTest {
+class CopyTest : public DemoTablesTest {
  protected:
   TablePlace source(const InstallationTable& table) const {
     return {pathOf(QStringLiteral("datos/%1.db").arg(table.schema->name)), table.context};
@@ -48,7 +49,7 @@ class CopyTest : public DemoInstallationTest {
     return {pathOf(QStringLiteral("otra/datos/%1.db").arg(table.schema->name)), table.context};
   }
   void SetUp() override {
-    DemoInstallationTest::SetUp();
+    DemoTablesTest::SetUp();
     QDir().mkpath(pathOf(QStringLiteral("otra/datos")));
   }
   static InstallationTable subscribers() { return installationTables().first(); }
@@ -80,13 +81,8 @@ class CopyToTest : public CopyTest, public testing::WithParamInterface<Target> {
       return std::make_shared<PostgresEngine>(
           server->connection(QLatin1String(kPgDeskRole), schema));
     };
-    registerEngine(QLatin1String(kServerContext), engineOn(schemas.desk));
-    registerEngine(QLatin1String(kServerAccessContext), engineOn(schemas.accessLog));
-  }
-  void TearDown() override {
-    registerEngine(QLatin1String(kServerContext), nullptr);
-    registerEngine(QLatin1String(kServerAccessContext), nullptr);
-    CopyTest::TearDown();
+    m_serverEngines.emplace_back(QLatin1String(kServerContext), engineOn(schemas.desk));
+    m_serverEngines.emplace_back(QLatin1String(kServerAccessContext), engineOn(schemas.accessLog));
   }
   TablePlace target(const InstallationTable& table) const override {
     if (GetParam() == Target::Folder) return CopyTest::target(table);
@@ -94,6 +90,7 @@ class CopyToTest : public CopyTest, public testing::WithParamInterface<Target> {
             QLatin1String(table.context.isEmpty() ? kServerContext : kServerAccessContext)};
   }
   QByteArray m_serverIni;  // the ZUL.INI that puts an installation on the server row's schemas
+  std::vector<EngineRegistration> m_serverEngines;
 
   bool targetExists(const InstallationTable& table) const {
     Table made(target(table).fileName);

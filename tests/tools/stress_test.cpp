@@ -8,14 +8,15 @@
 #include <QSet>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/installation.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/table.h"
-#include "support/desk_test.h"
 #include "support/pg_server.h"
+#include "support/rules_test.h"
 #include "tickets/accesslog.h"
 
 namespace {
@@ -55,12 +56,12 @@ struct Installation {
 
 const Installation kInstallations[] = {{"datos files", false}, {"server", true}};
 
-class StressTest : public DeskTest, public testing::WithParamInterface<Installation> {
+class StressTest : public RulesTest, public testing::WithParamInterface<Installation> {
  protected:
   // The desks' installation is the test's folder; the gate side's is "puerta", which on the
   // server names the gate role in its own ZUL.INI.
   void SetUp() override {
-    DeskTest::SetUp();
+    RulesTest::SetUp();
     QDir().mkpath(pathOf(QStringLiteral("puerta")));
     if (!GetParam().onServer) {
       m_gateDir = workDir();
@@ -75,15 +76,12 @@ class StressTest : public DeskTest, public testing::WithParamInterface<Installat
               "[ZUL_c]\r\nServidorAccesos=" +
                   server->connection(QLatin1String(kPgGateRole), schemas.accessLog).toUtf8() +
                   "\r\n");
-    registerEngine(QString::fromLatin1(kAccessLogContext),
-                   std::make_shared<PostgresEngine>(
-                       server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
-  }
-  void TearDown() override {
-    registerEngine(QString::fromLatin1(kAccessLogContext), nullptr);
-    DeskTest::TearDown();
+    m_logEngine.emplace(QString::fromLatin1(kAccessLogContext),
+                        std::make_shared<PostgresEngine>(
+                            server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
   }
   QString m_gateDir;
+  std::optional<EngineRegistration> m_logEngine;
 
   void start(QProcess& process, const char* program, const QStringList& arguments) {
     process.start(QString::fromLatin1(program), arguments);

@@ -1,0 +1,169 @@
+// "Cobrar" whole or not at all: when the sale or the access record cannot be written, neither
+// stays and the desk says so; on the files and on the PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
+
+#include "data/engine.h"
+#include "data/postgres_engine.h"
+#include "desk_fixture.h"
+#include "support/pg_server.h"
+#include "tickets/accesslog.h"
+#include "tickets/digitnum.h"
+#include "tickets/tickets.h"
+
+namespace {
+
+const QString kNotCharged = QStringLiteral(
+    "El ticket no se ha cobrado: no se ha registrado la venta y el vehículo no puede salir. "
+    "Inténtelo de nuevo.");
+
+class ChargeTest : public TicketDeskTest {
+ protected:
+  // A ticket issued at 10:00 and searched at 10:45 (1.80 on the displays).
+  int searchedTicket(TfTickets& desk) {
+    addTariffStep(30, 1.00);
+    addTariffStep(60, 1.80);
+    testClock().set(QDate(2025, 3, 14), QTime(10, 0));
+    desk.BitBtn1Click();
+    const int number = accessRecords().last().idCard;
+    testClock().set(QDate(2025, 3, 14), QTime(10, 45));
+    control<QLineEdit>(desk, "Edit1")->setText(QString::number(number));
+    desk.BitBtn1Click();
+    return number;
+  }
+  // The charge that failed changed nothing, said so, and left the desk ready to try again.
+  void expectNothingCharged(TfTickets& desk, int number) {
+    ASSERT_EQ(answers().messages().size(), 1);
+    EXPECT_TRUE(answers().messages().first().startsWith(kNotCharged))
+        << answers().messages().first().toStdString();
+    EXPECT_TRUE(sales().isEmpty());
+    EXPECT_FALSE(accessRecords().last().puedeSalir) << "the car must not leave unpaid";
+    EXPECT_EQ(control<QLineEdit>(desk, "Edit1")->text(), QString::number(number));
+    EXPECT_EQ(control<DigitNum>(desk, "DigitNum1")->number(), 1);
+    EXPECT_EQ(control<DigitNum>(desk, "DigitNum2")->number(), 80);
+    EXPECT_FALSE(printed().contains("SALIDA")) << "no exit ticket for a charge not made";
+    EXPECT_FALSE(desk.TbTickets.isActive());
+  }
+  // Once the cause is gone, "Cobrar" again charges the ticket once.
+  void expectChargedOnRetry(TfTickets& desk) {
+    answers().clear();
+    desk.BitBtn2Click();
+    EXPECT_EQ(answers().texts(), QStringList());
+    ASSERT_EQ(sales().size(), 1);
+    EXPECT_EQ(sales().first().importe, moneyFromDouble(1.80));
+    EXPECT_TRUE(accessRecords().last().puedeSalir);
+  }
+};
+
+// Each write refused in turn by another program on the files: holding the sales' or the access
+// log's write lock past the busy wait, or refusing the access record's change outright.
+struct FileFailure {
+  const char* name;
+  const char* file;
+  const char* sql;
+  const char* undo;  // what ends the refusal, run before the retry; empty: closing the program
+};
+
+const FileFailure kFileFailures[] = {
+    {"sales_locked", "datos/TbFacturas.db", "BEGIN IMMEDIATE", ""},
+    {"access_log_locked", "datos/accesos.db", "BEGIN IMMEDIATE", ""},
+    {"access_record_refused", "datos/accesos.db",
+     "CREATE TRIGGER refuse BEFORE UPDATE OF PuedeSalir ON accesos "
+     "BEGIN SELECT RAISE(ABORT, 'rechazado'); END",
+     "DROP TRIGGER refuse"},
+};
+
+class FileChargeTest : public ChargeTest, public testing::WithParamInterface<FileFailure> {};
+
+TEST_P(FileChargeTest, AFailureOfEitherWriteLeavesNeither) {
+  const FileFailure& c = GetParam();
+  TfTickets desk;
+  const int number = searchedTicket(desk);
+  {
+    OtherProgram other(pathOf(QString::fromLatin1(c.file)));
+    other.run(c.sql);
+    desk.BitBtn2Click();
+    expectNothingCharged(desk, number);
+    if (*c.undo) other.run(c.undo);
+  }
+  expectChargedOnRetry(desk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileChargeTest, testing::ValuesIn(kFileFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The desk's tables and its access log in two schemas of the test server, as an installation
+// has them; the desk's own connections carry a name of their own, so that this test can cut
+// them and no other test's.
+class PgChargeTest : public ChargeTest {
+ protected:
+  void chooseEngines() override {
+    m_server = pgTestServer();
+    if (!m_server) GTEST_SKIP() << kNoPgTestServer;
+    m_schemas = m_server->freshSchemas();
+    m_deskName = QStringLiteral("zul_cobro_%1")
+                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    registerEngine({}, std::make_shared<PostgresEngine>(
+                           m_server->connection(QLatin1String(kPgDeskRole), m_schemas.desk) +
+                           QStringLiteral(" application_name=") + m_deskName));
+    registerEngine(QString::fromLatin1(kAccessLogContext),
+                   std::make_shared<PostgresEngine>(
+                       m_server->connection(QLatin1String(kPgDeskRole), m_schemas.accessLog)));
+  }
+  void TearDown() override {
+    registerEngine({}, nullptr);
+    registerEngine(QString::fromLatin1(kAccessLogContext), nullptr);
+    ChargeTest::TearDown();
+  }
+  // Runs statements on a connection of its own, in the access log's schema.
+  void onServer(const QStringList& statements) {
+    const QString name = QStringLiteral("other-%1").arg(QRandomGenerator::global()->generate());
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+      db.setConnectOptions(QStringLiteral("host=%1 dbname=%2 user=%3 options='-c search_path=%4'")
+                               .arg(m_server->host, m_server->database, QLatin1String(kPgDeskRole),
+                                    m_schemas.accessLog));
+      ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+      for (const QString& sql : statements) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+      }
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+
+  std::optional<PgTestServer> m_server;
+  PgSchemas m_schemas;
+  QString m_deskName;
+};
+
+TEST_F(PgChargeTest, AConnectionLostBetweenSearchAndChargeChargesNothing) {
+  TfTickets desk;
+  const int number = searchedTicket(desk);
+  onServer({QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           "WHERE application_name = '%1'")
+                .arg(m_deskName)});
+  desk.BitBtn2Click();
+  expectNothingCharged(desk, number);
+}
+
+TEST_F(PgChargeTest, AnAccessRecordTheServerRefusesTakesTheSaleBack) {
+  TfTickets desk;
+  const int number = searchedTicket(desk);
+  onServer({QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN RAISE EXCEPTION 'rechazado'; END$$"),
+            QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON accesos FOR EACH ROW "
+                           "EXECUTE FUNCTION refuse()")});
+  desk.BitBtn2Click();
+  expectNothingCharged(desk, number);
+  onServer({QStringLiteral("DROP TRIGGER refuse ON accesos")});
+  expectChargedOnRetry(desk);
+}
+
+}  // namespace
