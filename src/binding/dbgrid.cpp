@@ -38,6 +38,13 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
     return editor;
   }
 
+  // The view is done with the editor (written, or dropped with Escape); it is deleted later, and
+  // until then it must not count as open, or its text would be written after all.
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+    if (editor == m_editor) m_editor.clear();
+    QStyledItemDelegate::destroyEditor(editor, index);
+  }
+
   QLineEdit* openEditor() const { return qobject_cast<QLineEdit*>(m_editor.data()); }
   QModelIndex openEditorIndex() const { return m_editorIndex; }
 

@@ -15,6 +15,18 @@ class ZulIni;
 inline constexpr char kAccessLogFile[] = "datos/accesos.db";
 inline constexpr char kAccessLogContext[] = "AccesosZUL";
 
+// The access log's field names as the gate side and the storage format spell them, each written
+// once here.
+namespace accesos {
+inline constexpr char kId[] = "id";
+inline constexpr char kIdCard[] = "idCard";
+inline constexpr char kFechaE[] = "fechaE";
+inline constexpr char kHoraE[] = "horaE";
+inline constexpr char kFechaS[] = "fechaS";
+inline constexpr char kHoraS[] = "horaS";
+inline constexpr char kPuedeSalir[] = "PuedeSalir";
+}  // namespace accesos
+
 // The access log as an installation gets it where no gate side made one: the fields the desk
 // needs, an index on idCard for the desk's ticket search, one on PuedeSalir and fechaS for the
 // gate side's search of vehicles free to leave that have not left yet, and one on each date

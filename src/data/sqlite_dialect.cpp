@@ -2,6 +2,7 @@
 
 #include "data/creation_plan.h"
 #include "data/spanish_folding.h"
+#include "data/sqlite_text.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDe
       QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
   for (const PlannedIndex& index : plan.indexes) statements << createIndex(table, plan, index, {});
   return statements;
+}
+
+QString SqliteDialect::asRead(const QString& column) const {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(kTextAsReadFunction), column);
 }
 
 QString SqliteDialect::createIndex(const QString& table, const CreationPlan& plan,

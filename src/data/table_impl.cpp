@@ -5,6 +5,40 @@ void Table::Impl::requireActive() const {
     fail(QStringLiteral("La tabla %1 no está abierta.").arg(tableName));
 }
 
+void Table::Impl::requireConnected() {
+  requireActive();
+  reconnectIfLost();
+}
+
+void Table::Impl::reconnectIfLost(bool reportDropped) {
+  if (!db || !db->lost()) return;
+  std::unique_ptr<EngineConnection> fresh = connect();
+  const bool dropped = editing() && record.isModified();
+  reader.attach(nullptr);
+  lookupMatches.clear();
+  db = std::move(fresh);
+  reader.attach(db.get());
+  schema = db->readSchema();
+  resolveOrder();
+  resolveLink();
+  filterCondition = resolveFilter(filterTerms, filterText);
+  markViewChanged();
+  lookups.resolve(schema, tableName);
+  seenVersion = db->dataVersion();
+  record.clear();
+  {
+    const Notice notice(*this);
+    setState(TableState::Browse);
+    rereadCurrent();
+    rowsReread();
+    recordMoved();
+  }
+  if (dropped && reportDropped)
+    fail(QStringLiteral("Se ha vuelto a conectar con el servidor de base de datos: el cambio sin "
+                        "grabar de la tabla %1 se ha descartado. Vuelva a escribirlo.")
+             .arg(tableName));
+}
+
 int Table::Impl::fieldIndex(const QString& name) const {
   requireActive();
   const int index = findColumn(name);
@@ -72,6 +106,7 @@ void Table::Impl::markViewValuesChanged() {
 }
 
 void Table::Impl::checkVersion() {
+  reconnectIfLost();
   if (db->inTransaction()) return;
   if (noticeDepth > 0) {
     if (versionReadInNotice) return;
@@ -91,8 +126,16 @@ void Table::Impl::readVersion() {
 // The group's transaction is the connection's: after a failed write that the engine rolled back
 // (the message says so), the group's next write begins a new one.
 void Table::Impl::beginWrite() {
-  if (!grouping || db->inTransaction()) return;
+  if (!grouping) return;
+  // A transaction another table on the same connection began holds this group's writes too.
+  if (db->inTransaction()) {
+    if (!groupBegun) schemaAsRead = db->schemaVersion() == schema.version;
+    groupBegun = true;
+    return;
+  }
+  if (groupBegun) groupDropped = true;
   db->begin();
+  groupBegun = true;
   // Another program may have committed since the last check: the transaction sees it from here.
   readVersion();
   schemaAsRead = db->schemaVersion() == schema.version;
@@ -170,6 +213,14 @@ FieldSpec Table::Impl::writableSpec(int index) const {
 }
 
 void Table::Impl::write(int index, const QVariant& stored) {
+  // Half of a UTF-16 pair has no UTF-8 form: stored, it would be bytes no reader takes for text.
+  if (stored.typeId() == QMetaType::QString && !QStringView(stored.toString()).isValidUtf16()) {
+    const QString& name = schema.columns[index].name;
+    fail(QStringLiteral("El texto del campo %1 de la tabla %2 tiene un carácter incompleto y no "
+                        "se puede guardar.")
+             .arg(name, tableName),
+         name);
+  }
   if (state == TableState::Browse) q->edit();
   record.set(index, stored);
   const QString name = schema.columns[index].name;
@@ -183,7 +234,14 @@ void Table::Impl::leaveRecord() {
   if (record.isModified())
     q->post();
   else
-    q->cancel();
+    dropRecord();
+}
+
+void Table::Impl::dropRecord() {
+  if (!editing()) return;
+  record.clear();
+  setState(TableState::Browse);
+  recordMoved();
 }
 
 void Table::Impl::masterChanged() {
@@ -231,8 +289,24 @@ void Table::Impl::reload() {
   recordMoved();
 }
 
+void Table::Impl::rereadCurrent() {
+  if (!hasRow) {
+    startAtEnd(false);
+    return;
+  }
+  const Key key = keyOf(current);
+  QVector<Row> rows = reader.rowsFrom(key, false, true, 0, 1);
+  if (rows.isEmpty()) rows = reader.rowsFrom(key, true, false, 0, 1);
+  if (rows.isEmpty()) {
+    setNoRow();
+  } else {
+    setCurrent(rows.first());
+    atBof = atEof = false;
+  }
+}
+
 void Table::Impl::toEnd(bool backward) {
-  requireActive();
+  requireConnected();
   leaveRecord();
   checkVersion();
   startAtEnd(backward);
@@ -255,7 +329,7 @@ void Table::Impl::startAtEnd(bool backward) {
 }
 
 void Table::Impl::step(bool backward) {
-  requireActive();
+  requireConnected();
   leaveRecord();
   if (!hasRow) return;
   checkVersion();
@@ -294,6 +368,13 @@ void Table::Impl::reorder() {
   reload();
 }
 
+std::unique_ptr<EngineConnection> Table::Impl::connect() {
+  const Impl* first = transactionsWith ? transactionsWith->m_impl.get() : nullptr;
+  if (first && first->db && !first->db->lost() && first->engine == engine)
+    return engine->connectBeside(*first->db, fileName, tableName, context);
+  return engine->connect(fileName, tableName, context);
+}
+
 void Table::Impl::closeConnection() {
   link.disconnect();
   reader.attach(nullptr);
@@ -301,7 +382,7 @@ void Table::Impl::closeConnection() {
   db.reset();
   sql = nullptr;
   engine.reset();
-  grouping = false;
+  endGroup();
   state = TableState::Inactive;
   setNoRow();
   record.clear();

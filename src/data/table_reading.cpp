@@ -73,7 +73,7 @@ int Table::recordCountUpTo(int limit) const {
 
 Money Table::sum(const QString& fieldName) const {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   const int index = d.column(fieldName);
   const StoredColumn& c = d.schema.columns[index];
   if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
@@ -87,7 +87,7 @@ Money Table::sum(const QString& fieldName) const {
 
 bool Table::locate(const QString& fieldName, const QVariant& value, LocateOptions options) {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   const int index = d.fieldIndex(fieldName);
   if (d.isLookup(index))
     d.fail(QStringLiteral("No se puede buscar por el campo %1 de la tabla %2: se toma de otra "
@@ -167,8 +167,8 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
 
 QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
                           const QString& resultField) const {
-  m_impl->requireActive();
   Impl& d = *m_impl;
+  d.requireConnected();
   return d.lookupMatches.text(*d.db, *d.sql, d.schema, d.tableName, keyField, keyValue,
                               resultField);
 }
@@ -208,7 +208,7 @@ int Table::recNo() const {
 
 void Table::moveToRecNo(int recNo) {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   d.leaveRecord();
   d.checkVersion();
   int target = qMax(0, recNo);

@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/installed_slot.h"
+#include "platform/visible_text.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -81,4 +82,5 @@ std::optional<QString> passwordBox(const QString& title, const QString& prompt) 
   return responder().input(title, prompt, {}, true);
 }
 
-void showErrorBox(const QString& text) { responder().error(text); }
+// A failure may quote anything an input held: the box shows a screenful of it, NULs visible.
+void showErrorBox(const QString& text) { responder().error(visibleText(text, kScreenfulOfText)); }

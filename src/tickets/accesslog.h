@@ -49,9 +49,9 @@ AccessRecord currentAccessRecord(Table& log);
 // A write that fails leaves the record as it was.
 void markFreeToLeave(Table& log);
 
-// The sale of a ticket appended to TbFacturas: idc -1, the entry of the record, the exit and
-// the payment at the moment given, paid. Gives the sale row's id; a write that fails leaves no
-// row and the table browsing.
+// The sale of a ticket appended to TbFacturas: idc kOccasionalIdc, the entry of the record, the
+// exit and the payment at the moment given, paid. Gives the sale row's id; a write that fails
+// leaves no row and the table browsing.
 int appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime time, Money amount);
 // Takes a sale row back; one already gone is nothing to do.
 void removeTicketSale(Table& sales, int saleId);

@@ -7,6 +7,7 @@
 
 #include "binding/dbcontrols.h"
 #include "controls_fixture.h"
+#include "support/warnings.h"
 
 namespace {
 
@@ -273,6 +274,25 @@ TEST_F(DBGridTest, APostWhileACellIsBeingTypedTakesTheTypedText) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_EQ(storedTariff(), "10|75000");
+}
+
+// Escape drops what was typed into a cell; the row left right after, before the closed editor is
+// gone (keys typed quickly come in one batch), keeps its stored value.
+TEST_F(DBGridTest, ACellDroppedWithEscapeIsNotWrittenWhenTheRowIsLeftAtOnce) {
+  auto table = tariff({{10, 1}, {20, 2}});
+  showGrid(table.get());
+  const ToolkitWarnings warnings;
+  const QModelIndex price = grid().model()->index(0, 1);
+  grid().setCurrentIndex(price);
+  grid().edit(price);
+  auto* editor = grid().viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "9");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QTest::keyClick(&grid(), Qt::Key_Down);
+  EXPECT_EQ(gridRow(), 1);
+  EXPECT_EQ(storedTariff(), "10|1\n20|2");
+  EXPECT_EQ(warnings.seen().filter("closeEditor").join(u'\n').toStdString(), "");
 }
 
 TEST_F(DBGridTest, DeleteAsksAndRemovesOnlyOnOk) {

@@ -13,6 +13,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/translations.h"
+#include "platform/visible_text.h"
 #include "support/desk_test.h"
 
 // The real boxes, as the desk shows them (the scripted responder is taken out).
@@ -80,6 +81,19 @@ TEST_F(RealDialogsTest, FileDialogsNameTheKindsOfEntriesInSpanish) {
   for (const auto& entry : entries)
     EXPECT_EQ(kinds.type(QFileInfo(entry.path)), QString::fromUtf8(entry.kind))
         << entry.path.toStdString();
+}
+
+// The error box quotes what a failure says, which may hold a whole input: a screenful of it,
+// NULs shown rather than ending the text.
+class ErrorBoxTest : public DeskTest {};
+
+TEST_F(ErrorBoxTest, ShowsAScreenfulWithItsNulsVisible) {
+  showErrorBox(QStringLiteral("«3") + QChar(0) + QStringLiteral(" 5» no es un número válido"));
+  showErrorBox(QString(10000, u'9'));
+  const QStringList shown = answers().errors();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], QStringLiteral("«3␀ 5» no es un número válido"));
+  EXPECT_EQ(shown[1], QString(kScreenfulOfText, u'9') + u'…');
 }
 
 }  // namespace

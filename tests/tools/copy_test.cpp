@@ -200,6 +200,19 @@ TEST_P(CopyToTest, TheCommandCopiesEachTableOnceAndThenRefuses) {
     EXPECT_EQ(rowsOf(target(table)), rowsOf(source(table))) << table.schema->name.toStdString();
 }
 
+TEST_F(CopyTest, TheCommandRefusesAPasswordInTheSettingsWithoutQuotingIt) {
+  for (const char* server : {"dbname='postgresql://zul_caja:secreto@/zul?host=/tmp'",
+                             "host=/tmp dbname='user=zul_caja password=secreto dbname=zul'"}) {
+    SCOPED_TRACE(server);
+    writeZulIni(QByteArray("[ZUL_c]\nServidorDatos=") + server + '\n');
+    const auto [code, output] =
+        runCopyCommand({QStringLiteral("--dir"), workDir(), QStringLiteral("--al-servidor")});
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(output.contains("contraseña")) << output.constData();
+    EXPECT_FALSE(output.contains("secreto")) << output.constData();
+  }
+}
+
 TEST_P(CopyToTest, TheCommandBringsTheTablesBackIntoAnotherInstallation) {
   const bool server = GetParam() == Target::Server;
   const QStringList there =
