@@ -17,9 +17,9 @@ const TableSchema& accesosSchema() {
        {QLatin1String(accesos::kFechaS), FieldType::Date},
        {QLatin1String(accesos::kHoraS), FieldType::Time},
        {QLatin1String(accesos::kPuedeSalir), FieldType::Boolean}},
-      {{QStringLiteral("Primary"), QStringLiteral("id"),
+      {{QStringLiteral("Primary"), QLatin1String(accesos::kId),
         IndexOptions(IndexOption::Primary) | IndexOption::Unique},
-       {QStringLiteral("iCards"), QStringLiteral("idCard"), {}},
+       {QStringLiteral("iCards"), QLatin1String(accesos::kIdCard), {}},
        {QStringLiteral("iSalida"), QStringLiteral("PuedeSalir;fechaS"), {}},
        {QStringLiteral("iEntrada"), QStringLiteral("fechaE;horaE"), {}},
        {QStringLiteral("iFechaS"), QStringLiteral("fechaS;horaS"), {}}}};

@@ -1,5 +1,6 @@
 #include "tickets/pricing.h"
 
+#include "data/schema.h"
 #include "data/table.h"
 
 namespace {
@@ -7,8 +8,8 @@ namespace {
 // The price of the first step whose Tiempo is at least `length`, 0 when none is.
 Money firstStepPrice(Table& prices, qint64 length) {
   for (prices.first(); !prices.eof(); prices.next()) {
-    if (prices.fieldByName(QStringLiteral("Tiempo")).asInteger() >= length)
-      return prices.fieldByName(QStringLiteral("Precio")).asMoney();
+    if (prices.fieldByName(precios::kTiempo).asInteger() >= length)
+      return prices.fieldByName(precios::kPrecio).asMoney();
   }
   return 0;
 }

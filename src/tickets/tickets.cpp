@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "cardwriter/crd_ctrl.h"
+#include "data/schema.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -39,7 +40,7 @@ TfTickets::TfTickets(QWidget* owner)
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
   TbTickets.close();
   TbVentas.open();
-  TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
+  TbPrecios.setIndexFieldNames(precios::kTiempo);
   TbPrecios.open();
 
   listTerminals();
