@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "data/postgres_dialect.h"
 #include "data/qt_sql_connection.h"
 
@@ -13,7 +16,10 @@ class PostgresConnection final : public QtSqlConnection {
  public:
   // Connects; a server that cannot be reached, or refuses the user, is an EngineError naming the
   // host and the table, as is a connection string with a password.
-  PostgresConnection(const QString& connection, const QString& table, const QString& context);
+  // losses: the engine's count of sessions lost, shared by its connections: one connection that
+  // finds the server gone tells the others, whose sessions went with it.
+  PostgresConnection(const QString& connection, const QString& table, const QString& context,
+                     std::shared_ptr<std::atomic<quint64>> losses = {});
   ~PostgresConnection() override;
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -29,7 +35,7 @@ class PostgresConnection final : public QtSqlConnection {
   void begin() override;
   void commit() override;
   bool inTransaction() const override;
-  bool lost() const override { return m_lost; }
+  bool lost() const override;
 
   StoredSchema readSchema() override;
   qint64 dataVersion() override;
@@ -63,4 +69,6 @@ class PostgresConnection final : public QtSqlConnection {
   qint64 m_version = 0;
   mutable bool m_inTransaction = false;
   mutable bool m_lost = false;  // a statement found the session ended
+  std::shared_ptr<std::atomic<quint64>> m_losses;
+  quint64 m_lossesAtStart = 0;
 };

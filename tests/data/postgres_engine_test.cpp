@@ -131,6 +131,7 @@ TEST_F(PostgresEngineTest, AfterALostSessionTheNextOperationConnectsAnewAndReads
   table->insert();
   table->fieldByName("nombre").setAsString("Ana");
   table->post();
+  auto types = openTable(tabonadosSchema());  // another table of the same window
   Table other(QStringLiteral("datos/abonados.db"));
   other.setEngineContext(QStringLiteral("OtroPuesto"));
   other.open();
@@ -147,7 +148,7 @@ TEST_F(PostgresEngineTest, AfterALostSessionTheNextOperationConnectsAnewAndReads
                                         "pg_stat_activity WHERE application_name = '%1'")
                              .arg(name)));
     ASSERT_TRUE(end.next());
-    EXPECT_EQ(end.value(0).toInt(), 1);
+    EXPECT_EQ(end.value(0).toInt(), 2);
     end = QSqlQuery();
     admin = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -159,6 +160,8 @@ TEST_F(PostgresEngineTest, AfterALostSessionTheNextOperationConnectsAnewAndReads
   EXPECT_TRUE(failureOf([&] { table->first(); }).contains(lost));
   EXPECT_EQ(failureOf([&] { table->first(); }), QString());
   EXPECT_EQ(table->fieldByName("nombre").asString(), "Beatriz");
+  // The window's other tables lost their sessions too: told, they connect anew without failing.
+  EXPECT_EQ(failureOf([&] { types->first(); }), QString());
 
   table->fieldByName("nombre").setAsString("Pendiente");
   otherDeskWrites("Carmen");
