@@ -233,6 +233,7 @@ void Table::Impl::dropRecord() {
 
 void Table::Impl::masterChanged() {
   if (state == TableState::Inactive || link.count() == 0) return;
+  reconnectIfLost();
   auto [active, values] = link.masterKey(schema, tableName, order);
   if (active == link.active() && values == link.values()) return;
   leaveRecord();
@@ -269,6 +270,7 @@ SqlCondition Table::Impl::resolveFilter(const QList<FilterTerm>& terms, const QS
 }
 
 void Table::Impl::reload() {
+  reconnectIfLost();
   invalidate();
   startAtEnd(false);
   const Notice notice(*this);
