@@ -6,6 +6,8 @@ QString filterDate(const QDate& date) { return date.toString(QStringLiteral("dd/
 
 namespace {
 
+constexpr int kAmountDecimals = 2;
+
 QString csvField(const QString& text, QChar separator) {
   const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') ||
                       text.contains(u'\r');
@@ -46,16 +48,30 @@ QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator) {
 }
 
 QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {
+  const auto amount = [decimalSeparator](Money value) {
+    return moneyText(value, decimalSeparator, kAmountDecimals);
+  };
   QList<QStringList> records{
-      {QStringLiteral("Periodo:"), sheet.from, sheet.to},
-      {QStringLiteral("Facturación por Abonados:"), sheet.subscribersTotal},
-      {QStringLiteral("Facturación por Ocacionales:"), sheet.occasionalTotal},
+      {QStringLiteral("Periodo:"), fieldDisplayText(FieldType::Date, sheet.from),
+       fieldDisplayText(FieldType::Date, sheet.to)},
+      {QStringLiteral("Facturación por Abonados:"), amount(sheet.subscribersTotal)},
+      {QStringLiteral("Facturación por Ocacionales:"), amount(sheet.occasionalTotal)},
       {},
       {QStringLiteral("Impagados")},
       sheet.unpaidTitles,
   };
-  records << sheet.unpaidRows;
+  for (const QVector<QVariant>& row : sheet.unpaidRows) {
+    QStringList cells;
+    for (qsizetype i = 0; i < row.size() && i < sheet.unpaidTypes.size(); ++i) {
+      const FieldType type = sheet.unpaidTypes[i];
+      const bool money = type == FieldType::Currency && !row[i].isNull();
+      cells << (money ? amount(row[i].toLongLong()) : fieldDisplayText(type, row[i]));
+    }
+    records << cells;
+  }
   return csvFile(records, decimalSeparator);
 }
 
-QString amountText(Money amount) { return moneyText(amount, decimalSeparator()); }
+QString amountText(Money amount) { return moneyText(amount, decimalSeparator(), kAmountDecimals); }
+
+QString totalLabelText(Money amount) { return moneyText(amount, decimalSeparator()); }

@@ -1,8 +1,41 @@
 #include "billing/emission.h"
 
+#include <algorithm>
+
+#include "data/schema.h"
+#include "subscribers/cardaccess.h"
+
 namespace {
 
 constexpr int kFirstYear = 2002;
+
+// The fields of the run record, table emisiones.
+const QString kAnio = QStringLiteral("anio");
+const QString kMes = QStringLiteral("mes");
+const QString kUltimoAbonado = QStringLiteral("ultimoAbonado");
+const QString kUltimaFacturaPrevia = QStringLiteral("ultimaFacturaPrevia");
+const QString kTerminada = QStringLiteral("terminada");
+
+EmissionRecord readRecord(Table& table) {
+  return {table.fieldByName(kAnio).asInteger(), table.fieldByName(kMes).asInteger(),
+          table.fieldByName(kUltimoAbonado).asInteger(),
+          table.fieldByName(kUltimaFacturaPrevia).asInteger(),
+          table.fieldByName(kTerminada).asBoolean()};
+}
+
+// The record into the table's current row, or a new one when the view is empty; then posted.
+void writeRecord(Table& table, const EmissionRecord& record) {
+  if (table.isEmpty())
+    table.insert();
+  else
+    table.edit();
+  table.fieldByName(kAnio).setAsInteger(record.anio);
+  table.fieldByName(kMes).setAsInteger(record.mes);
+  table.fieldByName(kUltimoAbonado).setAsInteger(record.ultimoAbonado);
+  table.fieldByName(kUltimaFacturaPrevia).setAsInteger(record.ultimaFacturaPrevia);
+  table.fieldByName(kTerminada).setAsBoolean(record.terminada);
+  table.post();
+}
 
 }  // namespace
 
@@ -48,4 +81,174 @@ bool isInvoiceDue(DateTime latestEnd, const QDate& monthStart) {
 MonthlyInvoice monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
                               const PeriodAmountTable& amounts) {
   return {ida, false, monthStart, PeriodEnd(monthStart, fperiodo), PeriodAmount(amounts, fperiodo)};
+}
+
+EmissionRecord newEmissionRecord(const QDate& monthStart, int lastInvoiceId) {
+  return {monthStart.year(), monthStart.month(), 0, lastInvoiceId, false};
+}
+
+bool isIssuedByTheRun(const EmissionRecord& record, int invoiceId, DateTime fechaE) {
+  return invoiceId > record.ultimaFacturaPrevia &&
+         fechaE == dateToDateTime(QDate(record.anio, record.mes, 1));
+}
+
+// --- The run --------------------------------------------------------------------------------
+
+MonthlyEmission::MonthlyEmission() {
+  TbFacturas.setIndexName(QStringLiteral("iExpira"));
+  TbFacturas.open();
+  // On a server a group is one transaction over the three tables.
+  TbAbonados.shareTransactionsWith(&TbFacturas);
+  TbEmisiones.shareTransactionsWith(&TbFacturas);
+  TbAbonados.open();
+  TbEmisiones.onBeforeOpen = [](Table& table) { applyCreationRule(table, emisionesSchema()); };
+  TbEmisiones.open();
+}
+
+int MonthlyEmission::subscriberCount() const { return TbAbonados.recordCount(); }
+
+// The fields the run reads and writes, looked up once for the whole run.
+struct MonthlyEmission::RunFields {
+  Field ida, estado, fperiodo;                     // of the subscriber
+  Field id, pagado, idc, fechaE, fechaS, importe;  // of the invoice
+};
+
+void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amounts,
+                          const std::function<void(int done)>& onProgress) {
+  EmissionRecord record = startOrContinue(monthStart);
+  const int committedBefore = record.ultimoAbonado;
+  RunFields fields{TbAbonados.fieldByName(QStringLiteral("ida")),
+                   TbAbonados.fieldByName(QStringLiteral("estado")),
+                   TbAbonados.fieldByName(QStringLiteral("fperiodo")),
+                   TbFacturas.fieldByName(QStringLiteral("id")),
+                   TbFacturas.fieldByName(QStringLiteral("pagado")),
+                   TbFacturas.fieldByName(QStringLiteral("idc")),
+                   TbFacturas.fieldByName(QStringLiteral("fechaE")),
+                   TbFacturas.fieldByName(QStringLiteral("fechaS")),
+                   TbFacturas.fieldByName(QStringLiteral("importe"))};
+  int done = 0;
+  int inGroup = 0;
+  int lastBilled = committedBefore;
+  startGroup();
+  try {
+    for (TbAbonados.first(); !TbAbonados.eof(); TbAbonados.next()) {
+      const int ida = fields.ida.asInteger();
+      // Those up to the record's last were done by the run this one continues.
+      if (ida > committedBefore) {
+        if (fields.estado.asInteger() == kAlta) bill(fields, record, monthStart, amounts);
+        lastBilled = ida;
+        if (++inGroup == kSubscribersPerCommit) {
+          record.ultimoAbonado = lastBilled;
+          commitGroup(record);
+          startGroup();
+          inGroup = 0;
+        }
+      }
+      onProgress(++done);
+    }
+    record.ultimoAbonado = lastBilled;
+    record.terminada = true;
+    commitGroup(record);
+  } catch (...) {
+    endGroupAfterFailure(record, lastBilled);
+    throw;
+  }
+  TbFacturas.setFiltered(false);
+}
+
+EmissionRecord MonthlyEmission::startOrContinue(const QDate& monthStart) {
+  TbEmisiones.setFilter(QStringLiteral("[%1] = '%2' AND [%3] = '%4'")
+                            .arg(kAnio, QString::number(monthStart.year()), kMes,
+                                 QString::number(monthStart.month())));
+  TbEmisiones.setFiltered(true);
+  if (!TbEmisiones.isEmpty()) {
+    const EmissionRecord stored = readRecord(TbEmisiones);
+    if (!stored.terminada) return stored;
+  }
+  const EmissionRecord record = newEmissionRecord(monthStart, lastInvoiceId());
+  writeRecord(TbEmisiones, record);
+  return record;
+}
+
+int MonthlyEmission::lastInvoiceId() const {
+  Table numbering(TbFacturas.fileName());
+  numbering.open();
+  numbering.last();
+  return numbering.isEmpty() ? 0 : numbering.fieldByName(QStringLiteral("id")).asInteger();
+}
+
+void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, const QDate& monthStart,
+                           const PeriodAmountTable& amounts) {
+  // Off after one subscriber and on for the next shows the same rows: the filter stays on and
+  // only its text changes.
+  TbFacturas.setFilter(QStringLiteral("[idc] = '") + QString::number(fields.ida.asInteger()) +
+                       QStringLiteral("'"));
+  TbFacturas.setFiltered(true);
+  // The current invoice is now the subscriber's latest; an unpaid one anywhere suspends, unless
+  // a stopped run of this month issued it.
+  if (TbFacturas.locate(QStringLiteral("pagado"), false)) {
+    if (isIssuedByTheRun(record, fields.id.asInteger(), fields.fechaE.asDateTime())) return;
+    TbAbonados.edit();
+    fields.estado.setAsInteger(kBajaImpagado);
+    TbAbonados.post();
+    return;
+  }
+  if (!isInvoiceDue(fields.fechaS.asDateTime(), monthStart)) return;
+  const MonthlyInvoice invoice =
+      monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(), monthStart, amounts);
+  TbFacturas.insert();
+  fields.idc.setAsInteger(invoice.idc);
+  fields.pagado.setAsBoolean(invoice.pagado);
+  fields.fechaE.setAsDateTime(dateToDateTime(invoice.fechaE));
+  fields.fechaS.setAsDateTime(dateToDateTime(invoice.fechaS));
+  fields.importe.setAsMoney(invoice.importe);
+  TbFacturas.post();
+}
+
+void MonthlyEmission::startGroup() {
+  for (Table* table : groupTables()) table->startTransaction();
+}
+
+// Subscribers first, then invoices, then the record: a stop between two commits leaves
+// suspensions or invoices of subscribers after the record's last, which the next run recognises
+// (a suspended subscriber is no longer in "Alta"; an invoice of the run is numbered after the
+// run began and starts on the month's first day).
+void MonthlyEmission::commitGroup(EmissionRecord& record) {
+  try {
+    writeRecord(TbEmisiones, record);
+    for (Table* table : groupTables()) table->commit();
+  } catch (...) {
+    dropGroup();
+    throw;
+  }
+}
+
+void MonthlyEmission::endGroupAfterFailure(EmissionRecord& record, int lastBilled) {
+  for (Table* table : groupTables())
+    if (table->isEditing()) table->cancel();
+  // A failed commit of the group has dropped what it could not commit already.
+  if (!TbEmisiones.inTransaction()) return;
+  const QList<Table*> tables = groupTables();
+  if (!std::all_of(tables.begin(), tables.end(), [](Table* t) { return t->groupHeld(); })) {
+    dropGroup();
+    return;
+  }
+  record.ultimoAbonado = lastBilled;
+  record.terminada = false;
+  try {
+    commitGroup(record);
+  } catch (const EngineError&) {
+    // The failure that ended the run is the one reported; the group is dropped whole.
+  }
+}
+
+void MonthlyEmission::dropGroup() {
+  for (Table* table : groupTables()) {
+    if (!table->inTransaction()) continue;
+    try {
+      table->rollback();
+    } catch (const EngineError&) {
+      // A connection lost or a file that cannot be read: its engine drops the group itself.
+    }
+  }
 }

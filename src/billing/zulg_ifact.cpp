@@ -1,7 +1,5 @@
 #include "billing/zulg_ifact.h"
 
-#include <QScopeGuard>
-
 #include "binding/dbgrid.h"
 #include "binding/record_editing.h"
 #include "platform/file_dialogs.h"
@@ -55,18 +53,15 @@ void TiFact::declarePendientes() {
                               QStringLiteral("apellidos"));
 }
 
-void TiFact::BitBtn1Click() {
-  TbFacturas.open();
-  const auto closed = qScopeGuard([this] { TbFacturas.close(); });
-  const QDate from = m_ui->fdesde->date();
-  const QDate to = m_ui->fhasta->date();
-  TbFacturas.setFilter(paymentFilter(from, to));
-  TbFacturas.setFiltered(true);
-  const Money paid = TbFacturas.sum(QStringLiteral("importe"));
-  TbFacturas.setFilter(occasionalPaymentFilter(from, to));
-  const Money occasional = TbFacturas.sum(QStringLiteral("importe"));
-  m_ui->lTotalA->setText(amountText(paid - occasional));
-  m_ui->lTotalNA->setText(amountText(occasional));
+void TiFact::BitBtn1Click() { showTotals(collectedInRange()); }
+
+Revenue TiFact::collectedInRange() const {
+  return revenueBetween(m_ui->fdesde->date(), m_ui->fhasta->date());
+}
+
+void TiFact::showTotals(const Revenue& revenue) {
+  m_ui->lTotalA->setText(totalLabelText(revenue.subscribers));
+  m_ui->lTotalNA->setText(totalLabelText(revenue.occasional));
 }
 
 void TiFact::BitBtn2Click() {
@@ -77,29 +72,33 @@ void TiFact::BitBtn2Click() {
 }
 
 void TiFact::SaveCsv(const QString& path) {
-  BitBtn1Click();
-  const QByteArray csv = billingCsv(sheet(), decimalSeparator());
-  saveWholeFile(path, csv);
+  const Revenue revenue = collectedInRange();
+  showTotals(revenue);
+  saveWholeFile(path, billingCsv(sheet(revenue), decimalSeparator()));
 }
 
-BillingSheet TiFact::sheet() {
-  BillingSheet result{fieldDisplayText(FieldType::Date, m_ui->fdesde->date()),
-                      fieldDisplayText(FieldType::Date, m_ui->fhasta->date()),
-                      m_ui->lTotalA->text(),
-                      m_ui->lTotalNA->text(),
+BillingSheet TiFact::sheet(const Revenue& revenue) {
+  BillingSheet result{m_ui->fdesde->date(),
+                      m_ui->fhasta->date(),
+                      revenue.subscribers,
+                      revenue.occasional,
+                      {},
                       {},
                       {}};
   QList<int> fields;
   for (const DBGridColumn& column : kUnpaidColumns) {
     result.unpaidTitles << column.title;
-    if (const int field = fieldIndexOf(TbPendientes, column.field); field >= 0) fields << field;
+    if (const int field = fieldIndexOf(TbPendientes, column.field); field >= 0) {
+      fields << field;
+      result.unpaidTypes << TbPendientes.field(field).type();
+    }
   }
   for (int from = 0;; from += kRowsPerRead) {
     const auto rows = TbPendientes.rowsAt(from, kRowsPerRead);
     for (const QVector<QVariant>& row : rows) {
-      QStringList cells;
-      for (int i : fields) cells << fieldDisplayText(TbPendientes.field(i).type(), row[i]);
-      result.unpaidRows << cells;
+      QVector<QVariant> values;
+      for (int i : fields) values << row[i];
+      result.unpaidRows << values;
     }
     if (rows.size() < kRowsPerRead) break;
   }

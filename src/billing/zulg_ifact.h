@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "billing/billing_info.h"
+#include "billing/revenue.h"
 #include "binding/datasource.h"
 #include "data/table.h"
 
@@ -21,7 +22,6 @@ class TiFact final : public QDialog {
   ~TiFact() override;
 
   Table TbAbonados{QStringLiteral("datos/abonados.db")};      // source of the two names
-  Table TbFacturas{QStringLiteral("datos/TbFacturas.db")};    // open only while calculating
   Table TbPendientes{QStringLiteral("datos/TbFacturas.db")};  // "[pagado]=false", always on
   DataSource DsPendientes{&TbPendientes};
 
@@ -33,7 +33,9 @@ class TiFact final : public QDialog {
 
  private:
   void declarePendientes();
-  BillingSheet sheet();
+  Revenue collectedInRange() const;  // the range the two pickers show
+  void showTotals(const Revenue& revenue);
+  BillingSheet sheet(const Revenue& revenue);
 
   std::unique_ptr<Ui::TiFact> m_ui;
 };

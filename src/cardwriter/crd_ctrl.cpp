@@ -107,7 +107,10 @@ bool TCardCtrl::readyForCard() {
 }
 
 void TCardCtrl::GrabaTarjeraClick() {
-  if (m_waiting) return;
+  if (!m_waiting) writeCard();
+}
+
+void TCardCtrl::writeCard() {
   WriteOk = false;
   if (!readyForCard()) return;
   const QByteArray code = BuildCardCode();
@@ -146,7 +149,11 @@ void TCardCtrl::BitBtn2Click() {
 }
 
 void TCardCtrl::VerificarTarjetaClick() {
-  if (m_waiting || !readyForCard()) return;
+  if (!m_waiting) verifyCard();
+}
+
+void TCardCtrl::verifyCard() {
+  if (!readyForCard()) return;
   const QByteArray expected = BuildCardCode();
   QByteArray init;
   std::optional<QByteArray> card;  // none: the writer did not initialise
@@ -174,15 +181,18 @@ void TCardCtrl::waitForWriter(const std::function<void()>& exchange) {
   m_waiting = true;
   const auto over = qScopeGuard([this] {
     m_waiting = false;
-    for (QWidget* button : {m_ui->GrabaTarjera, m_ui->BitBtn2, m_ui->VerificarTarjeta})
-      button->setEnabled(true);
+    enableButtons(true);
   });
-  for (QWidget* button : {m_ui->GrabaTarjera, m_ui->BitBtn2, m_ui->VerificarTarjeta})
-    button->setEnabled(false);
+  enableButtons(false);
   showOutcome(QStringLiteral("Esperando al grabador…"), Outcome::Waiting);
   const BusyWait busy;
   BusyWait::keepPainting();  // the wait shows before the first reply is awaited
   exchange();
+}
+
+void TCardCtrl::enableButtons(bool enabled) {
+  for (QWidget* button : {m_ui->GrabaTarjera, m_ui->BitBtn2, m_ui->VerificarTarjeta})
+    button->setEnabled(enabled);
 }
 
 void TCardCtrl::showOutcome(const QString& text, Outcome outcome) {

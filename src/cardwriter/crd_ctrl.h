@@ -69,6 +69,9 @@ class TCardCtrl final : public QDialog {
   // Whether a write or a verify may talk to the writer: false, with the reason shown, when the
   // port is not open or the card number does not fit the code.
   bool readyForCard();
+  void writeCard();
+  void verifyCard();
+  void enableButtons(bool enabled);
   void waitForWriter(const std::function<void()>& exchange);
   enum class Outcome { Waiting, Good, Bad };
   void showOutcome(const QString& text, Outcome outcome);

@@ -53,6 +53,8 @@ class EngineConnection {
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.
   virtual void commit() = 0;
+  // Drops the open transaction's writes; nothing outside one.
+  virtual void rollback() = 0;
   // A transaction is open: its view of the table holds until it ends, and no other connection
   // can commit meanwhile.
   virtual bool inTransaction() const = 0;
@@ -82,6 +84,16 @@ class Engine {
   // is missing. context names the engine context, for the engine's own bookkeeping.
   virtual std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                                     const QString& context) = 0;
+  // A connection to another table that rides on beside (a connection of this engine) where the
+  // engine holds both in one database, so that their transaction is one and the first commit ends
+  // it; where each table is a file of its own, a connection of its own.
+  virtual std::unique_ptr<EngineConnection> connectBeside(EngineConnection& beside,
+                                                          const QString& location,
+                                                          const QString& table,
+                                                          const QString& context) {
+    (void)beside;
+    return connect(location, table, context);
+  }
 };
 
 // Engine contexts: "" (the desk's own tables) and the others a table names ("AccesosZUL"). A

@@ -139,17 +139,25 @@ PostgresConnection::PostgresConnection(const QString& connection, const QString&
   if (PGconn* handle = rawHandle(m_db)) m_host = QString::fromUtf8(PQhost(handle));
 }
 
+PostgresConnection::PostgresConnection(const PostgresConnection& beside, const QString& table)
+    : QtSqlConnection(&beside),
+      m_table(table),
+      m_host(beside.m_host),
+      m_session(beside.m_session),
+      m_losses(beside.m_losses),
+      m_lossesAtStart(beside.m_lossesAtStart) {}
+
 PostgresConnection::~PostgresConnection() = default;
 
 bool PostgresConnection::lost() const {
-  return m_lost || (m_losses && m_losses->load() != m_lossesAtStart);
+  return m_session->lost || (m_losses && m_losses->load() != m_lossesAtStart);
 }
 
 void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
   QSqlQuery& query = queryOf(statement);
   QSqlError error = bindAndRun(query, values);
   for (int attempt = 1;
-       error.isValid() && isRetryable(error) && !m_inTransaction && attempt <= kRetries;
+       error.isValid() && isRetryable(error) && !m_session->inTransaction && attempt <= kRetries;
        ++attempt) {
     ::usleep(useconds_t(kRetryPauseMs * attempt) * 1000);
     error = bindAndRun(query, values);
@@ -192,23 +200,26 @@ qint64 PostgresConnection::insertedRowId(EngineStatement& statement) {
 
 void PostgresConnection::begin() {
   execute(QStringLiteral("BEGIN"));
-  m_inTransaction = true;
+  m_session->inTransaction = true;
 }
 
 void PostgresConnection::commit() {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
+  if (!m_session->inTransaction) return;
+  m_session->inTransaction = false;
   execute(QStringLiteral("COMMIT"));
 }
 
-void PostgresConnection::rollback() const {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
+void PostgresConnection::rollback() { rollbackQuietly(); }
+
+// A failure's own rollback: the failure is the one reported, whatever the server answers.
+void PostgresConnection::rollbackQuietly() const {
+  if (!m_session->inTransaction) return;
+  m_session->inTransaction = false;
   QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
 }
 
 // Kept here: the driver may still be reading a result, when libpq's own status says "busy".
-bool PostgresConnection::inTransaction() const { return m_inTransaction; }
+bool PostgresConnection::inTransaction() const { return m_session->inTransaction; }
 
 QtSqlStatement& PostgresConnection::once(const QString& sql, const QVariantList& values) {
   QString text;
@@ -236,15 +247,14 @@ qint64 PostgresConnection::dataVersion() {
   // after the smallest one, every commit of another desk that this operation must see is in.
   number(QStringLiteral("SELECT 1"));
   PGconn* handle = rawHandle(m_db);
-  if (!handle) return ++m_version;
+  if (!handle) return ++m_version + m_session->announced.value(m_announcement);
   const int ownProcess =
       PQbackendPID(handle);  // this connection's own commits announce nothing new
   while (PGnotify* notice = PQnotifies(handle)) {
-    if (notice->be_pid != ownProcess && m_announcement == QString::fromUtf8(notice->relname))
-      ++m_version;
+    if (notice->be_pid != ownProcess) ++m_session->announced[QString::fromUtf8(notice->relname)];
     PQfreemem(notice);
   }
-  return m_version;
+  return m_version + m_session->announced.value(m_announcement);
 }
 
 qint64 PostgresConnection::schemaVersion() {
@@ -258,8 +268,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // A failed statement ends the server's transaction: it is rolled back, so the group's earlier
   // writes are undone as the message says, and the connection can go on.
   QString undone;
-  if (m_inTransaction) {
-    rollback();
+  if (m_session->inTransaction) {
+    rollbackQuietly();
     undone = QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
   }
   auto raise = [&](const QString& message, const QString& field = {}) {
@@ -293,7 +303,7 @@ void PostgresConnection::fail(const QSqlError& error) const {
   if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty()) {
     // One loss told once: a connection already told of it does not tell the new ones again.
     if (!lost() && m_losses) ++*m_losses;
-    m_lost = true;
+    m_session->lost = true;
     raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
                          "%2).")
               .arg(m_host, m_table));

@@ -22,6 +22,9 @@ class PostgresEngine final : public Engine {
                    const QList<IndexDef>& indexes) override;
   std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                             const QString& context) override;
+  std::unique_ptr<EngineConnection> connectBeside(EngineConnection& beside, const QString& location,
+                                                  const QString& table,
+                                                  const QString& context) override;
   // The host the connection names, for messages.
   QString host() const;
 

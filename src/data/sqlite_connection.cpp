@@ -242,6 +242,10 @@ void SqliteConnection::commit() {
   execute(QStringLiteral("COMMIT"));
 }
 
+void SqliteConnection::rollback() {
+  if (inTransaction()) execute(QStringLiteral("ROLLBACK"));
+}
+
 bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(m_handle) == 0; }
 
 qint64 SqliteConnection::dataVersion() { return number(QStringLiteral("PRAGMA data_version")); }

@@ -33,6 +33,7 @@ class SqliteConnection final : public EngineConnection {
   // BEGIN IMMEDIATE: the busy timeout applies to its start.
   void begin() override;
   void commit() override;
+  void rollback() override;
   bool inTransaction() const override;
 
   StoredSchema readSchema() override;

@@ -12,7 +12,7 @@ void Table::Impl::requireConnected() {
 
 void Table::Impl::reconnectIfLost(bool reportDropped) {
   if (!db || !db->lost()) return;
-  std::unique_ptr<EngineConnection> fresh = engine->connect(fileName, tableName, context);
+  std::unique_ptr<EngineConnection> fresh = connect();
   const bool dropped = editing() && record.isModified();
   reader.attach(nullptr);
   lookupMatches.clear();
@@ -126,8 +126,16 @@ void Table::Impl::readVersion() {
 // The group's transaction is the connection's: after a failed write that the engine rolled back
 // (the message says so), the group's next write begins a new one.
 void Table::Impl::beginWrite() {
-  if (!grouping || db->inTransaction()) return;
+  if (!grouping) return;
+  // A transaction another table on the same connection began holds this group's writes too.
+  if (db->inTransaction()) {
+    if (!groupBegun) schemaAsRead = db->schemaVersion() == schema.version;
+    groupBegun = true;
+    return;
+  }
+  if (groupBegun) groupDropped = true;
   db->begin();
+  groupBegun = true;
   // Another program may have committed since the last check: the transaction sees it from here.
   readVersion();
   schemaAsRead = db->schemaVersion() == schema.version;
@@ -349,6 +357,13 @@ void Table::Impl::reorder() {
   reload();
 }
 
+std::unique_ptr<EngineConnection> Table::Impl::connect() {
+  const Impl* first = transactionsWith ? transactionsWith->m_impl.get() : nullptr;
+  if (first && first->db && !first->db->lost() && first->engine == engine)
+    return engine->connectBeside(*first->db, fileName, tableName, context);
+  return engine->connect(fileName, tableName, context);
+}
+
 void Table::Impl::closeConnection() {
   link.disconnect();
   reader.attach(nullptr);
@@ -356,7 +371,7 @@ void Table::Impl::closeConnection() {
   db.reset();
   sql = nullptr;
   engine.reset();
-  grouping = false;
+  endGroup();
   state = TableState::Inactive;
   setNoRow();
   record.clear();

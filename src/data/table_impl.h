@@ -5,6 +5,7 @@
 // Private to the table layer.
 
 #include <QFileInfo>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,7 @@ class Table::Impl {
   QString indexFieldNames;
   MasterLink link;
   QString context;
+  QPointer<Table> transactionsWith;  // shareTransactionsWith()
   QString filterText;
   QList<FilterTerm> filterTerms;
   bool filtered = false;
@@ -66,6 +68,8 @@ class Table::Impl {
   qint64 seenVersion = -1;
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
+  bool groupBegun = false;    // the group's transaction began with its first write
+  bool groupDropped = false;  // the engine dropped the group's transaction after a failed write
   bool schemaAsRead = false;  // the group's transaction sees the file's schema as it was read
   bool versionReadInNotice = false;
 
@@ -132,6 +136,7 @@ class Table::Impl {
   void readVersion();
   // Before each write: a group's transaction begins with its first write.
   void beginWrite();
+  void endGroup() { grouping = groupBegun = groupDropped = false; }
   // After this cursor's own write: its connection's data version does not move for it.
   // Inside a transaction the version was read as it began and no other commit can come.
   void wrote();
@@ -194,6 +199,8 @@ class Table::Impl {
   // A new order while open: the view is read again from its first row.
   void reorder();
   void closeConnection();
+  // The table's own connection, or one on the connection of the table it shares transactions with.
+  std::unique_ptr<EngineConnection> connect();
 
   // --- grids ---------------------------------------------------------------------------------
   void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }

@@ -6,6 +6,7 @@
 
 #include "config/zul_ini.h"
 #include "platform/application.h"
+#include "platform/toolkit_dialogs.h"
 #include "platform/translations.h"
 #include "shell/portada.h"
 #include "shell/window_lifecycle.h"
@@ -16,6 +17,7 @@ int runDesk() {
   try {
     initShellResources();
     installToolkitTranslations(QLocale::system());
+    fitToolkitDialogsToTheirTexts();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
     const ZulIni ini;
     configureInstallationEngines(ini);

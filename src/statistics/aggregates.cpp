@@ -58,23 +58,6 @@ DayMovements movementsOn(const QDate& day) {
           perHour(QStringLiteral("fechaS"), QStringLiteral("horaS"), day)};
 }
 
-Revenue revenueBetween(const QDate& from, const QDate& to) {
-  GroupedQuery query(kInvoicesFile);
-  query.setFilter(paymentFilter(from, to));
-  query.groupBy(QStringLiteral("fechaP"));
-  query.addSum(QStringLiteral("importe"));
-  query.addSum(QStringLiteral("importe"), occasionalFilter());
-  Revenue revenue;
-  for (const auto& group : groupsOf(query)) {
-    const Money occasional = group.sums[1];
-    const DayRevenue day{group.key.toDate(), group.sums[0] - occasional, occasional};
-    revenue.days << day;
-    revenue.subscribers += day.subscribers;
-    revenue.occasional += day.occasional;
-  }
-  return revenue;
-}
-
 SubscriberSummary subscriberSummary() {
   SubscriberSummary summary;
   GroupedQuery statuses(kSubscribersFile);

@@ -15,6 +15,18 @@ class ZulIni;
 inline constexpr char kAccessLogFile[] = "datos/accesos.db";
 inline constexpr char kAccessLogContext[] = "AccesosZUL";
 
+// The access log's field names as the gate side and the storage format spell them, each written
+// once here.
+namespace accesos {
+inline constexpr char kId[] = "id";
+inline constexpr char kIdCard[] = "idCard";
+inline constexpr char kFechaE[] = "fechaE";
+inline constexpr char kHoraE[] = "horaE";
+inline constexpr char kFechaS[] = "fechaS";
+inline constexpr char kHoraS[] = "horaS";
+inline constexpr char kPuedeSalir[] = "PuedeSalir";
+}  // namespace accesos
+
 // Chooses, before any table opens, the engines of the desk's own tables and of the access log:
 // the servers the installation's ZUL.INI names, or the files under datos/.
 void configureInstallationEngines(const ZulIni& ini);
@@ -57,9 +69,9 @@ AccessRecord currentAccessRecord(Table& log);
 // A write that fails leaves the record as it was.
 void markFreeToLeave(Table& log);
 
-// The sale of a ticket appended to TbFacturas: idc -1, the entry of the record, the exit and
-// the payment at the moment given, paid. Gives the sale row's id; a write that fails leaves no
-// row and the table browsing.
+// The sale of a ticket appended to TbFacturas: idc kOccasionalIdc, the entry of the record, the
+// exit and the payment at the moment given, paid. Gives the sale row's id; a write that fails
+// leaves no row and the table browsing.
 int appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime time, Money amount);
 // Takes a sale row back; one already gone is nothing to do.
 void removeTicketSale(Table& sales, int saleId);

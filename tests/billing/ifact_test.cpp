@@ -85,7 +85,6 @@ TEST_P(RangeTest, AddsTheRowsPaidInTheRangeSplitByCustomer) {
   openWindow();
   calculate(c.from, c.to);
   EXPECT_EQ(totals(), c.shown);
-  EXPECT_FALSE(m_window->TbFacturas.isActive());
 }
 
 const QDate k1Mar(2005, 3, 1);
@@ -179,8 +178,8 @@ TEST_F(BillingInfoTest, SavesTheTotalsAndTheUnpaidListWhereTheUserChooses) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")),
-            (QStringList{"\uFEFFPeriodo:;1/2/2025;28/2/2025", "Facturación por Abonados:;1234,5",
-                         "Facturación por Ocacionales:;2,5", "", "Impagados",
+            (QStringList{"\uFEFFPeriodo:;1/2/2025;28/2/2025", "Facturación por Abonados:;1234,50",
+                         "Facturación por Ocacionales:;2,50", "", "Impagados",
                          "id;Desde...;...Hasta;importe;Nombre;Apellidos",
                          "1;1/3/2025;1/4/2025;30,50;Ana;\"Pérez; Gómez\"", ""}));
   EXPECT_EQ(totals(), (QStringList{"1234,5", "2,5"}));

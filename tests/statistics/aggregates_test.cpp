@@ -121,8 +121,8 @@ TEST_F(StatisticsTest, RecordsShowNumbersInTheComputersFormat) {
   inBothNumberFormats([&](bool comma) {
     const QList<QStringList> records = revenueRecords(kDay, kDay, revenue);
     const QString day = comma ? QStringLiteral("14/3/2025") : QStringLiteral("14/03/2025");
-    EXPECT_EQ(records[2], (comma ? QStringList{day, "1234,5", "0,25", "1234,75"}
-                                 : QStringList{day, "1234.5", "0.25", "1234.75"}));
+    EXPECT_EQ(records[2], (comma ? QStringList{day, "1234,50", "0,25", "1234,75"}
+                                 : QStringList{day, "1234.50", "0.25", "1234.75"}));
   });
   DayMovements movements;
   movements.entries[9] = 3;

@@ -80,9 +80,9 @@ TEST_F(StatisticsWindowTest, OpensOnTodayAndEachPageShowsItsNumbersWhenFirstShow
   showPage("TabIngresos");
   EXPECT_EQ(part<DateEdit>("fdesde")->date(), QDate(2025, 3, 1));
   EXPECT_EQ((QStringList{text("lTotalA"), text("lTotalNA"), text("lTotal")}),
-            (QStringList{"30", "2,5", "32,5"}));
+            (QStringList{"30,00", "2,50", "32,50"}));
   showPage("TabAbonados");
-  EXPECT_EQ((QStringList{text("lImpagadas"), text("lImpagado")}), (QStringList{"1", "57,5"}));
+  EXPECT_EQ((QStringList{text("lImpagadas"), text("lImpagado")}), (QStringList{"1", "57,50"}));
 }
 
 TEST_F(StatisticsWindowTest, TheMovementsChartSavedAsPngShowsTheDaysEntries) {
@@ -111,7 +111,7 @@ TEST_F(StatisticsWindowTest, TheNumbersAreSavedAsCsvInTheComputersNumberFormat) 
     EXPECT_EQ(lines[1],
               comma ? "Día;Abonados;Ocasionales;Total" : "Día,Abonados,Ocasionales,Total");
     EXPECT_EQ(lines[2].section(comma ? u';' : u',', 1),
-              comma ? "0;1234,5;1234,5" : "0,1234.5,1234.5");
+              comma ? "0,00;1234,50;1234,50" : "0.00,1234.50,1234.50");
   });
 }
 
