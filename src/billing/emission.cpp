@@ -76,10 +76,6 @@ InvoiceRecord monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
                              const PeriodAmountTable& amounts) {
   InvoiceRecord invoice;
   invoice.idc = ida;
-<<<<<<< HEAD
-=======
-  invoice.pagado = false;
->>>>>>> main
   invoice.fechaE = monthStart;
   invoice.fechaS = PeriodEnd(monthStart, fperiodo);
   invoice.importe = PeriodAmount(amounts, fperiodo);
@@ -112,13 +108,8 @@ int MonthlyEmission::subscriberCount() const { return TbAbonados.recordCount(); 
 
 // The fields the run reads, looked up once for the whole run.
 struct MonthlyEmission::RunFields {
-<<<<<<< HEAD
-  Field ida, estado, fperiodo;       // of the subscriber
-  Field id, pagado, fechaE, fechaS;  // of the subscriber's latest invoice
-=======
   Field ida, estado, fperiodo;  // of the subscriber
   Field id, fechaE, fechaS;     // of the invoice
->>>>>>> main
 };
 
 void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amounts,
@@ -128,12 +119,7 @@ void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amou
   RunFields fields{
       TbAbonados.fieldByName(abonados::kIda),      TbAbonados.fieldByName(abonados::kEstado),
       TbAbonados.fieldByName(abonados::kFperiodo), TbFacturas.fieldByName(facturas::kId),
-<<<<<<< HEAD
-      TbFacturas.fieldByName(facturas::kPagado),   TbFacturas.fieldByName(facturas::kFechaE),
-      TbFacturas.fieldByName(facturas::kFechaS)};
-=======
       TbFacturas.fieldByName(facturas::kFechaE),   TbFacturas.fieldByName(facturas::kFechaS)};
->>>>>>> main
   int done = 0;
   int inGroup = 0;
   int lastBilled = committedBefore;
@@ -196,11 +182,7 @@ void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, cons
   TbFacturas.setFiltered(true);
   // The current invoice is now the subscriber's latest; an unpaid one anywhere suspends, unless
   // a stopped run of this month issued it.
-<<<<<<< HEAD
-  if (TbFacturas.locate(facturas::kPagado, false)) {
-=======
   if (TbFacturas.locate(QLatin1String(facturas::kPagado), false)) {
->>>>>>> main
     if (isIssuedByTheRun(record, fields.id.asInteger(), fields.fechaE.asDateTime())) return;
     TbAbonados.edit();
     fields.estado.setAsInteger(kBajaImpagado);
