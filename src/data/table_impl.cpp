@@ -299,6 +299,7 @@ void Table::Impl::closeConnection() {
   reader.attach(nullptr);
   lookupMatches.clear();
   db.reset();
+  writeTexts.clear();
   sql = nullptr;
   engine.reset();
   grouping = false;

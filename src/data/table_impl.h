@@ -63,6 +63,7 @@ class Table::Impl {
   LookupMatches lookupMatches;  // this table's answers to other tables' lookup fields
   KeysetReader reader{[this] { return statements(); }, [this] { return computeView(); }};
   RowCache cache;
+  QHash<QByteArray, QString> writeTexts;  // of RecordWrites, for the open table's schema
   qint64 seenVersion = -1;
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
