@@ -133,6 +133,16 @@ void Table::Impl::setCurrent(const Row& row) {
   currentLookups = lookups.values(row.values, schema, tableName);
 }
 
+bool Table::Impl::moveToMatch(const std::optional<Row>& match) {
+  if (!match) return false;
+  // Finding the current row again keeps its known position (a write since resets it anyway).
+  if (!hasRow || match->rowId != current.rowId) cache.recNo = -1;
+  setCurrent(*match);
+  atBof = atEof = false;
+  recordMoved();
+  return true;
+}
+
 void Table::Impl::setNoRow() {
   hasRow = false;
   atEof = atBof = true;

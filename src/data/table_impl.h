@@ -140,6 +140,8 @@ class Table::Impl {
   // can change it, so the values bound serve when the record can tell; otherwise it is read back.
   std::optional<Row> insertedRow(qint64 rowId);
   void setCurrent(const Row& row);
+  // A locate's match as the current row; false, the cursor unmoved, without one.
+  bool moveToMatch(const std::optional<Row>& match);
   void setNoRow();
 
   // --- values --------------------------------------------------------------------------------
