@@ -13,6 +13,15 @@ int Table::Impl::fieldIndex(const QString& name) const {
   return column(name);
 }
 
+int Table::Impl::numberField(const QString& name, const QString& refusal) const {
+  requireActive();
+  const int index = column(name);
+  const StoredColumn& c = schema.columns[index];
+  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
+    fail(refusal.arg(c.name, tableName), c.name);
+  return index;
+}
+
 FieldSpec Table::Impl::spec(int index) const {
   requireActive();
   if (index < 0 || index >= columnCount() + lookups.count())

@@ -81,6 +81,9 @@ class Table::Impl {
   int fieldIndex(const QString& name) const;
   bool isLookup(int index) const { return index >= columnCount(); }
   FieldSpec spec(int index) const;
+  // A stored whole-number field (not a boolean) of the open table; any other is an EngineError,
+  // refusal (with %1 the field, %2 the table) its message.
+  int numberField(const QString& name, const QString& refusal) const;
   KeysetStatements statements() const;
   Key keyOf(const Row& row) const;
   bool editing() const { return state == TableState::Edit || state == TableState::Insert; }

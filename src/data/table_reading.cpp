@@ -73,14 +73,9 @@ int Table::recordCountUpTo(int limit) const {
 
 Money Table::sum(const QString& fieldName) const {
   Impl& d = *m_impl;
-  d.requireActive();
-  const int index = d.column(fieldName);
-  const StoredColumn& c = d.schema.columns[index];
-  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
-    d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
-                          "número.")
-               .arg(c.name, d.tableName),
-           c.name);
+  const int index = d.numberField(
+      fieldName, QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni "
+                                "un número."));
   // Stored values are read as Field reads them: a number, the fraction dropped.
   return d.reader.sum(index);
 }
@@ -152,14 +147,10 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
 
 bool Table::findNearest(const QString& fieldName, qint64 value) {
   Impl& d = *m_impl;
-  d.requireActive();
-  const int index = d.column(fieldName);
+  const int index = d.numberField(fieldName, QStringLiteral("No se puede buscar el valor más "
+                                                            "próximo en el campo %1 de la tabla "
+                                                            "%2: no es un número."));
   const StoredColumn& c = d.schema.columns[index];
-  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
-    d.fail(QStringLiteral("No se puede buscar el valor más próximo en el campo %1 de la tabla %2: "
-                          "no es un número.")
-               .arg(c.name, d.tableName),
-           c.name);
   d.leaveRecord();
   // Empty reads as 0, so it counts for a value up to 0: a second statement, kept apart from the
   // locate's (keys below 8 per field).
