@@ -1,5 +1,6 @@
 #include "billing/billing_info.h"
 
+#include "data/grouped_query.h"
 #include "platform/regional.h"
 
 QString filterDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -22,8 +23,15 @@ QString paymentFilter(const QDate& from, const QDate& to) {
          QStringLiteral("' AND [fechaP] <= '") + filterDate(to) + QStringLiteral("'");
 }
 
-QString occasionalPaymentFilter(const QDate& from, const QDate& to) {
-  return paymentFilter(from, to) + QStringLiteral(" AND ") + occasionalFilter();
+PaymentTotals paymentTotals(const QDate& from, const QDate& to) {
+  GroupedQuery paid(QStringLiteral("datos/TbFacturas.db"));
+  paid.setFilter(paymentFilter(from, to));
+  paid.addSum(QStringLiteral("importe"));
+  paid.addSum(QStringLiteral("importe"), occasionalFilter());
+  const GroupedQuery::Group all = paid.groups().value(0);
+  const Money total = all.sums.value(0);
+  const Money occasional = all.sums.value(1);
+  return {total - occasional, occasional};
 }
 
 QString occasionalFilter() { return QStringLiteral("[idc] = '%1'").arg(kOccasionalIdc); }

@@ -9,15 +9,22 @@
 
 #include "values/money.h"
 
-// The rules of the billing information, without window or table.
+// The rules of the billing information, without window.
 
 // The idc of a ticket-desk sale; every other row of TbFacturas is a subscriber's.
 inline constexpr int kOccasionalIdc = -1;
 
 // The rows paid from `from` to `to`, both included, as the invoice table's filter text.
 QString paymentFilter(const QDate& from, const QDate& to);
-// The same rows, occasional sales only.
-QString occasionalPaymentFilter(const QDate& from, const QDate& to);
+
+// What was paid in a range of payment dates, both ends included: subscriber invoices apart from
+// occasional sales (idc -1). Both come of one reading of the invoices, which an index on the
+// payment date serves alone.
+struct PaymentTotals {
+  Money subscribers = 0;
+  Money occasional = 0;
+};
+PaymentTotals paymentTotals(const QDate& from, const QDate& to);
 // The occasional sales among any rows, as a filter condition.
 QString occasionalFilter();
 // The invoices not paid yet.

@@ -1,7 +1,5 @@
 #include "billing/zulg_ifact.h"
 
-#include <QScopeGuard>
-
 #include "binding/dbgrid.h"
 #include "binding/record_editing.h"
 #include "platform/file_dialogs.h"
@@ -58,17 +56,9 @@ void TiFact::declarePendientes() {
 }
 
 void TiFact::BitBtn1Click() {
-  TbFacturas.open();
-  const auto closed = qScopeGuard([this] { TbFacturas.close(); });
-  const QDate from = m_ui->fdesde->date();
-  const QDate to = m_ui->fhasta->date();
-  TbFacturas.setFilter(paymentFilter(from, to));
-  TbFacturas.setFiltered(true);
-  const Money paid = TbFacturas.sum(QStringLiteral("importe"));
-  TbFacturas.setFilter(occasionalPaymentFilter(from, to));
-  const Money occasional = TbFacturas.sum(QStringLiteral("importe"));
-  m_ui->lTotalA->setText(amountText(paid - occasional));
-  m_ui->lTotalNA->setText(amountText(occasional));
+  const PaymentTotals totals = paymentTotals(m_ui->fdesde->date(), m_ui->fhasta->date());
+  m_ui->lTotalA->setText(amountText(totals.subscribers));
+  m_ui->lTotalNA->setText(amountText(totals.occasional));
 }
 
 void TiFact::BitBtn2Click() {

@@ -21,7 +21,6 @@ class TiFact final : public QDialog {
   ~TiFact() override;
 
   Table TbAbonados{QStringLiteral("datos/abonados.db")};      // source of the two names
-  Table TbFacturas{QStringLiteral("datos/TbFacturas.db")};    // open only while calculating
   Table TbPendientes{QStringLiteral("datos/TbFacturas.db")};  // "[pagado]=false", always on
   DataSource DsPendientes{&TbPendientes};
 

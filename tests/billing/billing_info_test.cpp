@@ -8,9 +8,6 @@ namespace {
 TEST(PaymentFilterTest, NamesBothEndsAsDayMonthYear) {
   EXPECT_EQ(paymentFilter(QDate(2005, 3, 1), QDate(2005, 3, 31)),
             QStringLiteral("[fechaP] >= '01/03/2005' AND [fechaP] <= '31/03/2005'"));
-  EXPECT_EQ(
-      occasionalPaymentFilter(QDate(2005, 3, 1), QDate(2005, 3, 1)),
-      QStringLiteral("[fechaP] >= '01/03/2005' AND [fechaP] <= '01/03/2005' AND [idc] = '-1'"));
 }
 
 struct CsvCase {

@@ -83,7 +83,6 @@ TEST_P(RangeTest, AddsTheRowsPaidInTheRangeSplitByCustomer) {
   openWindow();
   calculate(c.from, c.to);
   EXPECT_EQ(totals(), c.shown);
-  EXPECT_FALSE(m_window->TbFacturas.isActive());
 }
 
 const QDate k1Mar(2005, 3, 1);
