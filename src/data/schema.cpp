@@ -62,8 +62,9 @@ const TableSchema& facturasSchema() {
        index("iExpira", "fechaS",
              IndexOptions(IndexOption::Descending) | IndexOption::CaseInsensitive)},
       // The billing information's totals and the statistics' revenue by payment date, and the
-      // statistics' unpaid total, each read from its index alone.
-      {index("iPago", "fechaP;idc;importe", {}), index("iPagado", "pagado;importe", {})}};
+      // unpaid invoices in number order with the statistics' unpaid total, each read from its
+      // index alone.
+      {index("iPago", "fechaP;idc;importe", {}), index("iPagado", "pagado;id;importe", {})}};
   return schema;
 }
 

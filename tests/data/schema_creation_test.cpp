@@ -41,7 +41,7 @@ const SchemaCase kSchemas[] = {
     {facturasSchema,
      "id INTEGER PRIMARY KEY AUTOINCREMENT|idc INTEGER|fechaE DATE|fechaS DATE|horaE TIME|"
      "horaS TIME|importe CURRENCY|pagado BOOLEAN|fechaP DATE",
-     "iOwner(0) idc|iExpira(0) fechaS DESC|iPago(0) fechaP idc importe|iPagado(0) pagado "
+     "iOwner(0) idc|iExpira(0) fechaS DESC|iPago(0) fechaP idc importe|iPagado(0) pagado id "
      "importe"},
     {tabonadosSchema,
      "idta INTEGER PRIMARY KEY AUTOINCREMENT|desc TEXT(15)|cuota CURRENCY|acceso BOOLEAN|"
