@@ -1,11 +1,13 @@
 #include "billing/billing_info.h"
 
-#include "data/grouped_query.h"
+#include "data/schema.h"
 #include "platform/regional.h"
 
 QString filterDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 namespace {
+
+constexpr int kAmountDecimals = 2;
 
 QString csvField(const QString& text, QChar separator) {
   const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') ||
@@ -19,24 +21,21 @@ QString csvField(const QString& text, QChar separator) {
 }  // namespace
 
 QString paymentFilter(const QDate& from, const QDate& to) {
-  return QStringLiteral("[fechaP] >= '") + filterDate(from) +
-         QStringLiteral("' AND [fechaP] <= '") + filterDate(to) + QStringLiteral("'");
+  return QStringLiteral("[%1] >= '%2' AND [%1] <= '%3'")
+      .arg(QLatin1String(facturas::kFechaP), filterDate(from), filterDate(to));
 }
 
-PaymentTotals paymentTotals(const QDate& from, const QDate& to) {
-  GroupedQuery paid(QStringLiteral("datos/TbFacturas.db"));
-  paid.setFilter(paymentFilter(from, to));
-  paid.addSum(QStringLiteral("importe"));
-  paid.addSum(QStringLiteral("importe"), occasionalFilter());
-  const GroupedQuery::Group all = paid.groups().value(0);
-  const Money total = all.sums.value(0);
-  const Money occasional = all.sums.value(1);
-  return {total - occasional, occasional};
+QString occasionalPaymentFilter(const QDate& from, const QDate& to) {
+  return paymentFilter(from, to) + QStringLiteral(" AND ") + occasionalFilter();
 }
 
-QString occasionalFilter() { return QStringLiteral("[idc] = '%1'").arg(kOccasionalIdc); }
+QString occasionalFilter() {
+  return QStringLiteral("[%1] = '%2'").arg(QLatin1String(facturas::kIdc)).arg(kOccasionalIdc);
+}
 
-QString unpaidFilter() { return QStringLiteral("[pagado]=false"); }
+QString unpaidFilter() {
+  return QStringLiteral("[%1]=false").arg(QLatin1String(facturas::kPagado));
+}
 
 QChar csvSeparator(QChar decimalSeparator) {
   return decimalSeparator == u',' ? QChar(u';') : QChar(u',');
@@ -54,16 +53,30 @@ QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator) {
 }
 
 QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {
+  const auto amount = [decimalSeparator](Money value) {
+    return moneyText(value, decimalSeparator, kAmountDecimals);
+  };
   QList<QStringList> records{
-      {QStringLiteral("Periodo:"), sheet.from, sheet.to},
-      {QStringLiteral("Facturación por Abonados:"), sheet.subscribersTotal},
-      {QStringLiteral("Facturación por Ocacionales:"), sheet.occasionalTotal},
+      {QStringLiteral("Periodo:"), fieldDisplayText(FieldType::Date, sheet.from),
+       fieldDisplayText(FieldType::Date, sheet.to)},
+      {QStringLiteral("Facturación por Abonados:"), amount(sheet.subscribersTotal)},
+      {QStringLiteral("Facturación por Ocacionales:"), amount(sheet.occasionalTotal)},
       {},
       {QStringLiteral("Impagados")},
       sheet.unpaidTitles,
   };
-  records << sheet.unpaidRows;
+  for (const QVector<QVariant>& row : sheet.unpaidRows) {
+    QStringList cells;
+    for (qsizetype i = 0; i < row.size() && i < sheet.unpaidTypes.size(); ++i) {
+      const FieldType type = sheet.unpaidTypes[i];
+      const bool money = type == FieldType::Currency && !row[i].isNull();
+      cells << (money ? amount(row[i].toLongLong()) : fieldDisplayText(type, row[i]));
+    }
+    records << cells;
+  }
   return csvFile(records, decimalSeparator);
 }
 
-QString amountText(Money amount) { return moneyText(amount, decimalSeparator()); }
+QString amountText(Money amount) { return moneyText(amount, decimalSeparator(), kAmountDecimals); }
+
+QString totalLabelText(Money amount) { return moneyText(amount, decimalSeparator()); }

@@ -2,6 +2,7 @@
 
 #include "binding/dbgrid.h"
 #include "binding/record_editing.h"
+#include "data/schema.h"
 #include "platform/file_dialogs.h"
 #include "platform/guarded_connect.h"
 #include "platform/regional.h"
@@ -13,10 +14,10 @@ namespace {
 
 // The unpaid grid's columns, which the CSV repeats.
 const QList<DBGridColumn> kUnpaidColumns = {
-    {QStringLiteral("id"), QStringLiteral("id"), Qt::AlignHCenter, 60, true},
-    {QStringLiteral("fechaE"), QStringLiteral("Desde..."), Qt::AlignLeft, 90, true},
-    {QStringLiteral("fechaS"), QStringLiteral("...Hasta"), Qt::AlignRight, 90, true},
-    {QStringLiteral("importe"), QStringLiteral("importe"), Qt::AlignHCenter, 80, true},
+    {facturas::kId, QStringLiteral("id"), Qt::AlignHCenter, 60, true},
+    {facturas::kFechaE, QStringLiteral("Desde..."), Qt::AlignLeft, 90, true},
+    {facturas::kFechaS, QStringLiteral("...Hasta"), Qt::AlignRight, 90, true},
+    {facturas::kImporte, QStringLiteral("importe"), Qt::AlignHCenter, 80, true},
     {QStringLiteral("NombreC"), QStringLiteral("Nombre"), Qt::AlignLeft, 110, true},
     {QStringLiteral("ApellidoC"), QStringLiteral("Apellidos"), Qt::AlignLeft, 140, true},
 };
@@ -28,8 +29,6 @@ constexpr int kRowsPerRead = 500;
 TiFact::TiFact(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TiFact>()) {
   m_ui->setupUi(this);
   useFixedDialogFrame(this);
-  for (QDateEdit* picker : {m_ui->fdesde, m_ui->fhasta})
-    picker->setDisplayFormat(shortDateFormat());
   m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet2);
   connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TiFact::BitBtn1Click);
   connectGuarded(m_ui->BitBtn2, &QPushButton::clicked, this, &TiFact::BitBtn2Click);
@@ -47,18 +46,21 @@ TiFact::~TiFact() = default;
 void TiFact::declarePendientes() {
   TbPendientes.setFilter(unpaidFilter());
   TbPendientes.setFiltered(true);
-  TbPendientes.addLookupField(QStringLiteral("NombreC"), kNameSize, &TbAbonados,
-                              QStringLiteral("idc"), QStringLiteral("ida"),
-                              QStringLiteral("nombre"));
-  TbPendientes.addLookupField(QStringLiteral("ApellidoC"), kNameSize, &TbAbonados,
-                              QStringLiteral("idc"), QStringLiteral("ida"),
-                              QStringLiteral("apellidos"));
+  TbPendientes.addLookupField(QStringLiteral("NombreC"), kNameSize, &TbAbonados, facturas::kIdc,
+                              abonados::kIda, abonados::kNombre);
+  TbPendientes.addLookupField(QStringLiteral("ApellidoC"), kNameSize, &TbAbonados, facturas::kIdc,
+                              abonados::kIda, abonados::kApellidos);
 }
 
-void TiFact::BitBtn1Click() {
-  const PaymentTotals totals = paymentTotals(m_ui->fdesde->date(), m_ui->fhasta->date());
-  m_ui->lTotalA->setText(amountText(totals.subscribers));
-  m_ui->lTotalNA->setText(amountText(totals.occasional));
+void TiFact::BitBtn1Click() { showTotals(collectedInRange()); }
+
+Revenue TiFact::collectedInRange() const {
+  return revenueBetween(m_ui->fdesde->date(), m_ui->fhasta->date());
+}
+
+void TiFact::showTotals(const Revenue& revenue) {
+  m_ui->lTotalA->setText(totalLabelText(revenue.subscribers));
+  m_ui->lTotalNA->setText(totalLabelText(revenue.occasional));
 }
 
 void TiFact::BitBtn2Click() {
@@ -69,29 +71,33 @@ void TiFact::BitBtn2Click() {
 }
 
 void TiFact::SaveCsv(const QString& path) {
-  BitBtn1Click();
-  const QByteArray csv = billingCsv(sheet(), decimalSeparator());
-  saveWholeFile(path, csv);
+  const Revenue revenue = collectedInRange();
+  showTotals(revenue);
+  saveWholeFile(path, billingCsv(sheet(revenue), decimalSeparator()));
 }
 
-BillingSheet TiFact::sheet() {
-  BillingSheet result{fieldDisplayText(FieldType::Date, m_ui->fdesde->date()),
-                      fieldDisplayText(FieldType::Date, m_ui->fhasta->date()),
-                      m_ui->lTotalA->text(),
-                      m_ui->lTotalNA->text(),
+BillingSheet TiFact::sheet(const Revenue& revenue) {
+  BillingSheet result{m_ui->fdesde->date(),
+                      m_ui->fhasta->date(),
+                      revenue.subscribers,
+                      revenue.occasional,
+                      {},
                       {},
                       {}};
   QList<int> fields;
   for (const DBGridColumn& column : kUnpaidColumns) {
     result.unpaidTitles << column.title;
-    if (const int field = fieldIndexOf(TbPendientes, column.field); field >= 0) fields << field;
+    if (const int field = fieldIndexOf(TbPendientes, column.field); field >= 0) {
+      fields << field;
+      result.unpaidTypes << TbPendientes.field(field).type();
+    }
   }
   for (int from = 0;; from += kRowsPerRead) {
     const auto rows = TbPendientes.rowsAt(from, kRowsPerRead);
     for (const QVector<QVariant>& row : rows) {
-      QStringList cells;
-      for (int i : fields) cells << fieldDisplayText(TbPendientes.field(i).type(), row[i]);
-      result.unpaidRows << cells;
+      QVector<QVariant> values;
+      for (int i : fields) values << row[i];
+      result.unpaidRows << values;
     }
     if (rows.size() < kRowsPerRead) break;
   }

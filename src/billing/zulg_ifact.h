@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "billing/billing_info.h"
+#include "billing/revenue.h"
 #include "binding/datasource.h"
 #include "data/table.h"
 
@@ -32,7 +33,9 @@ class TiFact final : public QDialog {
 
  private:
   void declarePendientes();
-  BillingSheet sheet();
+  Revenue collectedInRange() const;  // the range the two pickers show
+  void showTotals(const Revenue& revenue);
+  BillingSheet sheet(const Revenue& revenue);
 
   std::unique_ptr<Ui::TiFact> m_ui;
 };

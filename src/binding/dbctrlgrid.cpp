@@ -1,6 +1,8 @@
 #include "binding/dbctrlgrid.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -8,6 +10,7 @@
 #include "binding/datasource.h"
 #include "binding/dbcontrols.h"
 #include "binding/record_editing.h"
+#include "binding/record_menu.h"
 #include "binding/view_actions.h"
 #include "data/table.h"
 #include "platform/guarded_connect.h"
@@ -243,6 +246,34 @@ void DBCtrlGrid::cancelRecord() {
   showRecords();
 }
 
+bool DBCtrlGrid::leaveRecord() {
+  Table* t = table();
+  return !t || writeModifiedRecordShowingRefusal(*t);
+}
+
+std::unique_ptr<QMenu> DBCtrlGrid::contextMenu(QWidget* over) {
+  const RecordActions actions{[this] { insertRecord(); }, [this] { deleteRecord(); }, {}};
+  auto* edit = qobject_cast<QLineEdit*>(over);
+  if (!edit || !m_panel->isAncestorOf(edit)) return recordMenu(this, table(), actions);
+  std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  menu->addSeparator();
+  addRecordActions(*menu, table(), actions);
+  return menu;
+}
+
+void DBCtrlGrid::contextMenuEvent(QContextMenuEvent* event) {
+  contextMenu()->exec(event->globalPos());
+}
+
+int DBCtrlGrid::panelUnder(QObject* watched) const {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  for (int slot = 0; slot < m_shown.size(); ++slot) {
+    QWidget* frame = m_shown.at(slot).frame;
+    if (widget == frame || frame->isAncestorOf(widget)) return slot;
+  }
+  return -1;
+}
+
 bool DBCtrlGrid::handleKey(QKeyEvent* event) {
   Table* t = table();
   if (!t) return false;
@@ -296,22 +327,27 @@ void DBCtrlGrid::wheelEvent(QWheelEvent* event) {
 }
 
 bool DBCtrlGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && m_panel &&
-      m_panel->isAncestorOf(qobject_cast<QWidget*>(watched)))
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const bool inPanel = m_panel && m_panel->isAncestorOf(widget);
+  if (event->type() == QEvent::KeyPress && inPanel)
     return handleKey(static_cast<QKeyEvent*>(event));
-  if (event->type() != QEvent::MouseButtonPress) return false;
-  for (int slot = 0; slot < m_shown.size(); ++slot) {
-    QWidget* frame = m_shown.at(slot).frame;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != frame && !frame->isAncestorOf(widget)) continue;
-    goToRow(m_top + slot);
-    // The click lands on the same control of the current record's panel.
-    if (widget != frame && currentPanel() == slot) {
-      if (QWidget* same = m_panel->findChild<QWidget*>(widget->objectName());
-          same && !widget->objectName().isEmpty())
-        same->setFocus(Qt::MouseFocusReason);
-    }
+  if (event->type() == QEvent::ContextMenu && (inPanel || panelUnder(watched) >= 0)) {
+    // On another record's panel, the menu is that record's, as a click there makes it current.
+    const int slot = panelUnder(watched);
+    if (slot >= 0) goToRow(m_top + slot);
+    contextMenu(inPanel ? widget : nullptr)
+        ->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }
-  return false;
+  if (event->type() != QEvent::MouseButtonPress) return false;
+  const int slot = panelUnder(watched);
+  if (slot < 0) return false;
+  goToRow(m_top + slot);
+  // The click lands on the same control of the current record's panel.
+  if (widget != m_shown.at(slot).frame && currentPanel() == slot) {
+    if (QWidget* same = m_panel->findChild<QWidget*>(widget->objectName());
+        same && !widget->objectName().isEmpty())
+      same->setFocus(Qt::MouseFocusReason);
+  }
+  return true;
 }

@@ -3,8 +3,10 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 class DataSource;
+class QMenu;
 class QScrollBar;
 class Table;
 
@@ -14,7 +16,9 @@ class Table;
 // source; the other panels show their records' values in copies of those controls, and a click
 // on one makes its record current. Editing follows the record grid's rules: leaving a changed
 // record writes it, Insert (or moving down past the last record) starts a new record at the end,
-// Ctrl+Delete removes the current one after a confirmation, Escape drops the pending changes.
+// Ctrl+Delete removes the current one after a confirmation, Escape drops the pending changes; the
+// context menu offers "Añadir" and "Eliminar", which do what Insert and Ctrl+Delete do (on an edit
+// box of the panel, after the box's own editing actions).
 class DBCtrlGrid final : public QFrame {
   Q_OBJECT
   Q_PROPERTY(int rowCount READ rowCount WRITE setRowCount)
@@ -36,11 +40,16 @@ class DBCtrlGrid final : public QFrame {
   void insertRecord();
   void deleteRecord();  // asks first
   void cancelRecord();
+  // What leaving the current record does, for a window that closes: writes it when it was
+  // changed; false, with the refusal shown, when the table refused it.
+  bool leaveRecord();
+  std::unique_ptr<QMenu> contextMenu(QWidget* over = nullptr);  // over: a control of a panel
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -57,6 +66,7 @@ class DBCtrlGrid final : public QFrame {
   void layoutPanels();
   void showRecords();
   bool handleKey(QKeyEvent* event);
+  int panelUnder(QObject* watched) const;  // the shown panel a control or frame belongs to
   int currentRow() const;
   int totalRows() const;
   Table* table() const;

@@ -1,8 +1,10 @@
 #include "binding/dbgrid.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -26,16 +28,21 @@ class DBGrid::Delegate final : public QStyledItemDelegate {
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_grid->m_model) {
       const int size = m_grid->m_model->columnSize(index.column());
       if (size > 0) line->setMaxLength(size);
-      // Typing puts the record into edit at once, so that a window writing records in edit
-      // writes what is being typed; the cell's text counts as a change once it is written.
+      // Typing is a change of the record at once, so that a window writing records in edit, or
+      // leaving the record as it closes, writes what is being typed.
       Table* table = m_grid->m_model->table();
-      connectGuarded(line, &QLineEdit::textEdited, m_grid, [table] {
-        if (table->state() == TableState::Browse) table->edit();
-      });
+      connectGuarded(line, &QLineEdit::textEdited, m_grid, [table] { beginUserChange(*table); });
     }
     m_editor = editor;
     m_editorIndex = index;
     return editor;
+  }
+
+  // The view is done with the editor (written, or dropped with Escape); it is deleted later, and
+  // until then it must not count as open, or its text would be written after all.
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+    if (editor == m_editor) m_editor.clear();
+    QStyledItemDelegate::destroyEditor(editor, index);
   }
 
   QLineEdit* openEditor() const { return qobject_cast<QLineEdit*>(m_editor.data()); }
@@ -102,7 +109,10 @@ void DBGrid::setDataSource(DataSource* source) {
     // The model follows the table first; the grid then follows the model.
     m_model = new TableModel(source->table(), this);
     m_model->setReadOnly(m_readOnly);
-    connectGuarded(m_model, &TableModel::editRefused, this, &showErrorBox);
+    connectGuarded(m_model, &TableModel::editRefused, this, [this](const QString& message) {
+      m_lastRefusal = message;
+      showErrorBox(message);
+    });
     Table* table = source->table();
     followView(table, this, &DBGrid::followTable);
     connect(source, &DataSource::updatingData, this, &DBGrid::commitOpenEditor);
@@ -153,6 +163,16 @@ void DBGrid::setRowSelect(bool rowSelect) {
 int DBGrid::selectedColumn() const {
   const QModelIndex current = currentIndex();
   return current.isValid() ? current.column() : -1;
+}
+
+bool DBGrid::leaveRecord() {
+  Table* table = m_model ? m_model->table() : nullptr;
+  if (!table || !table->isActive()) return true;
+  if (m_model->hasRefusedEdit()) {
+    showErrorBox(m_lastRefusal);
+    return false;
+  }
+  return writeModifiedRecordShowingRefusal(*table);
 }
 
 void DBGrid::followTable() {
@@ -214,9 +234,43 @@ void DBGrid::commitOpenEditor() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+Table* DBGrid::editableTable() const {
+  Table* table = m_model ? m_model->table() : nullptr;
+  return table && table->isActive() && !m_readOnly ? table : nullptr;
+}
+
+void DBGrid::insertRecord() {
+  if (Table* table = editableTable()) appendRow(*table);
+}
+
+void DBGrid::deleteRecord() {
+  if (Table* table = editableTable()) deleteWithConfirmation(*table);
+}
+
+void DBGrid::setRecordActions(const RecordActions& actions) { m_recordActions = actions; }
+
+std::unique_ptr<QMenu> DBGrid::contextMenu() {
+  const RecordActions actions = m_recordActions.value_or(
+      m_readOnly ? RecordActions{}
+                 : RecordActions{[this] { insertRecord(); }, [this] { deleteRecord(); }, {}});
+  if (actions.isEmpty()) return nullptr;
+  return recordMenu(this, m_model ? m_model->table() : nullptr, actions);
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
+  if (const std::unique_ptr<QMenu> menu = contextMenu()) menu->exec(event->globalPos());
+}
+
+// Closed without writing, before the record is dropped: a cell editor still open when its row
+// goes would have its text written into the row the grid lands on.
+void DBGrid::dropOpenEditor() {
+  if (QLineEdit* editor = m_delegate->openEditor())
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* event) {
   Table* table = m_model ? m_model->table() : nullptr;
-  const bool editable = table && table->isActive() && !m_readOnly;
+  const bool editable = editableTable() != nullptr;
   const int key = event->key();
   const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier));
   if (m_model && key == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
@@ -229,7 +283,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
   if (editable && plain) {
     const bool lastRow = currentIndex().row() == m_model->rowCount() - 1;
     if (key == Qt::Key_Insert) {
-      appendRow(*table);
+      insertRecord();
       return;
     }
     // On an empty view, moving down or typing starts the first row; the typed key edits it.
@@ -244,11 +298,12 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
       return;
     }
     if (key == Qt::Key_Delete) {
-      deleteWithConfirmation(*table);
+      deleteRecord();
       return;
     }
   }
   if (key == Qt::Key_Escape && table && table->isEditing()) {
+    dropOpenEditor();
     table->cancel();
     return;
   }

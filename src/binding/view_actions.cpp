@@ -14,6 +14,10 @@ bool showingRefusal(const std::function<void()>& action) {
   return true;
 }
 
+bool writeModifiedRecordShowingRefusal(Table& table) {
+  return showingRefusal([&] { writeModifiedRecord(table); });
+}
+
 bool moveToRowShowingRefusal(Table& table, int row) {
   return showingRefusal([&] { moveToRow(table, row); });
 }

@@ -1,5 +1,8 @@
 #include "cardwriter/cardlink.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 const QByteArray kAckCr = QByteArray(1, kAck) + kCr;
@@ -40,8 +43,21 @@ QByteArray CardWriterLink::ReadReply(ReplyFrame frame) {
   if (!m_portOpen) return kErrNotOpen;
   ReplyReader reader(frame);
   for (;;) {
-    const std::optional<char> byte = m_port.readByte(m_readTimeoutMs);
+    const std::optional<char> byte = readByte();
     if (byte ? reader.take(*byte) : reader.miss()) return reader.result();
+  }
+}
+
+std::optional<char> CardWriterLink::readByte() {
+  if (!m_whileWaiting) return m_port.readByte(m_readTimeoutMs);
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + milliseconds(m_readTimeoutMs);
+  for (;;) {
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    const int slice = static_cast<int>(std::clamp<long long>(left, 0, kWaitSliceMs));
+    if (const std::optional<char> byte = m_port.readByte(slice)) return byte;
+    if (steady_clock::now() >= deadline) return std::nullopt;
+    m_whileWaiting();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "cardwriter/protocol.h"
 #include "platform/serialport.h"
@@ -11,6 +12,7 @@
 class CardWriterLink final {
  public:
   static constexpr int kDefaultReadTimeoutMs = 2000;  // limit of one one-byte read
+  static constexpr int kWaitSliceMs = 50;             // between two calls of the waiting hook
 
   // Asks the person at the writer to insert the card: the sound file to play, relative to the
   // working directory. The link itself plays nothing.
@@ -27,6 +29,12 @@ class CardWriterLink final {
   void ClosePort();
   bool PortOpen() const { return m_portOpen; }
 
+  // Called every kWaitSliceMs while a read waits for its byte, so that the caller keeps its
+  // windows alive; the time limit of the read stays what it is.
+  void setWhileWaiting(std::function<void()> whileWaiting) {
+    m_whileWaiting = std::move(whileWaiting);
+  }
+
   QByteArray ReadReply(ReplyFrame frame = ReplyFrame::Plain);
   // The bytes of `bytes` up to its first zero byte, then a zero byte when withTerminator is
   // set; then one reply.
@@ -39,7 +47,10 @@ class CardWriterLink final {
   QByteArray WriteCard(const QByteArray& code);
 
  private:
+  std::optional<char> readByte();
+
   SerialPort m_port;
+  std::function<void()> m_whileWaiting;
   bool m_portOpen = false;
   void prompt(const QString& soundFile) const;
 

@@ -1,11 +1,17 @@
 #include "cardwriter/crd_ctrl.h"
 
 #include <QResizeEvent>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QStyle>
+#include <optional>
 #include <stdexcept>
 
+#include "binding/view_actions.h"
 #include "cardwriter/cardcode.h"
 #include "config/zul_ini.h"
+#include "data/schema.h"
+#include "platform/busy_wait.h"
 #include "platform/dialogs.h"
 #include "platform/guarded_connect.h"
 #include "platform/sound.h"
@@ -15,6 +21,17 @@ namespace {
 
 const char* const kPortNotOpen = "El Puerto no pudo ser ABIERTO";
 const char* const kInitFailed = "Error inicializando el GRABADOR";
+const char* const kCorrect = "La tarjeta pasada, es correcta";
+const char* const kNoMatch = "La tarjeta pasada, no se corresponde";
+
+// The device under the port's text, as the user's installer will look for it.
+QString portNotOpenText(const QString& device, int portIndex) {
+  const QString tried =
+      device.isEmpty()
+          ? QStringLiteral("PuertoEscritor=%1 no nombra ningún puerto (de 0 a 3)").arg(portIndex)
+          : device;
+  return QString::fromLatin1(kPortNotOpen) + u'\n' + tried;
+}
 
 }  // namespace
 
@@ -33,52 +50,54 @@ TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
   const struct {
     DBText* text;
     const char* field;
-  } texts[] = {{m_ui->DBText1, "idCard"},
-               {m_ui->DBText2, "vCard"},
-               {m_ui->DBText3, "msg"},
-               {m_ui->DBText4, "idowner"}};
+  } texts[] = {{m_ui->DBText1, cards::kIdCard},
+               {m_ui->DBText2, cards::kVCard},
+               {m_ui->DBText3, cards::kMsg},
+               {m_ui->DBText4, cards::kIdowner}};
   for (const auto& t : texts) {
     t.text->setDataSource(&DsCards);
     t.text->setDataField(QString::fromLatin1(t.field));
   }
   m_ui->DBCheckBox1->setDataSource(&DsCards);
-  m_ui->DBCheckBox1->setDataField(QStringLiteral("vip"));
+  m_ui->DBCheckBox1->setDataField(cards::kVip);
   m_ui->DBCheckBox1->setReadOnlyBinding(true);
   m_ui->DBCheckBox2->setDataSource(&DsCards);
-  m_ui->DBCheckBox2->setDataField(QStringLiteral("acceso"));
+  m_ui->DBCheckBox2->setDataField(cards::kAcceso);
 
   setFormHeight(kHeight);
   const ZulIni ini;
   PortIndex = ini.writerPort();
-  m_link.OpenPort(ini.serialDevice(PortIndex));  // the window looks at PortOpen only
+  m_device = ini.serialDevice(PortIndex);
+  m_link.OpenPort(m_device);  // the window looks at PortOpen only
+  m_link.setWhileWaiting(&BusyWait::keepPainting);
 }
 
-// A pending edit (the "acceso" box) is dropped with the table.
 TCardCtrl::~TCardCtrl() { TbCards.close(); }
 
 int TCardCtrl::LocateOrCreateCard(int cardId, int ownerId) {
-  if (TbCards.locate(QStringLiteral("id"), cardId)) return cardId;
+  if (TbCards.locate(cards::kId, cardId)) return cardId;
   const qint64 number = newCardNumber(ownerId);
   if (!cardNumberFits(number)) throw std::runtime_error(cardCreationRefusal(number).toStdString());
   m_ui->noCardFound->setVisible(true);
   setFormHeight(kHeightWithNotice);
   TbCards.insert();
-  TbCards.fieldByName(QStringLiteral("idowner")).setAsInteger(ownerId);
-  TbCards.fieldByName(QStringLiteral("idCard")).setAsInteger(static_cast<int>(number));
-  TbCards.fieldByName(QStringLiteral("vCard")).setAsInteger(0);
+  TbCards.fieldByName(cards::kIdowner).setAsInteger(ownerId);
+  TbCards.fieldByName(cards::kIdCard).setAsInteger(static_cast<int>(number));
+  TbCards.fieldByName(cards::kVCard).setAsInteger(0);
   TbCards.post();
-  return TbCards.fieldByName(QStringLiteral("id")).asInteger();
+  return TbCards.fieldByName(cards::kId).asInteger();
 }
 
 int TCardCtrl::cardNumber() {
-  return CodeToWrite != 0 ? CodeToWrite : TbCards.fieldByName(QStringLiteral("idCard")).asInteger();
+  return CodeToWrite != 0 ? CodeToWrite : TbCards.fieldByName(cards::kIdCard).asInteger();
 }
 
 QByteArray TCardCtrl::BuildCardCode() { return ::BuildCardCode(cardNumber()); }
 
 bool TCardCtrl::readyForCard() {
   if (!PortOpen()) {
-    showMessage(QString::fromLatin1(kPortNotOpen));
+    showOutcome(QString::fromLatin1(kPortNotOpen), Outcome::Bad);
+    showMessage(portNotOpenText(m_device, PortIndex));
     return false;
   }
   if (!cardNumberFits(cardNumber())) {
@@ -89,17 +108,30 @@ bool TCardCtrl::readyForCard() {
 }
 
 void TCardCtrl::GrabaTarjeraClick() {
+  if (!m_waiting) writeCard();
+}
+
+void TCardCtrl::writeCard() {
   WriteOk = false;
   if (!readyForCard()) return;
-  if (m_link.SendCommand(kCmdInit).startsWith('E')) {
+  const QByteArray code = BuildCardCode();
+  std::optional<QByteArray> written;  // none: the writer did not initialise
+  waitForWriter([&] {
+    if (!m_link.SendCommand(kCmdInit).startsWith('E')) written = m_link.WriteCard(code);
+  });
+  if (!written) {
+    showOutcome(QString::fromLatin1(kInitFailed), Outcome::Bad);
     showMessage(QString::fromLatin1(kInitFailed));
     return;
   }
-  WriteOk = !IsLinkError(m_link.WriteCard(BuildCardCode()));
+  WriteOk = !IsLinkError(*written);
+  showOutcome(WriteOk ? QStringLiteral("Tarjeta grabada")
+                      : QStringLiteral("Tarjeta no grabada: ") + linkFailureReason(*written),
+              WriteOk ? Outcome::Good : Outcome::Bad);
 }
 
 void TCardCtrl::BitBtn2Click() {
-  const int idCard = TbCards.fieldByName(QStringLiteral("idCard")).asInteger();
+  const int idCard = TbCards.fieldByName(cards::kIdCard).asInteger();
   if (isTicketCard(idCard)) {
     showMessage(
         QStringLiteral("La tarjeta pertenece a un ABONADO TEMPORAL, por lo que su "
@@ -110,31 +142,68 @@ void TCardCtrl::BitBtn2Click() {
                                   "¿Realmente desea continuar?"),
                    QStringLiteral("CRD: cambio de tarjetra")))
     return;
-  const int version = nextCardVersion(TbCards.fieldByName(QStringLiteral("vCard")).asInteger());
+  const int version = nextCardVersion(TbCards.fieldByName(cards::kVCard).asInteger());
   TbCards.edit();
-  TbCards.fieldByName(QStringLiteral("vCard")).setAsInteger(version);
-  TbCards.fieldByName(QStringLiteral("idCard")).setAsInteger(withCardVersion(idCard, version));
+  TbCards.fieldByName(cards::kVCard).setAsInteger(version);
+  TbCards.fieldByName(cards::kIdCard).setAsInteger(withCardVersion(idCard, version));
   TbCards.post();
 }
 
 void TCardCtrl::VerificarTarjetaClick() {
+  if (!m_waiting) verifyCard();
+}
+
+void TCardCtrl::verifyCard() {
   if (!readyForCard()) return;
-  const QByteArray init = m_link.SendCommand(kCmdInit);
-  if (init.startsWith('E')) {
+  const QByteArray expected = BuildCardCode();
+  QByteArray init;
+  std::optional<QByteArray> card;  // none: the writer did not initialise
+  waitForWriter([&] {
+    init = m_link.SendCommand(kCmdInit);
+    if (!init.startsWith('E')) card = m_link.ReadCard();
+  });
+  if (!card) {
+    showOutcome(QString::fromLatin1(kInitFailed), Outcome::Bad);
     showMessage(QString::fromLatin1(init) + QString::fromLatin1(kInitFailed));
     return;
   }
-  const QByteArray expected = BuildCardCode();
-  QByteArray read = m_link.ReadCard().mid(1);
+  QByteArray read = card->mid(1);
   const qsizetype etx = read.indexOf(kEtx);
   if (etx >= 0) read.truncate(etx);
-  if (read == expected) {
-    playSound(QStringLiteral("snd/card_verify_ok.wav"));
-    showMessage(QStringLiteral("La tarjeta pasada, es correcta"));
-  } else {
-    playSound(QStringLiteral("snd/card_verify_error.wav"));
-    showMessage(QStringLiteral("La tarjeta pasada, no se corresponde"));
-  }
+  const bool same = read == expected;
+  playSound(same ? QStringLiteral("snd/card_verify_ok.wav")
+                 : QStringLiteral("snd/card_verify_error.wav"));
+  const QString verdict = QString::fromLatin1(same ? kCorrect : kNoMatch);
+  showOutcome(verdict, same ? Outcome::Good : Outcome::Bad);
+  showMessage(verdict);
+}
+
+void TCardCtrl::waitForWriter(const std::function<void()>& exchange) {
+  m_waiting = true;
+  const auto over = qScopeGuard([this] {
+    m_waiting = false;
+    enableButtons(true);
+  });
+  enableButtons(false);
+  showOutcome(QStringLiteral("Esperando al grabador…"), Outcome::Waiting);
+  const BusyWait busy;
+  BusyWait::keepPainting();  // the wait shows before the first reply is awaited
+  exchange();
+}
+
+void TCardCtrl::enableButtons(bool enabled) {
+  for (QWidget* button : {m_ui->GrabaTarjera, m_ui->BitBtn2, m_ui->VerificarTarjeta})
+    button->setEnabled(enabled);
+}
+
+void TCardCtrl::showOutcome(const QString& text, Outcome outcome) {
+  QPalette colours = m_ui->StatusBar1->palette();
+  colours.setColor(QPalette::WindowText, outcome == Outcome::Good ? QColor(0, 110, 0)
+                                         : outcome == Outcome::Bad
+                                             ? QColor(170, 0, 0)
+                                             : palette().color(QPalette::WindowText));
+  m_ui->StatusBar1->setPalette(colours);
+  m_ui->StatusBar1->showMessage(text);
 }
 
 void TCardCtrl::FormClose() {
@@ -142,6 +211,7 @@ void TCardCtrl::FormClose() {
 }
 
 void TCardCtrl::done(int result) {
+  if (m_waiting || !writeModifiedRecordShowingRefusal(TbCards)) return;
   FormClose();
   QDialog::done(result);
 }

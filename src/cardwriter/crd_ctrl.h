@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "binding/datasource.h"
@@ -35,10 +36,14 @@ class TCardCtrl final : public QDialog {
   // "20", the number in eight digits, "00": CodeToWrite when set, else the current card's.
   QByteArray BuildCardCode();
 
+  // A write or a verify waits for the writer with the window painting, the mouse busy and
+  // "Esperando al grabador…" in the status line, which then tells the outcome. One at a time: a
+  // call while another waits does nothing.
   void GrabaTarjeraClick();      // write the card
   void BitBtn2Click();           // give the card a new version
   void VerificarTarjetaClick();  // read a card and compare it with this one's code
   void FormClose();
+  bool isWaitingForWriter() const { return m_waiting; }
 
   bool PortOpen() const { return m_link.PortOpen(); }
   void ClosePort() { m_link.ClosePort(); }
@@ -50,7 +55,9 @@ class TCardCtrl final : public QDialog {
   Table TbCards{QStringLiteral("datos/cards.db")};
   DataSource DsCards{&TbCards};
 
-  void done(int result) override;  // every way of closing the window ends in FormClose
+  // Every way of closing the window ends in FormClose, after writing a change of the "acceso"
+  // box (a refused write keeps the window open); no closing while the writer is awaited.
+  void done(int result) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -62,7 +69,15 @@ class TCardCtrl final : public QDialog {
   // Whether a write or a verify may talk to the writer: false, with the reason shown, when the
   // port is not open or the card number does not fit the code.
   bool readyForCard();
+  void writeCard();
+  void verifyCard();
+  void enableButtons(bool enabled);
+  void waitForWriter(const std::function<void()>& exchange);
+  enum class Outcome { Waiting, Good, Bad };
+  void showOutcome(const QString& text, Outcome outcome);
 
   std::unique_ptr<Ui::TCardCtrl> m_ui;
   CardWriterLink m_link;
+  QString m_device;  // the port's device, as ZUL.INI names it
+  bool m_waiting = false;
 };

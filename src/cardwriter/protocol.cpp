@@ -4,6 +4,15 @@ bool IsLinkError(const QByteArray& text) {
   return text.size() > 5 && text[0] == 'E' && text[5] == ':';
 }
 
+QString linkFailureReason(const QByteArray& text) {
+  if (text.contains(kErrTimeOut)) return QStringLiteral("el grabador no responde");
+  if (text == kErrNotOpen) return QStringLiteral("el puerto no está abierto");
+  if (text == kErrNotAccepted) return QStringLiteral("el grabador no aceptó la orden");
+  if (text == kErrNoDataReply) return QStringLiteral("el grabador no confirmó los datos");
+  if (text.startsWith("Error: \x02/ER")) return QStringLiteral("el grabador informó de un error");
+  return QStringLiteral("el grabador respondió algo inesperado");
+}
+
 char ComputeBcc(const QByteArray& bytes) {
   char bcc = 0;
   for (char byte : bytes) {

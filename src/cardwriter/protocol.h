@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // The card writer's wire protocol: control bytes, commands, failure texts, block check and
 // the rule that cuts a reply.
@@ -25,6 +26,8 @@ inline constexpr char kErrNotAccepted[] = "ERROR: Commando no aceptado\n";
 inline constexpr char kErrNoDataReply[] = "ERROR: No se recibio respuesta despues de los datos\n";
 
 bool IsLinkError(const QByteArray& text);
+// Why an exchange failed, in a few Spanish words for the desk's user, from its failure text.
+QString linkFailureReason(const QByteArray& text);
 
 // XOR of the bytes from the first one up to and including the first ETX (all of them when
 // there is no ETX).

@@ -53,6 +53,8 @@ class EngineConnection {
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.
   virtual void commit() = 0;
+  // Drops the open transaction's writes; nothing outside one.
+  virtual void rollback() = 0;
   // A transaction is open: its view of the table holds until it ends, and no other connection
   // can commit meanwhile.
   virtual bool inTransaction() const = 0;
@@ -62,6 +64,9 @@ class EngineConnection {
   virtual qint64 dataVersion() = 0;
   // Changes whenever the table's schema changes.
   virtual qint64 schemaVersion() = 0;
+  // The connection lost its server (it was restarted, or ended the session): it answers nothing
+  // more, and the table connects anew at its next operation.
+  virtual bool lost() const { return false; }
 };
 
 // An engine: its statement texts and its tables.
@@ -79,12 +84,44 @@ class Engine {
   // is missing. context names the engine context, for the engine's own bookkeeping.
   virtual std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                                     const QString& context) = 0;
+  // A connection to another table that rides on beside (a connection of this engine) where the
+  // engine holds both in one database, so that their transaction is one and the first commit ends
+  // it; where each table is a file of its own, a connection of its own.
+  virtual std::unique_ptr<EngineConnection> connectBeside(EngineConnection& beside,
+                                                          const QString& location,
+                                                          const QString& table,
+                                                          const QString& context) {
+    (void)beside;
+    return connect(location, table, context);
+  }
 };
 
 // Engine contexts: "" (the desk's own tables) and the others a table names ("AccesosZUL"). A
 // context without an engine of its own uses the engine of "", which is SQLite until another is
-// registered.
+// registered. Tables opened after a registration use its engine.
 std::shared_ptr<Engine> engineFor(const QString& context);
-// Registers the engine for a context (null: the context goes back to the engine of ""). Tables
-// opened afterwards use it.
+
+// Registers the engine for a context for the rest of the program, as its start-up does.
 void registerEngine(const QString& context, std::shared_ptr<Engine> engine);
+
+// The engine of a context while this owner lives: when it ends, the context has the engine it
+// had before again, whatever other registrations began or ended meanwhile.
+class EngineRegistration final {
+ public:
+  EngineRegistration(const QString& context, std::shared_ptr<Engine> engine);
+  ~EngineRegistration();
+  EngineRegistration(EngineRegistration&& other) noexcept;
+  EngineRegistration& operator=(EngineRegistration&& other) noexcept;
+  EngineRegistration(const EngineRegistration&) = delete;
+  EngineRegistration& operator=(const EngineRegistration&) = delete;
+
+ private:
+  void end();
+
+  QString m_context;
+  quint64 m_id = 0;  // 0: ended, or moved from
+};
+
+// Ends every registration: each context is back on SQLite, as when the program starts. An owner
+// whose registration was ended so does nothing more.
+void resetEngines();

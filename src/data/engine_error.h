@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 // The one error of the table layer: a Spanish message that names the table and, where there is
-// one, the field. what() gives the full message in UTF-8, ready for the error box.
+// one, the field. what() gives the full message in UTF-8, ready for the error box: a NUL the
+// message holds is shown as "␀" there, so that a reader of the C string gets all of it.
 class EngineError final : public std::runtime_error {
  public:
   explicit EngineError(const QString& message, const QString& table = {},
@@ -19,3 +20,7 @@ class EngineError final : public std::runtime_error {
   QString m_table;
   QString m_field;
 };
+
+// An input (typed, stored by another program, a filter) as a message quotes it: its first
+// characters, enough to recognise it, with its control characters visible.
+QString quotedInput(const QString& text);

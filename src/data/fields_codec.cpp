@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -46,7 +47,8 @@ QString kindName(FieldType type) {
 }
 
 [[noreturn]] void refuseText(const FieldSpec& field, const QString& text) {
-  refuse(field, QStringLiteral("«%1» no es %2 válido").arg(text, kindName(field.type)));
+  refuse(field,
+         QStringLiteral("«%1» no es %2 válido").arg(quotedInput(text), kindName(field.type)));
 }
 
 bool isIntegral(const QVariant& v) {
@@ -72,8 +74,14 @@ bool fitsInteger(qint64 value) {
 }
 
 std::optional<qint64> parseInteger(const QString& text) {
+  // Only a sign and digits: the conversion below would stop at a NUL and take what came before.
+  const QString number = text.trimmed();
+  const qsizetype start = number.startsWith(u'-') || number.startsWith(u'+') ? 1 : 0;
+  if (number.size() == start || !std::all_of(number.begin() + start, number.end(),
+                                             [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return std::nullopt;
   bool ok = false;
-  const qint64 value = text.trimmed().toLongLong(&ok, 10);
+  const qint64 value = number.toLongLong(&ok, 10);
   if (!ok) return std::nullopt;
   return value;
 }
@@ -85,7 +93,7 @@ constexpr double kLastDay = 2958465;
 [[noreturn]] void refuseStored(const FieldSpec& field, const QVariant& stored) {
   const QString row = field.row > 0 ? QStringLiteral(" de la fila %1").arg(field.row) : QString();
   refuse(field, QStringLiteral("El valor guardado «%1»%2 no es %3 válido")
-                    .arg(stored.toString(), row, kindName(field.type)));
+                    .arg(quotedInput(stored.toString()), row, kindName(field.type)));
 }
 
 // A stored whole number, also when an outside tool stored it as a whole REAL or as text.
@@ -193,8 +201,9 @@ QVariant checkedInteger(const FieldSpec& field, qint64 value) {
 QVariant checkedText(const FieldSpec& field, const QString& text) {
   if (text.isEmpty()) return {};
   if (field.size > 0 && text.size() > field.size)
-    refuse(field, QStringLiteral("El texto «%1» tiene %2 caracteres y solo caben %3")
-                      .arg(text, QString::number(text.size()), QString::number(field.size)));
+    refuse(field,
+           QStringLiteral("El texto «%1» tiene %2 caracteres y solo caben %3")
+               .arg(quotedInput(text), QString::number(text.size()), QString::number(field.size)));
   return text;
 }
 

@@ -26,7 +26,7 @@ class Parser {
   [[noreturn]] void fail(const QString& what) const {
     throw EngineError(QStringLiteral("El filtro «%1» de la tabla %2 no es válido: %3 en la "
                                      "posición %4.")
-                          .arg(m_text, m_table, what, QString::number(m_pos + 1)),
+                          .arg(quotedInput(m_text), m_table, what, QString::number(m_pos + 1)),
                       m_table);
   }
 
@@ -170,7 +170,7 @@ SqlCondition filterCondition(
     const auto column = findColumn(term.field);
     if (!column)
       throw EngineError(QStringLiteral("El filtro «%1» usa el campo %2, que la tabla %3 no tiene.")
-                            .arg(filterText, term.field, table),
+                            .arg(quotedInput(filterText), term.field, table),
                         table, term.field);
     const FieldSpec spec{table, column->name, column->type, 0};
     QVariant value;
@@ -180,9 +180,9 @@ SqlCondition filterCondition(
       else
         value = fieldcodec::fromText(spec, term.literal.text, fieldcodec::TextSyntax::Filter);
     } catch (const EngineError& e) {
-      throw EngineError(
-          QStringLiteral("El filtro «%1» no es válido: %2").arg(filterText, e.message()), table,
-          column->name);
+      throw EngineError(QStringLiteral("El filtro «%1» no es válido: %2")
+                            .arg(quotedInput(filterText), e.message()),
+                        table, column->name);
     }
     if (value.isNull()) {
       // An empty literal stands for an empty field, which is stored as NULL.
@@ -193,7 +193,7 @@ SqlCondition filterCondition(
       } else {
         throw EngineError(QStringLiteral("El filtro «%1» compara el campo %2 de la tabla %3 con un "
                                          "valor vacío.")
-                              .arg(filterText, column->name, table),
+                              .arg(quotedInput(filterText), column->name, table),
                           table, column->name);
       }
       continue;

@@ -42,13 +42,13 @@ struct ParsedConnection {
   QString service;
 };
 
-// The connection's settings as libpq reads them (key=value pairs or a URI). A password among them
-// is refused: it belongs in libpq's password file, never in the desk's settings.
-ParsedConnection parseConnection(const QString& connection, const QString& table) {
+using ConninfoOptions = std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)>;
+
+// Settings as libpq's own parser reads them (key=value pairs or a URI); a text it cannot read is
+// refused without quoting it, since it may hold anything.
+ConninfoOptions parsedSettings(const QByteArray& text, const QString& table) {
   char* error = nullptr;
-  const QByteArray text = connection.toUtf8();
-  std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> options(
-      PQconninfoParse(text.constData(), &error), PQconninfoFree);
+  ConninfoOptions options(PQconninfoParse(text.constData(), &error), PQconninfoFree);
   if (!options) {
     PQfreemem(error);
     throw EngineError(
@@ -56,18 +56,43 @@ ParsedConnection parseConnection(const QString& connection, const QString& table
             .arg(table),
         table);
   }
+  return options;
+}
+
+// libpq takes a dbname that is a URI or holds an "=" for a connection string of its own and
+// reads its settings too.
+bool isConnectionString(const QByteArray& value) {
+  return value.startsWith("postgresql://") || value.startsWith("postgres://") ||
+         value.contains('=');
+}
+
+// A password anywhere in the settings, a dbname read as settings included, is refused: it belongs
+// in libpq's password file, never in the desk's settings.
+void refusePassword(const ConninfoOptions& options, const QString& table) {
+  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+    if (!o->val) continue;
+    const QByteArray key(o->keyword);
+    if (key == "password")
+      throw EngineError(QStringLiteral("ZUL.INI no debe llevar la contraseña del servidor de la "
+                                       "tabla %1: póngala en el archivo de contraseñas de "
+                                       "PostgreSQL (.pgpass) o en un servicio.")
+                            .arg(table),
+                        table);
+    if (key == "dbname" && isConnectionString(o->val))
+      refusePassword(parsedSettings(o->val, table), table);
+  }
+}
+
+// The connection's settings as libpq reads them, refused when they hold a password.
+ParsedConnection parseConnection(const QString& connection, const QString& table) {
+  const ConninfoOptions options = parsedSettings(connection.toUtf8(), table);
+  refusePassword(options, table);
   ParsedConnection parsed;
   QStringList pairs;
   for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
     if (!o->val) continue;
     const QString key = QString::fromUtf8(o->keyword);
     const QString value = QString::fromUtf8(o->val);
-    if (key == u"password")
-      throw EngineError(QStringLiteral("ZUL.INI no debe llevar la contraseña del servidor de la "
-                                       "tabla %1: póngala en el archivo de contraseñas de "
-                                       "PostgreSQL (.pgpass) o en un servicio.")
-                            .arg(table),
-                        table);
     if (key == u"host" || (key == u"hostaddr" && parsed.host.isEmpty())) parsed.host = value;
     if (key == u"service") parsed.service = value;
     pairs << key + u'=' + quotedValue(value);
@@ -97,9 +122,12 @@ QString PostgresConnection::hostOf(const QString& connection) {
 }
 
 PostgresConnection::PostgresConnection(const QString& connection, const QString& table,
-                                       const QString& context)
+                                       const QString& context,
+                                       std::shared_ptr<std::atomic<quint64>> losses)
     : QtSqlConnection(QStringLiteral("QPSQL"), QStringLiteral("zulpg:%1:%2").arg(context, table)),
-      m_table(table) {
+      m_table(table),
+      m_losses(std::move(losses)),
+      m_lossesAtStart(m_losses ? m_losses->load() : 0) {
   const ParsedConnection parsed = parseConnection(connection, table);
   m_host = hostOf(connection);
   m_db.setConnectOptions(parsed.options);
@@ -111,13 +139,25 @@ PostgresConnection::PostgresConnection(const QString& connection, const QString&
   if (PGconn* handle = rawHandle(m_db)) m_host = QString::fromUtf8(PQhost(handle));
 }
 
+PostgresConnection::PostgresConnection(const PostgresConnection& beside, const QString& table)
+    : QtSqlConnection(&beside),
+      m_table(table),
+      m_host(beside.m_host),
+      m_session(beside.m_session),
+      m_losses(beside.m_losses),
+      m_lossesAtStart(beside.m_lossesAtStart) {}
+
 PostgresConnection::~PostgresConnection() = default;
+
+bool PostgresConnection::lost() const {
+  return m_session->lost || (m_losses && m_losses->load() != m_lossesAtStart);
+}
 
 void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
   QSqlQuery& query = queryOf(statement);
   QSqlError error = bindAndRun(query, values);
   for (int attempt = 1;
-       error.isValid() && isRetryable(error) && !m_inTransaction && attempt <= kRetries;
+       error.isValid() && isRetryable(error) && !m_session->inTransaction && attempt <= kRetries;
        ++attempt) {
     ::usleep(useconds_t(kRetryPauseMs * attempt) * 1000);
     error = bindAndRun(query, values);
@@ -160,23 +200,26 @@ qint64 PostgresConnection::insertedRowId(EngineStatement& statement) {
 
 void PostgresConnection::begin() {
   execute(QStringLiteral("BEGIN"));
-  m_inTransaction = true;
+  m_session->inTransaction = true;
 }
 
 void PostgresConnection::commit() {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
+  if (!m_session->inTransaction) return;
+  m_session->inTransaction = false;
   execute(QStringLiteral("COMMIT"));
 }
 
-void PostgresConnection::rollback() const {
-  if (!m_inTransaction) return;
-  m_inTransaction = false;
+void PostgresConnection::rollback() { rollbackQuietly(); }
+
+// A failure's own rollback: the failure is the one reported, whatever the server answers.
+void PostgresConnection::rollbackQuietly() const {
+  if (!m_session->inTransaction) return;
+  m_session->inTransaction = false;
   QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
 }
 
 // Kept here: the driver may still be reading a result, when libpq's own status says "busy".
-bool PostgresConnection::inTransaction() const { return m_inTransaction; }
+bool PostgresConnection::inTransaction() const { return m_session->inTransaction; }
 
 QtSqlStatement& PostgresConnection::once(const QString& sql, const QVariantList& values) {
   QString text;
@@ -204,15 +247,14 @@ qint64 PostgresConnection::dataVersion() {
   // after the smallest one, every commit of another desk that this operation must see is in.
   number(QStringLiteral("SELECT 1"));
   PGconn* handle = rawHandle(m_db);
-  if (!handle) return ++m_version;
+  if (!handle) return ++m_version + m_session->announced.value(m_announcement);
   const int ownProcess =
       PQbackendPID(handle);  // this connection's own commits announce nothing new
   while (PGnotify* notice = PQnotifies(handle)) {
-    if (notice->be_pid != ownProcess && m_announcement == QString::fromUtf8(notice->relname))
-      ++m_version;
+    if (notice->be_pid != ownProcess) ++m_session->announced[QString::fromUtf8(notice->relname)];
     PQfreemem(notice);
   }
-  return m_version;
+  return m_version + m_session->announced.value(m_announcement);
 }
 
 qint64 PostgresConnection::schemaVersion() {
@@ -226,8 +268,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // A failed statement ends the server's transaction: it is rolled back, so the group's earlier
   // writes are undone as the message says, and the connection can go on.
   QString undone;
-  if (m_inTransaction) {
-    rollback();
+  if (m_session->inTransaction) {
+    rollbackQuietly();
     undone = QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
   }
   auto raise = [&](const QString& message, const QString& field = {}) {
@@ -258,10 +300,14 @@ void PostgresConnection::fail(const QSqlError& error) const {
     raise(QStringLiteral("La tabla %1 está ocupada por otro puesto y no se pudo esperar más; "
                          "inténtelo de nuevo.")
               .arg(m_table));
-  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty())
+  if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty()) {
+    // One loss told once: a connection already told of it does not tell the new ones again.
+    if (!lost() && m_losses) ++*m_losses;
+    m_session->lost = true;
     raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
                          "%2).")
               .arg(m_host, m_table));
+  }
   if (state == u"42501")
     raise(QStringLiteral("El servidor de base de datos %1 no permite este uso de la tabla %2 a "
                          "este usuario.")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "data/postgres_dialect.h"
 #include "data/qt_sql_connection.h"
 
@@ -13,7 +16,13 @@ class PostgresConnection final : public QtSqlConnection {
  public:
   // Connects; a server that cannot be reached, or refuses the user, is an EngineError naming the
   // host and the table, as is a connection string with a password.
-  PostgresConnection(const QString& connection, const QString& table, const QString& context);
+  // losses: the engine's count of sessions lost, shared by its connections: one connection that
+  // finds the server gone tells the others, whose sessions went with it.
+  PostgresConnection(const QString& connection, const QString& table, const QString& context,
+                     std::shared_ptr<std::atomic<quint64>> losses = {});
+  // A connection to another table on beside's server connection: the two share its transaction,
+  // which the first commit ends.
+  PostgresConnection(const PostgresConnection& beside, const QString& table);
   ~PostgresConnection() override;
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -28,7 +37,9 @@ class PostgresConnection final : public QtSqlConnection {
   // rolls the whole transaction back (the server cannot go on with it), and says so.
   void begin() override;
   void commit() override;
+  void rollback() override;
   bool inTransaction() const override;
+  bool lost() const override;
 
   StoredSchema readSchema() override;
   qint64 dataVersion() override;
@@ -47,7 +58,7 @@ class PostgresConnection final : public QtSqlConnection {
   // quotes them: preparing it on the server, and letting it go after, would cost two round trips
   // more. The query stays valid until the next call.
   QtSqlStatement& once(const QString& sql, const QVariantList& values);
-  void rollback() const;
+  void rollbackQuietly() const;
   using QtSqlConnection::fail;
   [[noreturn]] void fail(const QSqlError& error) const override;
 
@@ -60,5 +71,15 @@ class PostgresConnection final : public QtSqlConnection {
   QString m_announcement;  // its channel, "zul.<schema>.<table>"
   std::unique_ptr<QtSqlStatement> m_once;
   qint64 m_version = 0;
-  mutable bool m_inTransaction = false;
+  // What the table connections on one server connection share: its transaction, whether the
+  // session was found ended, and the commits of other desks announced on it, counted by channel
+  // (whichever of them reads an announcement counts it for the one that listens on its channel).
+  struct Session {
+    bool inTransaction = false;
+    bool lost = false;
+    QHash<QString, qint64> announced;
+  };
+  std::shared_ptr<Session> m_session = std::make_shared<Session>();
+  std::shared_ptr<std::atomic<quint64>> m_losses;
+  quint64 m_lossesAtStart = 0;
 };

@@ -24,5 +24,14 @@ void PostgresEngine::createTable(const QString&, const QString& table,
 
 std::unique_ptr<EngineConnection> PostgresEngine::connect(const QString&, const QString& table,
                                                           const QString& context) {
-  return std::make_unique<PostgresConnection>(m_connection, table, context);
+  return std::make_unique<PostgresConnection>(m_connection, table, context, m_losses);
+}
+
+std::unique_ptr<EngineConnection> PostgresEngine::connectBeside(EngineConnection& beside,
+                                                                const QString& location,
+                                                                const QString& table,
+                                                                const QString& context) {
+  if (auto* server = dynamic_cast<PostgresConnection*>(&beside))
+    return std::make_unique<PostgresConnection>(*server, table);
+  return connect(location, table, context);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 #include "data/engine.h"
@@ -21,10 +22,15 @@ class PostgresEngine final : public Engine {
                    const QList<IndexDef>& indexes) override;
   std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                             const QString& context) override;
+  std::unique_ptr<EngineConnection> connectBeside(EngineConnection& beside, const QString& location,
+                                                  const QString& table,
+                                                  const QString& context) override;
   // The host the connection names, for messages.
   QString host() const;
 
  private:
   QString m_connection;
+  // Sessions its connections found lost: each table connects anew at its next operation.
+  std::shared_ptr<std::atomic<quint64>> m_losses = std::make_shared<std::atomic<quint64>>(0);
   PostgresDialect m_dialect;
 };

@@ -2,21 +2,32 @@
 
 #include <atomic>
 
-QtSqlConnection::QtSqlConnection(const QString& driver, const QString& name) {
+// The driver's connection under its name, removed when no table connection rides on it.
+struct QtSqlConnection::NamedDatabase {
+  QString name;
+  ~NamedDatabase() {
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+  }
+};
+
+QtSqlConnection::QtSqlConnection(const QString& driver, const QString& name)
+    : m_named(std::make_shared<NamedDatabase>()) {
   static std::atomic<quint64> serial = 0;
-  m_name = name + u':' + QString::number(++serial);
-  m_db = QSqlDatabase::addDatabase(driver, m_name);
+  m_named->name = name + u':' + QString::number(++serial);
+  m_db = QSqlDatabase::addDatabase(driver, m_named->name);
 }
+
+QtSqlConnection::QtSqlConnection(const QtSqlConnection* beside)
+    : m_db(beside->m_db), m_named(beside->m_named) {}
 
 QtSqlConnection::~QtSqlConnection() { closeDatabase(); }
 
 void QtSqlConnection::closeDatabase() {
-  if (m_name.isEmpty()) return;
+  if (!m_named) return;
   m_statements.clear();
-  m_db.close();
   m_db = QSqlDatabase();
-  QSqlDatabase::removeDatabase(m_name);
-  m_name.clear();
+  m_named.reset();
 }
 
 EngineStatement& QtSqlConnection::statement(const QString& sql) {

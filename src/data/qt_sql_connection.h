@@ -17,7 +17,8 @@ struct QtSqlStatement final : EngineStatement {
 
 // What every engine reached through a Qt SQL driver shares: a named connection of the driver,
 // statements prepared once and kept, forward-only, and their failures handed to the engine's own
-// fail(), which turns them into EngineError.
+// fail(), which turns them into EngineError. Several table connections may ride on one named
+// connection of the driver: it closes with the last of them.
 class QtSqlConnection : public EngineConnection {
  public:
   ~QtSqlConnection() override;
@@ -35,6 +36,8 @@ class QtSqlConnection : public EngineConnection {
  protected:
   // A connection of the driver, not yet open, under a name unique to this process.
   QtSqlConnection(const QString& driver, const QString& name);
+  // A table connection on the driver connection of another, open already.
+  explicit QtSqlConnection(const QtSqlConnection* beside);
   static QSqlQuery& queryOf(EngineStatement& statement) {
     return static_cast<QtSqlStatement&>(statement).query;
   }
@@ -54,6 +57,7 @@ class QtSqlConnection : public EngineConnection {
   QSqlDatabase m_db;
 
  private:
-  QString m_name;
+  struct NamedDatabase;
+  std::shared_ptr<NamedDatabase> m_named;
   QHash<QString, std::shared_ptr<QtSqlStatement>> m_statements;
 };

@@ -24,8 +24,9 @@ bool looksNumeric(const QVariant& value) {
 
 }  // namespace
 
-void RecordBuffer::start(QVector<QVariant> values) {
+void RecordBuffer::start(QVector<QVariant> values, QVector<QVariant> shown) {
   m_changed.fill(false, values.size());
+  m_shown = shown.isEmpty() ? values : std::move(shown);
   m_values = std::move(values);
   m_modified = false;
 }
@@ -38,6 +39,7 @@ void RecordBuffer::set(int column, QVariant stored) {
 
 void RecordBuffer::clear() {
   m_values.clear();
+  m_shown.clear();
   m_changed.clear();
   m_modified = false;
 }

@@ -7,17 +7,22 @@
 #include "data/row_cache.h"
 #include "data/stored_schema.h"
 
-// The record being edited or inserted: its stored values, which fields changed, and whether
-// anything was written since the record was started (a record left untouched is dropped).
+// The record being edited or inserted: its stored values, the values the edit was built on (what
+// the cursor showed when it began), which fields changed, and whether anything was written since
+// the record was started (a record left untouched is dropped).
 class RecordBuffer final {
  public:
-  void start(QVector<QVariant> values);  // the row's values for an edit, empty ones for an insert
+  // The row's values for an edit, empty ones for an insert; shown: what the cursor showed of the
+  // row when the edit began, which a save requires the stored row still to hold in the fields it
+  // writes.
+  void start(QVector<QVariant> values, QVector<QVariant> shown = {});
   void preset(int column, QVariant stored) { m_values[column] = std::move(stored); }
   void set(int column, QVariant stored);
   void markStart() { m_modified = false; }  // what was set so far is the record's start
   void clear();
 
   const QVector<QVariant>& values() const { return m_values; }
+  const QVector<QVariant>& shownValues() const { return m_shown; }
   bool isModified() const { return m_modified; }
   bool isChanged(int column) const { return m_changed.value(column); }
   bool anyChanged() const { return m_changed.contains(true); }
@@ -32,6 +37,7 @@ class RecordBuffer final {
 
  private:
   QVector<QVariant> m_values;
+  QVector<QVariant> m_shown;
   QVector<bool> m_changed;
   bool m_modified = false;
 };

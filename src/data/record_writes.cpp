@@ -32,7 +32,7 @@ qint64 RecordWrites::insert(const RecordBuffer& record) {
   return rowId;
 }
 
-int RecordWrites::update(const RecordBuffer& record, const Row& asRead) {
+int RecordWrites::update(const RecordBuffer& record, qint64 rowId) {
   QList<int> columns;
   QVariantList values;
   QVariantList readValues;
@@ -40,11 +40,11 @@ int RecordWrites::update(const RecordBuffer& record, const Row& asRead) {
     if (!record.isChanged(i)) continue;
     columns << i;
     values << record.values()[i];
-    readValues << asRead.values[i];
+    readValues << record.shownValues()[i];
   }
   EngineStatement& query = db.statement(text('u', columns));
   beforeRun();
-  db.run(query, values << asRead.rowId << readValues);
+  db.run(query, values << rowId << readValues);
   const int affected = db.rowsAffected(query);
   db.finish(query);
   return affected;

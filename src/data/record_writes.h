@@ -24,9 +24,9 @@ struct RecordWrites {
 
   // A new row of the buffer's non-empty values; its row id.
   qint64 insert(const RecordBuffer& record);
-  // The buffer's changed fields of the row read as asRead, if each still holds the value read;
+  // The buffer's changed fields of the row, if each still holds the value the edit was built on;
   // the rows touched (0: another program removed the row or changed one of those fields).
-  int update(const RecordBuffer& record, const Row& asRead);
+  int update(const RecordBuffer& record, qint64 rowId);
   void remove(qint64 rowId);
 
  private:

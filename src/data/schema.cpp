@@ -23,10 +23,12 @@ IndexDef index(const char* name, const char* fields, IndexOptions options) {
 const TableSchema& abonadosSchema() {
   static const TableSchema schema{
       QStringLiteral("abonados"),
-      {autoInc("ida"), text("dni", 20), text("nombre", 20), text("apellidos", 40),
-       text("direccion", 40), text("localidad", 20), text("provincia", 20), integer("cp"),
-       text("telefono1", 20), text("telefono2", 20), integer("tipoa"), integer("estado"),
-       boolean("vip"), boolean("dentro"), date("falta"), integer("fperiodo")},
+      {autoInc(abonados::kIda), text(abonados::kDni, 20), text(abonados::kNombre, 20),
+       text(abonados::kApellidos, 40), text(abonados::kDireccion, 40),
+       text(abonados::kLocalidad, 20), text(abonados::kProvincia, 20), integer(abonados::kCp),
+       text(abonados::kTelefono1, 20), text(abonados::kTelefono2, 20), integer(abonados::kTipoa),
+       integer(abonados::kEstado), boolean(abonados::kVip), boolean(abonados::kDentro),
+       date(abonados::kFalta), integer(abonados::kFperiodo)},
       {index("Primary", "ida", kPrimary)}};
   return schema;
 }
@@ -34,8 +36,9 @@ const TableSchema& abonadosSchema() {
 const TableSchema& vehiculosSchema() {
   static const TableSchema schema{
       QStringLiteral("vehiculos"),
-      {autoInc("idc"), integer("ida"), integer("idCard"), text("matricula", 10), text("color", 15),
-       text("modelo", 40), text("idplaza", 5)},
+      {autoInc(vehiculos::kIdc), integer(vehiculos::kIda), integer(vehiculos::kIdCard),
+       text(vehiculos::kMatricula, 10), text(vehiculos::kColor, 15), text(vehiculos::kModelo, 40),
+       text(vehiculos::kIdplaza, 5)},
       {index("Primary", "idc", kPrimary),
        index("iAbonados", "ida;idCard", IndexOption::CaseInsensitive),
        index("iCards", "idCard", IndexOption::CaseInsensitive)}};
@@ -45,8 +48,9 @@ const TableSchema& vehiculosSchema() {
 const TableSchema& cardsSchema() {
   static const TableSchema schema{
       QStringLiteral("cards"),
-      {autoInc("id"), integer("idowner"), integer("idh"), integer("idCard"), integer("vCard"),
-       date("fechaM"), boolean("acceso"), boolean("vip"), text("msg", 32)},
+      {autoInc(cards::kId), integer(cards::kIdowner), integer(cards::kIdh), integer(cards::kIdCard),
+       integer(cards::kVCard), date(cards::kFechaM), boolean(cards::kAcceso), boolean(cards::kVip),
+       text(cards::kMsg, 32)},
       {index("Primary", "id", kPrimary), index("iOwner", "idowner", IndexOption::CaseInsensitive),
        index("iCards", "idCard",
              IndexOptions(IndexOption::Unique) | IndexOption::CaseInsensitive)}};
@@ -56,8 +60,9 @@ const TableSchema& cardsSchema() {
 const TableSchema& facturasSchema() {
   static const TableSchema schema{
       QStringLiteral("TbFacturas"),
-      {autoInc("id"), integer("idc"), date("fechaE"), date("fechaS"), time("horaE"), time("horaS"),
-       currency("importe"), boolean("pagado"), date("fechaP")},
+      {autoInc(facturas::kId), integer(facturas::kIdc), date(facturas::kFechaE),
+       date(facturas::kFechaS), time(facturas::kHoraE), time(facturas::kHoraS),
+       currency(facturas::kImporte), boolean(facturas::kPagado), date(facturas::kFechaP)},
       {index("Primary", "id", kPrimary), index("iOwner", "idc", IndexOption::CaseInsensitive),
        index("iExpira", "fechaS",
              IndexOptions(IndexOption::Descending) | IndexOption::CaseInsensitive)},
@@ -71,16 +76,26 @@ const TableSchema& facturasSchema() {
 const TableSchema& tabonadosSchema() {
   static const TableSchema schema{
       QStringLiteral("tabonados"),
-      {autoInc("idta"), text("desc", 15), currency("cuota"), boolean("acceso"),
-       integer("faccesoAM"), integer("faccesoPM"), text("msg", 32)},
+      {autoInc(tabonados::kIdta), text(tabonados::kDesc, 15), currency(tabonados::kCuota),
+       boolean(tabonados::kAcceso), integer(tabonados::kFaccesoAM), integer(tabonados::kFaccesoPM),
+       text(tabonados::kMsg, 32)},
       {index("Primary", "idta", kPrimary)}};
   return schema;
 }
 
 const TableSchema& preciosSchema() {
   static const TableSchema schema{QStringLiteral("precios"),
-                                  {integer("Tiempo"), currency("Precio")},
+                                  {integer(precios::kTiempo), currency(precios::kPrecio)},
                                   {index("Primary", "Tiempo", kPrimary)}};
+  return schema;
+}
+
+const TableSchema& emisionesSchema() {
+  static const TableSchema schema{
+      QStringLiteral("emisiones"),
+      {integer(emisiones::kAnio), integer(emisiones::kMes), integer(emisiones::kUltimoAbonado),
+       integer(emisiones::kUltimaFacturaPrevia), boolean(emisiones::kTerminada)},
+      {index("Primary", "anio;mes", kPrimary)}};
   return schema;
 }
 

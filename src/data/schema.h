@@ -7,7 +7,80 @@
 
 class Table;
 
-// The desk's six tables: fields and indexes in their fixed order.
+// The field names of the desk's tables as the storage format spells them, each written once
+// here: the schemas below declare the tables with them, and every read and write of a field
+// names it through them (facturas::kPagado is TbFacturas' "pagado").
+namespace abonados {
+inline constexpr char kIda[] = "ida";
+inline constexpr char kDni[] = "dni";
+inline constexpr char kNombre[] = "nombre";
+inline constexpr char kApellidos[] = "apellidos";
+inline constexpr char kDireccion[] = "direccion";
+inline constexpr char kLocalidad[] = "localidad";
+inline constexpr char kProvincia[] = "provincia";
+inline constexpr char kCp[] = "cp";
+inline constexpr char kTelefono1[] = "telefono1";
+inline constexpr char kTelefono2[] = "telefono2";
+inline constexpr char kTipoa[] = "tipoa";
+inline constexpr char kEstado[] = "estado";
+inline constexpr char kVip[] = "vip";
+inline constexpr char kDentro[] = "dentro";
+inline constexpr char kFalta[] = "falta";
+inline constexpr char kFperiodo[] = "fperiodo";
+}  // namespace abonados
+namespace vehiculos {
+inline constexpr char kIdc[] = "idc";
+inline constexpr char kIda[] = "ida";
+inline constexpr char kIdCard[] = "idCard";
+inline constexpr char kMatricula[] = "matricula";
+inline constexpr char kColor[] = "color";
+inline constexpr char kModelo[] = "modelo";
+inline constexpr char kIdplaza[] = "idplaza";
+}  // namespace vehiculos
+namespace cards {
+inline constexpr char kId[] = "id";
+inline constexpr char kIdowner[] = "idowner";
+inline constexpr char kIdh[] = "idh";
+inline constexpr char kIdCard[] = "idCard";
+inline constexpr char kVCard[] = "vCard";
+inline constexpr char kFechaM[] = "fechaM";
+inline constexpr char kAcceso[] = "acceso";
+inline constexpr char kVip[] = "vip";
+inline constexpr char kMsg[] = "msg";
+}  // namespace cards
+namespace facturas {
+inline constexpr char kId[] = "id";
+inline constexpr char kIdc[] = "idc";
+inline constexpr char kFechaE[] = "fechaE";
+inline constexpr char kFechaS[] = "fechaS";
+inline constexpr char kHoraE[] = "horaE";
+inline constexpr char kHoraS[] = "horaS";
+inline constexpr char kImporte[] = "importe";
+inline constexpr char kPagado[] = "pagado";
+inline constexpr char kFechaP[] = "fechaP";
+}  // namespace facturas
+namespace tabonados {
+inline constexpr char kIdta[] = "idta";
+inline constexpr char kDesc[] = "desc";
+inline constexpr char kCuota[] = "cuota";
+inline constexpr char kAcceso[] = "acceso";
+inline constexpr char kFaccesoAM[] = "faccesoAM";
+inline constexpr char kFaccesoPM[] = "faccesoPM";
+inline constexpr char kMsg[] = "msg";
+}  // namespace tabonados
+namespace precios {
+inline constexpr char kTiempo[] = "Tiempo";
+inline constexpr char kPrecio[] = "Precio";
+}  // namespace precios
+namespace emisiones {
+inline constexpr char kAnio[] = "anio";
+inline constexpr char kMes[] = "mes";
+inline constexpr char kUltimoAbonado[] = "ultimoAbonado";
+inline constexpr char kUltimaFacturaPrevia[] = "ultimaFacturaPrevia";
+inline constexpr char kTerminada[] = "terminada";
+}  // namespace emisiones
+
+// The desk's tables: fields and indexes in their fixed order.
 struct TableSchema {
   QString name;  // "abonados"
   QList<FieldDef> fields;
@@ -23,6 +96,8 @@ const TableSchema& cardsSchema();
 const TableSchema& facturasSchema();  // TbFacturas
 const TableSchema& tabonadosSchema();
 const TableSchema& preciosSchema();
+// The monthly invoice emission's own record of its runs, one row per month.
+const TableSchema& emisionesSchema();
 
 // The creation rule, run as a table's before-open hook: when the table's file does not exist,
 // define the schema's fields and indexes on it and create the file, empty. An existing file is

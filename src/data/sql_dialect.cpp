@@ -63,7 +63,7 @@ QString SqlDialect::update(const QString& table, const QStringList& columns) con
   QStringList unchanged{rowId() + QStringLiteral(" = ?")};
   for (const QString& c : columns) {
     sets << quote(c) + QStringLiteral(" = ?");
-    unchanged << quote(c) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    unchanged << asRead(quote(c)) + QStringLiteral(" IS NOT DISTINCT FROM ?");
   }
   return QStringLiteral("UPDATE %1 SET %2").arg(quote(table), sets.join(QStringLiteral(", "))) +
          where(unchanged);

@@ -52,6 +52,9 @@ class SqlDialect {
   // the value bound for it last (as read): a row another program changed in one of them meanwhile
   // is left as it is, and the statement touches no row.
   virtual QString update(const QString& table, const QStringList& columns) const;
+  // A stored column as the desk reads it, to compare with a value read: where reading can change
+  // a value (text that is not UTF-8), the comparison sees the value as read.
+  virtual QString asRead(const QString& column) const { return column; }
   // The row whose row id is bound.
   virtual QString deleteRow(const QString& table) const;
 

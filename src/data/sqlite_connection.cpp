@@ -8,6 +8,7 @@
 
 #include "data/spanish_folding.h"
 #include "data/sqlite_files.h"
+#include "data/sqlite_text.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
   try {
     sqlite3_extended_result_codes(m_handle, 1);
     sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
-    if (!installSpanishFolding(m_handle))
+    if (!installSpanishFolding(m_handle) || !installTextAsRead(m_handle))
       throw EngineError(
           QStringLiteral("No se puede preparar la conexión de la tabla %1.").arg(table), table);
     if (mode == Mode::Existing) {
-      // Reading the journal mode is the first read of the file: a damaged file fails here.
+      refuseOtherTables();
       auto& journal = static_cast<Statement&>(statement(QStringLiteral("PRAGMA journal_mode=WAL")));
       const int code = start(journal, {});
       finish(journal);
@@ -241,6 +242,10 @@ void SqliteConnection::commit() {
   execute(QStringLiteral("COMMIT"));
 }
 
+void SqliteConnection::rollback() {
+  if (inTransaction()) execute(QStringLiteral("ROLLBACK"));
+}
+
 bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(m_handle) == 0; }
 
 qint64 SqliteConnection::dataVersion() { return number(QStringLiteral("PRAGMA data_version")); }
@@ -274,9 +279,7 @@ StoredSchema SqliteConnection::readSchema() {
     entries += type + u'\x1f' + name + u'\x1f' +
                (sql.isNull() ? QStringLiteral("\x1e") : sql.toString()) + u'\x1d';
   }
-  if (!found)
-    throw EngineError(QStringLiteral("El archivo %1 no contiene la tabla %2.").arg(m_path, m_table),
-                      m_table);
+  if (!found) throwTableMissing();
   {
     const std::lock_guard lock(schemaCacheMutex());
     const auto cached = schemaCache().constFind(entries);
@@ -347,6 +350,35 @@ StoredSchema SqliteConnection::readSchema() {
   schemaCache().insert(entries, schema);
   m_schema.version = version;
   return m_schema;
+}
+
+// Reading the list of tables is the first read of the file: a damaged file fails here.
+void SqliteConnection::refuseOtherTables() {
+  EngineStatement& tables = statement(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE "
+      "'\\' ORDER BY name"));
+  run(tables);
+  QStringList others;
+  bool holdsTheTable = false;
+  while (fetch(tables)) {
+    const QString name = value(tables, 0).toString();
+    if (name.compare(m_table, Qt::CaseInsensitive) == 0)
+      holdsTheTable = true;
+    else
+      others << name;
+  }
+  if (!holdsTheTable) throwTableMissing();
+  if (others.isEmpty()) return;
+  throw EngineError(
+      QStringLiteral("El archivo %1 guarda también otras tablas (%2): no es el archivo "
+                     "de la tabla %3, y el puesto no lo usa ni lo cambia.")
+          .arg(m_path, quotedInput(others.join(QStringLiteral(", "))), m_table),
+      m_table);
+}
+
+void SqliteConnection::throwTableMissing() const {
+  throw EngineError(QStringLiteral("El archivo %1 no contiene la tabla %2.").arg(m_path, m_table),
+                    m_table);
 }
 
 void SqliteConnection::throwNotATable() const {

@@ -33,6 +33,7 @@ class SqliteConnection final : public EngineConnection {
   // BEGIN IMMEDIATE: the busy timeout applies to its start.
   void begin() override;
   void commit() override;
+  void rollback() override;
   bool inTransaction() const override;
 
   StoredSchema readSchema() override;
@@ -47,6 +48,10 @@ class SqliteConnection final : public EngineConnection {
   [[noreturn]] void fail(int code) const;
   [[noreturn]] void fail(int code, const QString& detail) const;
   [[noreturn]] void throwNotATable() const;
+  [[noreturn]] void throwTableMissing() const;
+  // A file of the desk holds its one table: a file without it, or holding others besides, is
+  // another program's database and is refused before anything in it changes.
+  void refuseOtherTables();
 
   QString m_path;
   QString m_table;

@@ -2,6 +2,7 @@
 
 #include "data/creation_plan.h"
 #include "data/spanish_folding.h"
+#include "data/sqlite_text.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ QString SqliteDialect::hourOf(const QString& column) const {
   return QStringLiteral("COALESCE(CAST(substr(%1, 1, 2) AS INTEGER), 0)").arg(column);
 }
 
-// NULL is SQLite's least value: an ascending order already puts it first.
+// The table, then each planned index; a case-insensitive key takes the Spanish folding
+// collation. NULL is SQLite's least value, so an index key needs no NULLS clause.
 QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDef>& fields,
                                        const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes);
@@ -70,6 +72,10 @@ QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDe
       QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
   for (const PlannedIndex& index : plan.indexes) statements << createIndex(table, plan, index, {});
   return statements;
+}
+
+QString SqliteDialect::asRead(const QString& column) const {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(kTextAsReadFunction), column);
 }
 
 QString SqliteDialect::createIndex(const QString& table, const CreationPlan& plan,

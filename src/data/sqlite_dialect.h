@@ -2,8 +2,8 @@
 
 #include "data/sql_dialect.h"
 
-// SQLite's statement texts: double-quoted names, the rowid, and the Spanish case folding that
-// every connection installs (a collation and a prefix function).
+// SQLite's statement texts: double-quoted names, the rowid, and the functions every connection
+// installs: the Spanish case folding (a collation and a prefix function) and text as read.
 class SqliteDialect final : public SqlDialect {
  public:
   QString quote(const QString& identifier) const override;
@@ -12,6 +12,7 @@ class SqliteDialect final : public SqlDialect {
   QString prefixTest(const QString& column, bool caseInsensitive) const override;
   QString storedNumber(const QString& column) const override;
   QString hourOf(const QString& column) const override;
+  QString asRead(const QString& column) const override;
   QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes) const override;
 

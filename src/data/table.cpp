@@ -35,6 +35,8 @@ void Table::setMasterSource(Table* master, const QString& masterFields) {
   }
 }
 
+void Table::shareTransactionsWith(Table* first) { m_impl->transactionsWith = first; }
+
 void Table::setEngineContext(const QString& contextName) {
   if (isActive())
     m_impl->fail(QStringLiteral("La tabla %1 está abierta: el contexto se elige antes de abrirla.")
@@ -119,7 +121,7 @@ void Table::open() {
   try {
     d.engine = engineFor(d.context);
     d.sql = &d.engine->dialect();
-    d.db = d.engine->connect(d.fileName, d.tableName, d.context);
+    d.db = d.connect();
     d.reader.attach(d.db.get());
     d.schema = d.db->readSchema();
     // Resolved before the table counts as open, so that a failure leaves it closed.
@@ -164,23 +166,14 @@ bool Table::bof() const { return !isActive() || m_impl->atBof; }
 
 void Table::refresh() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   d.leaveRecord();
   d.invalidate();
   if (!d.hasRow) {
     d.reload();
     return;
   }
-  // The current row again, or its nearest neighbour when another program removed it.
-  const Key key = d.keyOf(d.current);
-  QVector<Row> rows = d.reader.rowsFrom(key, false, true, 0, 1);
-  if (rows.isEmpty()) rows = d.reader.rowsFrom(key, true, false, 0, 1);
-  if (rows.isEmpty()) {
-    d.setNoRow();
-  } else {
-    d.setCurrent(rows.first());
-    d.atBof = d.atEof = false;
-  }
+  d.rereadCurrent();
   const Impl::Notice notice(d);
   d.rowsReread();
   d.recordMoved();
@@ -189,21 +182,38 @@ void Table::refresh() {
 void Table::startTransaction() {
   Impl& d = *m_impl;
   d.requireActive();
+  d.endGroup();
   d.grouping = true;
 }
 
 void Table::commit() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (!d.grouping)
     d.fail(
         QStringLiteral("La tabla %1 no tiene cambios agrupados que confirmar.").arg(d.tableName));
-  // A commit that fails keeps the group, so that it can be committed again or dropped by closing.
+  // A commit that fails keeps the group, so that it can be committed again or dropped.
   if (d.db->inTransaction()) d.db->commit();
-  d.grouping = false;
+  d.endGroup();
+}
+
+void Table::rollback() {
+  Impl& d = *m_impl;
+  d.requireActive();
+  if (!d.grouping)
+    d.fail(QStringLiteral("La tabla %1 no tiene cambios agrupados que deshacer.").arg(d.tableName));
+  if (d.editing()) cancel();
+  d.endGroup();
+  d.db->rollback();
+  refresh();
 }
 
 bool Table::inTransaction() const { return m_impl->grouping; }
+
+bool Table::groupHeld() const {
+  const Impl& d = *m_impl;
+  return !d.groupDropped && (!d.groupBegun || (d.db && d.db->inTransaction()));
+}
 
 void Table::addRecordListener(RecordListener* listener) {
   if (listener && !m_impl->listeners.contains(listener)) m_impl->listeners.append(listener);

@@ -106,6 +106,11 @@ class Table final : public QObject {
   // "" (default) or "AccesosZUL". Every table object has a connection of its own, so contexts
   // are separate; the name is kept for engines that map a context to its own server.
   void setEngineContext(const QString& contextName);
+  // Before open: where the engine holds this table and first (open already, same engine) in one
+  // database (a PostgreSQL server), this table's connection rides on first's, so that their groups
+  // are one transaction, which the first commit() of either ends and a failed write of either
+  // drops whole. Where each table is a file of its own, each keeps its own transaction.
+  void shareTransactionsWith(Table* first);
   // Read-only lookup field: value of resultField in the lookup table's row whose keyField
   // equals this table's sourceField, cut to size characters. Declared before open; opening
   // this table opens the lookup table too. No matching row (or a closed lookup table): empty.
@@ -163,7 +168,15 @@ class Table final : public QObject {
   // Another program sees none of them before the commit, and closing the table first drops them.
   void startTransaction();
   void commit();  // outside a group an EngineError
+  // Drops the group's writes and ends it; a record in edit or insert is cancelled, and the cursor
+  // re-reads its row (or the nearest one, when the row was the group's). Outside a group an
+  // EngineError.
+  void rollback();
   bool inTransaction() const;
+  // Every write of the group so far is still held for the commit: false once the engine has
+  // dropped them after a failed write (a PostgreSQL server always does, SQLite on a full disk),
+  // even when a later write began the group anew.
+  bool groupHeld() const;
 
   // Moving (first, next, prior, last, locate, moveToRecNo, refresh, insert, a filter or master
   // change) while in edit or insert first tells the record listeners (leavingRecord), then posts a

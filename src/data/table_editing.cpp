@@ -31,7 +31,7 @@ void Field::clear() { setValue(QVariant()); }
 
 void Table::edit() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (d.editing()) return;
   // Editing an empty view starts a new record, as a bound control expects.
   if (!d.hasRow) {
@@ -43,16 +43,19 @@ void Table::edit() {
     d.fail(QStringLiteral("El registro actual de la tabla %1 ya no existe: otro programa lo ha "
                           "borrado.")
                .arg(d.tableName));
-  const bool changedMeanwhile = fresh->values != d.current.values;
+  // A value written now was typed or computed over what the cursor showed: the save stays bound
+  // to those values, so that another desk's change since then is refused, not overwritten.
+  const QVector<QVariant> shown = d.current.values;
+  const bool changedMeanwhile = fresh->values != shown;
   if (changedMeanwhile) d.setCurrent(*fresh);
-  d.record.start(d.current.values);
+  d.record.start(d.current.values, shown);
   d.setState(TableState::Edit);
   if (changedMeanwhile) d.recordMoved();
 }
 
 void Table::insert() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   d.link.requireMasterRow(d.schema, d.tableName, d.order);
   d.leaveRecord();
   d.record.start(QVector<QVariant>(d.columnCount()));
@@ -79,7 +82,7 @@ void Table::append() { insert(); }
 
 void Table::post() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (!d.editing())
     d.fail(QStringLiteral("La tabla %1 no está en edición ni en inserción: no hay nada que grabar.")
                .arg(d.tableName));
@@ -100,7 +103,7 @@ void Table::post() {
         reordered =
             reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
     }
-    const bool written = writes.update(d.record, d.current) > 0;
+    const bool written = writes.update(d.record, d.current.rowId) > 0;
     // Nothing written: the row is gone, or another desk wrote one of these fields since it was
     // read, and its change is kept rather than silently overwritten.
     if (!written && d.reader.rowById(d.current.rowId))
@@ -129,16 +132,25 @@ void Table::post() {
 void Table::cancel() {
   Impl& d = *m_impl;
   if (!d.editing()) return;
-  d.record.clear();
-  d.setState(TableState::Browse);
-  d.recordMoved();
+  try {
+    // A new connection reads the record again itself; otherwise it shows what is stored now:
+    // after a refused save, the other desk's change.
+    d.reconnectIfLost(false);
+    if (d.editing() && d.hasRow)
+      if (const std::optional<Row> stored = d.reader.rowById(d.current.rowId))
+        d.setCurrent(*stored);
+  } catch (const EngineError&) {
+    d.dropRecord();  // the record is dropped as asked, even while the server is away
+    throw;
+  }
+  d.dropRecord();
 }
 
 void Table::deleteRecord() {
   Impl& d = *m_impl;
-  d.requireActive();
+  d.requireConnected();
   if (d.state == TableState::Insert) {
-    cancel();
+    d.dropRecord();
     return;
   }
   if (!d.hasRow)
@@ -151,16 +163,16 @@ void Table::deleteRecord() {
   if (onBeforeDelete && !onBeforeDelete(*this)) return;
   RecordWrites{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }, d.writeTexts}.remove(
       d.current.rowId);
-  const int recNo = d.cache.recNo;
+  const int recNo = d.cache.recNo();
   d.wrote();
   const Key key = d.keyOf(d.current);
   QVector<Row> rows = d.reader.rowsFrom(key, false, false, 0, 1);
   if (!rows.isEmpty()) {
     d.setCurrent(rows.first());
-    d.cache.recNo = recNo;
+    d.cache.setRecNo(recNo);
   } else if (!(rows = d.reader.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
     d.setCurrent(rows.first());
-    d.cache.recNo = recNo > 0 ? recNo - 1 : -1;
+    d.cache.setRecNo(recNo > 0 ? recNo - 1 : -1);
   } else {
     d.setNoRow();
   }

@@ -5,6 +5,40 @@ void Table::Impl::requireActive() const {
     fail(QStringLiteral("La tabla %1 no está abierta.").arg(tableName));
 }
 
+void Table::Impl::requireConnected() {
+  requireActive();
+  reconnectIfLost();
+}
+
+void Table::Impl::reconnectIfLost(bool reportDropped) {
+  if (!db || !db->lost()) return;
+  std::unique_ptr<EngineConnection> fresh = connect();
+  const bool dropped = editing() && record.isModified();
+  reader.attach(nullptr);
+  lookupMatches.clear();
+  db = std::move(fresh);
+  reader.attach(db.get());
+  schema = db->readSchema();
+  resolveOrder();
+  resolveLink();
+  filterCondition = resolveFilter(filterTerms, filterText);
+  markViewChanged();
+  lookups.resolve(schema, tableName);
+  seenVersion = db->dataVersion();
+  record.clear();
+  {
+    const Notice notice(*this);
+    setState(TableState::Browse);
+    rereadCurrent();
+    rowsReread();
+    recordMoved();
+  }
+  if (dropped && reportDropped)
+    fail(QStringLiteral("Se ha vuelto a conectar con el servidor de base de datos: el cambio sin "
+                        "grabar de la tabla %1 se ha descartado. Vuelva a escribirlo.")
+             .arg(tableName));
+}
+
 int Table::Impl::fieldIndex(const QString& name) const {
   requireActive();
   const int index = findColumn(name);
@@ -81,6 +115,7 @@ void Table::Impl::markViewValuesChanged() {
 }
 
 void Table::Impl::checkVersion() {
+  reconnectIfLost();
   if (db->inTransaction()) return;
   if (noticeDepth > 0) {
     if (versionReadInNotice) return;
@@ -100,8 +135,16 @@ void Table::Impl::readVersion() {
 // The group's transaction is the connection's: after a failed write that the engine rolled back
 // (the message says so), the group's next write begins a new one.
 void Table::Impl::beginWrite() {
-  if (!grouping || db->inTransaction()) return;
+  if (!grouping) return;
+  // A transaction another table on the same connection began holds this group's writes too.
+  if (db->inTransaction()) {
+    if (!groupBegun) schemaAsRead = db->schemaVersion() == schema.version;
+    groupBegun = true;
+    return;
+  }
+  if (groupBegun) groupDropped = true;
   db->begin();
+  groupBegun = true;
   // Another program may have committed since the last check: the transaction sees it from here.
   readVersion();
   schemaAsRead = db->schemaVersion() == schema.version;
@@ -118,14 +161,10 @@ SqlCondition Table::Impl::computeView() const {
 }
 
 const QVector<Row>* Table::Impl::wholeViewRead() {
-  auto whole = [this] {
-    return hasRow && cache.recNo == 0 && !cache.aheadBackward && cache.aheadPos == 1 &&
-           cache.aheadToTheEnd && !cache.ahead.isEmpty() &&
-           cache.ahead.first().rowId == current.rowId;
-  };
+  auto whole = [this] { return hasRow ? cache.wholeView(current.rowId) : nullptr; };
   if (!whole()) return nullptr;
   checkVersion();
-  return whole() ? &cache.ahead : nullptr;
+  return whole();
 }
 
 std::optional<Row> Table::Impl::insertedRow(qint64 rowId) {
@@ -135,8 +174,7 @@ std::optional<Row> Table::Impl::insertedRow(qint64 rowId) {
 }
 
 void Table::Impl::setCurrent(const Row& row) {
-  cache.dropAhead();
-  cache.currentIsLast = false;
+  cache.currentReplaced();
   current = row;
   hasRow = true;
   currentLookups = lookups.values(row.values, schema, tableName);
@@ -157,7 +195,7 @@ void Table::Impl::setNoRow() {
   atEof = atBof = true;
   current = Row();
   currentLookups.clear();
-  cache.recNo = -1;
+  cache.setRecNo(-1);
 }
 
 const QVector<QVariant>& Table::Impl::recordValues() const {
@@ -189,6 +227,14 @@ FieldSpec Table::Impl::writableSpec(int index) const {
 }
 
 void Table::Impl::write(int index, const QVariant& stored) {
+  // Half of a UTF-16 pair has no UTF-8 form: stored, it would be bytes no reader takes for text.
+  if (stored.typeId() == QMetaType::QString && !QStringView(stored.toString()).isValidUtf16()) {
+    const QString& name = schema.columns[index].name;
+    fail(QStringLiteral("El texto del campo %1 de la tabla %2 tiene un carácter incompleto y no "
+                        "se puede guardar.")
+             .arg(name, tableName),
+         name);
+  }
   if (state == TableState::Browse) q->edit();
   record.set(index, stored);
   const QString name = schema.columns[index].name;
@@ -202,11 +248,19 @@ void Table::Impl::leaveRecord() {
   if (record.isModified())
     q->post();
   else
-    q->cancel();
+    dropRecord();
+}
+
+void Table::Impl::dropRecord() {
+  if (!editing()) return;
+  record.clear();
+  setState(TableState::Browse);
+  recordMoved();
 }
 
 void Table::Impl::masterChanged() {
   if (state == TableState::Inactive || link.count() == 0) return;
+  reconnectIfLost();
   auto [active, values] = link.masterKey(schema, tableName, order);
   if (active == link.active() && values == link.values()) return;
   leaveRecord();
@@ -243,6 +297,7 @@ SqlCondition Table::Impl::resolveFilter(const QList<FilterTerm>& terms, const QS
 }
 
 void Table::Impl::reload() {
+  reconnectIfLost();
   invalidate();
   startAtEnd(false);
   const Notice notice(*this);
@@ -250,8 +305,24 @@ void Table::Impl::reload() {
   recordMoved();
 }
 
+void Table::Impl::rereadCurrent() {
+  if (!hasRow) {
+    startAtEnd(false);
+    return;
+  }
+  const Key key = keyOf(current);
+  QVector<Row> rows = reader.rowsFrom(key, false, true, 0, 1);
+  if (rows.isEmpty()) rows = reader.rowsFrom(key, true, false, 0, 1);
+  if (rows.isEmpty()) {
+    setNoRow();
+  } else {
+    setCurrent(rows.first());
+    atBof = atEof = false;
+  }
+}
+
 void Table::Impl::toEnd(bool backward) {
-  requireActive();
+  requireConnected();
   leaveRecord();
   checkVersion();
   startAtEnd(backward);
@@ -267,41 +338,33 @@ void Table::Impl::startAtEnd(bool backward) {
   setCurrent(rows.first());
   atBof = !backward;
   atEof = false;
-  cache.recNo = !backward ? 0 : cache.count >= 0 ? cache.count - 1 : -1;
-  cache.currentIsLast = backward;
-  // A detail that follows its master is usually walked next: its few rows are read at once.
-  cache.keepWalkStart(std::move(rows), backward);
+  cache.startedAtEnd(std::move(rows), backward);
 }
 
 void Table::Impl::step(bool backward) {
-  requireActive();
+  requireConnected();
   leaveRecord();
   if (!hasRow) return;
   checkVersion();
   bool& pastEnd = backward ? atBof : atEof;
   (backward ? atEof : atBof) = false;
-  QVector<Row> rows;
-  int pos = 0;
-  bool toTheEnd = false;
-  if (cache.hasAhead(backward)) {
-    rows = std::move(cache.ahead);
-    pos = cache.aheadPos;
-    toTheEnd = cache.aheadToTheEnd;
+  RowCache::Walk walk;
+  if (std::optional<RowCache::Walk> kept = cache.takeAhead(backward)) {
+    walk = std::move(*kept);
   } else {
     // The walk goes on where its rows ran out; anything else starts a new one.
     const int size = cache.nextReadAhead(backward);
-    rows = reader.rowsFrom(keyOf(current), backward, false, 0, size);
-    toTheEnd = rows.size() < size;
+    walk.rows = reader.rowsFrom(keyOf(current), backward, false, 0, size);
+    walk.toTheEnd = walk.rows.size() < size;
   }
-  if (pos >= rows.size()) {
+  if (walk.next >= walk.rows.size()) {
     pastEnd = true;
-    cache.dropAhead();
+    cache.walkEnded();
     return;
   }
-  setCurrent(rows[pos]);
-  cache.keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
+  setCurrent(walk.rows[walk.next++]);
+  cache.stepped(std::move(walk), backward);
   pastEnd = false;
-  if (cache.recNo >= 0) cache.recNo += backward ? -1 : 1;
   recordMoved();
 }
 
@@ -313,6 +376,13 @@ void Table::Impl::reorder() {
   reload();
 }
 
+std::unique_ptr<EngineConnection> Table::Impl::connect() {
+  const Impl* first = transactionsWith ? transactionsWith->m_impl.get() : nullptr;
+  if (first && first->db && !first->db->lost() && first->engine == engine)
+    return engine->connectBeside(*first->db, fileName, tableName, context);
+  return engine->connect(fileName, tableName, context);
+}
+
 void Table::Impl::closeConnection() {
   link.disconnect();
   reader.attach(nullptr);
@@ -321,7 +391,7 @@ void Table::Impl::closeConnection() {
   writeTexts.clear();
   sql = nullptr;
   engine.reset();
-  grouping = false;
+  endGroup();
   state = TableState::Inactive;
   setNoRow();
   record.clear();
@@ -330,7 +400,7 @@ void Table::Impl::closeConnection() {
 }
 
 QVector<Row> Table::Impl::rowsAtPosition(int from, int count, int total) {
-  const QVector<Row> rows = reader.rowsAtPosition(from, count, total, cache.anchors);
+  const QVector<Row> rows = reader.rowsAtPosition(from, count, total, cache.anchors());
   for (int i = 0; i < rows.size(); ++i)
     if (i == 0 || i == rows.size() - 1 || (from + i) % 32 == 0) remember(from + i, rows[i]);
   return rows;

@@ -5,6 +5,7 @@
 // Private to the table layer.
 
 #include <QFileInfo>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,7 @@ class Table::Impl {
   QString indexFieldNames;
   MasterLink link;
   QString context;
+  QPointer<Table> transactionsWith;  // shareTransactionsWith()
   QString filterText;
   QList<FilterTerm> filterTerms;
   bool filtered = false;
@@ -67,6 +69,8 @@ class Table::Impl {
   qint64 seenVersion = -1;
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
+  bool groupBegun = false;    // the group's transaction began with its first write
+  bool groupDropped = false;  // the engine dropped the group's transaction after a failed write
   bool schemaAsRead = false;  // the group's transaction sees the file's schema as it was read
   bool versionReadInNotice = false;
 
@@ -75,6 +79,13 @@ class Table::Impl {
     throw EngineError(message, tableName, field);
   }
   void requireActive() const;
+  // An operation that reaches the engine: the table is open, and a connection that lost its
+  // server is made anew first.
+  void requireConnected();
+  // A new connection in place of one that lost its server; the current record is read again and
+  // a record in edit or insert is dropped, which, when reported, fails with a message saying so
+  // (the operation that met it is not done: it was meant for the dropped record).
+  void reconnectIfLost(bool reportDropped = true);
   int columnCount() const { return int(schema.columns.size()); }
   int findColumn(const QString& name) const { return ::findColumn(schema, name); }
   int column(const QString& name) const { return requireColumn(schema, tableName, name); }
@@ -129,6 +140,7 @@ class Table::Impl {
   void readVersion();
   // Before each write: a group's transaction begins with its first write.
   void beginWrite();
+  void endGroup() { grouping = groupBegun = groupDropped = false; }
   // After this cursor's own write: its connection's data version does not move for it.
   // Inside a transaction the version was read as it began and no other commit can come.
   void wrote();
@@ -164,6 +176,8 @@ class Table::Impl {
   // --- record changes ------------------------------------------------------------------------
   // Leaving a record in edit or insert writes it when it changed, and drops it otherwise.
   void leaveRecord();
+  // The record in edit or insert is dropped, the cursor's row shown as it was read.
+  void dropRecord();
 
   // --- master link ---------------------------------------------------------------------------
   void masterChanged();
@@ -176,6 +190,8 @@ class Table::Impl {
 
   // Re-reads the view from its first row.
   void reload();
+  // The current row read again, or its nearest neighbour when another program removed it.
+  void rereadCurrent();
 
   // first() and last().
   void toEnd(bool backward);
@@ -189,6 +205,8 @@ class Table::Impl {
   // A new order while open: the view is read again from its first row.
   void reorder();
   void closeConnection();
+  // The table's own connection, or one on the connection of the table it shares transactions with.
+  std::unique_ptr<EngineConnection> connect();
 
   // --- grids ---------------------------------------------------------------------------------
   void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }

@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/installed_slot.h"
+#include "platform/visible_text.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -27,10 +28,12 @@ class WidgetResponder final : public Responder {
     QMessageBox::information(QApplication::activeWindow(), title, text, QMessageBox::Ok);
   }
 
+  // Every question of the desk comes before a step that cannot be undone (a deletion, a card
+  // made unusable): Enter gives the safe answer.
   bool confirm(const QString& text, const QString& title) override {
     return QMessageBox::question(QApplication::activeWindow(), title, text,
                                  QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
   }
 
   std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
@@ -79,4 +82,5 @@ std::optional<QString> passwordBox(const QString& title, const QString& prompt) 
   return responder().input(title, prompt, {}, true);
 }
 
-void showErrorBox(const QString& text) { responder().error(text); }
+// A failure may quote anything an input held: the box shows a screenful of it, NULs visible.
+void showErrorBox(const QString& text) { responder().error(visibleText(text, kScreenfulOfText)); }

@@ -5,7 +5,7 @@
 #include <optional>
 
 // Every box the desk shows goes through the installed responder: message boxes (OK),
-// confirmations (OK / Cancel), input boxes (plain and masked) and the standard error box.
+// confirmations (OK / Cancel, Cancel the default button), input boxes (plain and masked) and the standard error box.
 class Responder {
  public:
   virtual ~Responder() = default;

@@ -3,49 +3,27 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <cstring>
 
 namespace {
 
-// Texts of the toolkit that its Spanish catalogue lacks: the kinds that the file dialogs' lists
-// show beside each entry.
-class SpanishGaps final : public QTranslator {
- public:
-  using QTranslator::QTranslator;
-
-  QString translate(const char* context, const char* source, const char* /*disambiguation*/,
-                    int /*n*/) const override {
-    static const struct {
-      const char* context;
-      const char* source;
-      const char* spanish;
-    } gaps[] = {
-        {"QAbstractFileIconProvider", "Drive", "Unidad"},
-        {"QAbstractFileIconProvider", "Folder", "Carpeta"},
-        {"QAbstractFileIconProvider", "Shortcut", "Acceso directo"},
-        {"QAbstractFileIconProvider", "File", "Archivo"},
-        {"QAbstractFileIconProvider", "%1 File", "Archivo %1"},
-    };
-    if (!context || !source) return {};
-    for (const auto& gap : gaps)
-      if (std::strcmp(context, gap.context) == 0 && std::strcmp(source, gap.source) == 0)
-        return QString::fromUtf8(gap.spanish);
-    return {};
-  }
-
-  bool isEmpty() const override { return false; }
-};
+// A catalogue of the language of locale, installed for the whole program; false when there is
+// none in folder.
+bool installCatalogue(const QLocale& locale, const QString& name, const QString& folder) {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(locale, name, QStringLiteral("_"), folder) &&
+      QCoreApplication::installTranslator(translator))
+    return true;
+  delete translator;
+  return false;
+}
 
 }  // namespace
 
 bool installToolkitTranslations(const QLocale& locale) {
-  auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
+  if (!installCatalogue(locale, QStringLiteral("qtbase"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     return false;
-  }
-  if (locale.language() == QLocale::Spanish)
-    QCoreApplication::installTranslator(new SpanishGaps(QCoreApplication::instance()));
-  return QCoreApplication::installTranslator(translator);
+  // Installed last, so asked first: it answers only the texts the toolkit's catalogue lacks.
+  installCatalogue(locale, QStringLiteral("zul"), QStringLiteral(":/translations"));
+  return true;
 }

@@ -1,5 +1,7 @@
 #include "report/report_printing.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QPageLayout>
@@ -12,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/guarded_connect.h"
 #include "report/band_report.h"
+#include "report/preview_zoom.h"
 
 namespace {
 
@@ -69,6 +72,16 @@ void savePdfFromPreview(const BandReport& report, QWidget* preview) {
     showMessage(QStringLiteral("No se ha podido guardar el PDF en %1").arg(fileName));
 }
 
+// The report is laid out for its own sheet: turning the sheet or choosing another paper in the
+// preview would only cut its pages, so the preview offers neither.
+void hideSheetChoices(QPrintPreviewDialog& preview) {
+  for (const char* choice : {"Portrait", "Landscape", "Page setup"}) {
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", choice);
+    for (QAction* action : preview.findChildren<QAction*>())
+      if (action->text() == text) action->setVisible(false);
+  }
+}
+
 }  // namespace
 
 void setUpPrinter(QPrinter& printer, const BandReport& report) {
@@ -83,6 +96,7 @@ void setUpPrinter(QPrinter& printer, const BandReport& report) {
 }
 
 bool printReport(const BandReport& report, QPrinter& printer) {
+  setUpPrinter(printer, report);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   PagePainter pages(painter, report, printer.resolution());
@@ -99,7 +113,6 @@ bool exportPdf(const BandReport& report, const QString& fileName) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(fileName);
-  setUpPrinter(printer, report);
   return printReport(report, printer);
 }
 
@@ -108,6 +121,8 @@ void previewReport(const BandReport& report, QWidget* owner) {
   QPrinter printer(QPrinter::HighResolution);
   setUpPrinter(printer, report);
   QPrintPreviewDialog preview(&printer, owner);
+  useRegionalZoomBox(preview);
+  hideSheetChoices(preview);
   preview.setWindowTitle(QStringLiteral("Vista previa: %1").arg(report.documentName));
   // Large enough to read a whole page at once.
   if (const QScreen* screen = preview.screen())

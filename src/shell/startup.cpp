@@ -6,16 +6,18 @@
 
 #include "config/zul_ini.h"
 #include "platform/application.h"
+#include "platform/toolkit_dialogs.h"
 #include "platform/translations.h"
 #include "shell/portada.h"
 #include "shell/window_lifecycle.h"
 #include "shell/zulg_menu.h"
-#include "tickets/accesslog.h"
+#include "data/installation.h"
 
 int runDesk() {
   try {
     initShellResources();
     installToolkitTranslations(QLocale::system());
+    fitToolkitDialogsToTheirTexts();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icono.png")));
     const ZulIni ini;
     configureInstallationEngines(ini);

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QTimer>
 
 #include "billing/zulg_gfact.h"
 #include "billing/zulg_ifact.h"
@@ -85,15 +84,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (event->isAccepted() && m_modalLoop) m_modalLoop->quit();
 }
 
-int TMainForm::frameExtraHeight() const { return frameGeometry().height() - height(); }
+int TMainForm::outerHeight() const { return m_outerHeight.get(); }
 
-int TMainForm::outerHeight() const { return frameGeometry().height(); }
-
-void TMainForm::setOuterHeight(int height) {
-  m_requestedOuterHeight = height;
-  resize(width(), height - frameExtraHeight());
-  m_requestedClientHeight = this->height();
-}
+void TMainForm::setOuterHeight(int height) { m_outerHeight.set(height); }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -103,15 +96,5 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The outer height set before the window had its frame is applied again now that it has one,
-  // and once more later for a window manager that adds its frame only after mapping the window;
-  // not when the user has resized the menu meanwhile.
-  applyRequestedHeight();
-  QTimer::singleShot(100, this, &TMainForm::applyRequestedHeight);
-}
-
-void TMainForm::applyRequestedHeight() {
-  if (height() == m_requestedClientHeight && outerHeight() != m_requestedOuterHeight) {
-    setOuterHeight(m_requestedOuterHeight);
-  }
+  m_outerHeight.windowShown();
 }

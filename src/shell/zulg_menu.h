@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/window_frame.h"
+
 namespace Ui {
 class TMainForm;
 }
@@ -48,11 +50,8 @@ class TMainForm final : public QWidget {
 
  private:
   void connectButtons();
-  void applyRequestedHeight();
-  int frameExtraHeight() const;
 
   std::unique_ptr<Ui::TMainForm> m_ui;
   QEventLoop* m_modalLoop = nullptr;
-  int m_requestedOuterHeight = kCompactHeight;
-  int m_requestedClientHeight = 0;
+  OuterHeight m_outerHeight{this, kCompactHeight};
 };

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 
+#include "billing/revenue.h"
 #include "values/money.h"
 
 // What the statistics show, computed by the table layer's grouped queries from the files under
@@ -28,20 +29,8 @@ struct DayMovements {
 };
 DayMovements movementsOn(const QDate& day);
 
-// What was collected per payment date, with the billing information's rows and split: the
-// occasional sales (idc -1) apart from the subscribers' invoices. Days without payments are left
-// out; the totals are those of the billing information for the same range.
-struct DayRevenue {
-  QDate day;
-  Money subscribers = 0;
-  Money occasional = 0;
-};
-struct Revenue {
-  QList<DayRevenue> days;
-  Money subscribers = 0;
-  Money occasional = 0;
-};
-Revenue revenueBetween(const QDate& from, const QDate& to);
+// What was collected per payment date: revenueBetween (billing/revenue.h), the billing
+// information's own figures.
 
 // Subscribers per status code, in code order, those with none of the four codes last as -1;
 // and the invoices not paid yet.
@@ -59,7 +48,7 @@ SubscriberSummary subscriberSummary();
 QString statusName(int estado);
 
 // The numbers behind each chart as CSV records, each value as the desk shows it (counts as
-// whole numbers, amounts as plain decimals with the computer's decimal separator, dates in its
+// whole numbers, amounts with two decimals and the computer's decimal separator, dates in its
 // short format).
 QList<QStringList> movementsRecords(const QDate& day, const DayMovements& movements);
 QList<QStringList> revenueRecords(const QDate& from, const QDate& to, const Revenue& revenue);

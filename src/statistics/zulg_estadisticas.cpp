@@ -28,8 +28,6 @@ TfEstadisticas::TfEstadisticas(QWidget* owner)
     : QDialog(owner), m_ui(std::make_unique<Ui::TfEstadisticas>()) {
   m_ui->setupUi(this);
   useFixedDialogFrame(this);
-  for (QDateEdit* picker : {m_ui->fDia, m_ui->fdesde, m_ui->fhasta})
-    picker->setDisplayFormat(shortDateFormat());
   for (QChartView* view : {m_ui->ChartMovimientos, m_ui->ChartIngresos, m_ui->ChartAbonados})
     view->setRenderHint(QPainter::Antialiasing);
   const QDate day = today();

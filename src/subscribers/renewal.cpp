@@ -11,7 +11,8 @@ RenewalDecision newInvoice(const QDate& from, int periodCode, const PeriodAmount
   return {.action = RenewalDecision::Action::NewInvoice,
           .fechaE = from,
           .fechaS = PeriodEnd(from, periodCode),
-          .importe = PeriodAmount(amounts, periodCode)};
+          .importe = PeriodAmount(amounts, periodCode),
+          .message = {}};
 }
 
 }  // namespace
@@ -22,10 +23,15 @@ RenewalDecision decideRenewal(const std::optional<LastInvoice>& last, const QDat
   if (last->pagado) return newInvoice(std::max(last->fechaS, today), periodCode, amounts);
   if (last->fechaS >= today)
     return {.action = RenewalDecision::Action::Refuse,
+            .fechaE = {},
+            .fechaS = {},
+            .importe = 0,
             .message = QString::fromUtf8(kPendingInvoiceMsg)};
   const QDate end = PeriodEnd(last->fechaE, periodCode);
   if (end < today) return {};
   return {.action = RenewalDecision::Action::StretchLast,
+          .fechaE = {},
           .fechaS = end,
-          .importe = wholeUnits(PeriodAmount(amounts, periodCode))};
+          .importe = wholeUnits(PeriodAmount(amounts, periodCode)),
+          .message = {}};
 }

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 
+#include "binding/dbctrlgrid.h"
 #include "data/schema.h"
 #include "ui_zulg_tabonados.h"
 
@@ -15,7 +16,10 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TForm
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
-// A pending edit is dropped with the table.
 TForm2::~TForm2() { TbTAbonados.close(); }
+
+void TForm2::done(int result) {
+  if (m_ui->DBCtrlGrid1->leaveRecord()) QDialog::done(result);
+}
 
 void TForm2::TbTAbonadosBeforeOpen(Table& table) { applyCreationRule(table, tabonadosSchema()); }

@@ -22,6 +22,9 @@ class TForm2 final : public QDialog {
   Table TbTAbonados{QStringLiteral("datos/tabonados.db")};
   DataSource DsTAbonados{&TbTAbonados};
 
+  // Closing writes the type being edited, as leaving it would; a refused write keeps the window.
+  void done(int result) override;
+
  private:
   std::unique_ptr<Ui::TForm2> m_ui;
 };

@@ -1,8 +1,8 @@
 #include "tickets/accesslog.h"
 
-#include "config/zul_ini.h"
-#include "data/engine_servers.h"
+#include "data/schema.h"
 #include "data/table.h"
+#include "subscribers/invoices.h"
 
 AccessLogOperation::AccessLogOperation(Table& log) : m_log(log) { m_log.open(); }
 
@@ -29,13 +29,13 @@ AccessRecord issueAccessRecord(Table& log, QDate day, QTime time) {
   try {
     log.startTransaction();
     log.insert();
-    log.fieldByName(QStringLiteral("fechaE")).setAsDateTime(dateToDateTime(day));
-    log.fieldByName(QStringLiteral("horaE")).setAsDateTime(timeToDateTime(time));
-    log.fieldByName(QStringLiteral("puedeSalir")).setAsBoolean(false);
+    log.fieldByName(accesos::kFechaE).setAsDateTime(dateToDateTime(day));
+    log.fieldByName(accesos::kHoraE).setAsDateTime(timeToDateTime(time));
+    log.fieldByName(accesos::kPuedeSalir).setAsBoolean(false);
     log.post();
-    const int id = log.fieldByName(QStringLiteral("id")).asInteger();
+    const int id = log.fieldByName(accesos::kId).asInteger();
     log.edit();
-    log.fieldByName(QStringLiteral("idCard")).setAsInteger(ticketNumber(id));
+    log.fieldByName(accesos::kIdCard).setAsInteger(ticketNumber(id));
     log.post();
     log.commit();
   } catch (...) {
@@ -46,55 +46,44 @@ AccessRecord issueAccessRecord(Table& log, QDate day, QTime time) {
 }
 
 bool locateTicket(Table& log, const QVariant& number) {
-  return log.locate(QStringLiteral("idCard"), number, {true, true});
+  return log.locate(accesos::kIdCard, number, {true, true});
 }
 
 AccessRecord currentAccessRecord(Table& log) {
-  const auto value = [&log](const char* name) {
-    return log.fieldByName(QLatin1String(name)).asDateTime();
-  };
+  const auto value = [&log](const char* name) { return log.fieldByName(name).asDateTime(); };
   AccessRecord record;
-  record.id = log.fieldByName(QStringLiteral("id")).asInteger();
-  record.idCard = log.fieldByName(QStringLiteral("idCard")).asInteger();
-  record.fechaE = value("fechaE");
-  record.horaE = value("horaE");
-  record.fechaS = value("fechaS");
-  record.horaS = value("horaS");
-  record.hasExit = !log.fieldByName(QStringLiteral("fechaS")).isNull();
+  record.id = log.fieldByName(accesos::kId).asInteger();
+  record.idCard = log.fieldByName(accesos::kIdCard).asInteger();
+  record.fechaE = value(accesos::kFechaE);
+  record.horaE = value(accesos::kHoraE);
+  record.fechaS = value(accesos::kFechaS);
+  record.horaS = value(accesos::kHoraS);
+  record.hasExit = !log.fieldByName(accesos::kFechaS).isNull();
   return record;
 }
 
 void markFreeToLeave(Table& log) {
   writeOrCancel(log, [&log] {
     log.edit();
-    log.fieldByName(QStringLiteral("PuedeSalir")).setAsBoolean(true);
+    log.fieldByName(accesos::kPuedeSalir).setAsBoolean(true);
     log.post();
   });
 }
 
 int appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime time,
                      Money amount) {
-  const DateTime today = dateToDateTime(day);
-  writeOrCancel(sales, [&] {
-    sales.append();
-    sales.fieldByName(QStringLiteral("idc")).setAsInteger(-1);
-    sales.fieldByName(QStringLiteral("fechaE")).setAsDateTime(record.fechaE);
-    sales.fieldByName(QStringLiteral("horaE")).setAsDateTime(record.horaE);
-    sales.fieldByName(QStringLiteral("fechaS")).setAsDateTime(today);
-    sales.fieldByName(QStringLiteral("horaS")).setAsDateTime(timeToDateTime(time));
-    sales.fieldByName(QStringLiteral("importe")).setAsMoney(amount);
-    sales.fieldByName(QStringLiteral("pagado")).setAsBoolean(true);
-    sales.fieldByName(QStringLiteral("fechaP")).setAsDateTime(today);
-    sales.post();
-  });
-  return sales.fieldByName(QStringLiteral("id")).asInteger();
+  InvoiceRecord sale;
+  sale.idc = kOccasionalIdc;
+  sale.fechaE = dateTimeToDate(record.fechaE);
+  sale.horaE = record.horaE;
+  sale.fechaS = day;
+  sale.horaS = timeToDateTime(time);
+  sale.importe = amount;
+  sale.pagado = true;
+  sale.fechaP = day;
+  return appendInvoice(sales, sale);
 }
 
 void removeTicketSale(Table& sales, int saleId) {
-  if (sales.locate(QStringLiteral("id"), saleId)) sales.deleteRecord();
-}
-
-void configureInstallationEngines(const ZulIni& ini) {
-  configureEngineContexts(
-      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
+  if (sales.locate(facturas::kId, saleId)) sales.deleteRecord();
 }

@@ -5,19 +5,11 @@
 #include <QTime>
 #include <QVariant>
 
+#include "data/installation.h"
 #include "values/datetime.h"
 #include "values/money.h"
 
 class Table;
-class ZulIni;
-
-// The access log shared with the gate side, datos/accesos.db, opened in its own engine context.
-inline constexpr char kAccessLogFile[] = "datos/accesos.db";
-inline constexpr char kAccessLogContext[] = "AccesosZUL";
-
-// Chooses, before any table opens, the engines of the desk's own tables and of the access log:
-// the servers the installation's ZUL.INI names, or the files under datos/.
-void configureInstallationEngines(const ZulIni& ini);
 
 // Keeps the access log open for one operation only, so that every operation reads it as the
 // gate side left it. A missing or unreadable file is the table layer's error at construction.
@@ -57,9 +49,9 @@ AccessRecord currentAccessRecord(Table& log);
 // A write that fails leaves the record as it was.
 void markFreeToLeave(Table& log);
 
-// The sale of a ticket appended to TbFacturas: idc -1, the entry of the record, the exit and
-// the payment at the moment given, paid. Gives the sale row's id; a write that fails leaves no
-// row and the table browsing.
+// The sale of a ticket appended to TbFacturas: idc kOccasionalIdc, the entry of the record, the
+// exit and the payment at the moment given, paid. Gives the sale row's id; a write that fails
+// leaves no row and the table browsing.
 int appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime time, Money amount);
 // Takes a sale row back; one already gone is nothing to do.
 void removeTicketSale(Table& sales, int saleId);

@@ -1,5 +1,6 @@
 #include "tickets/pricing.h"
 
+#include "data/schema.h"
 #include "data/table.h"
 
 namespace {
@@ -7,8 +8,8 @@ namespace {
 // The price of the first step, in the tariff's order, whose Tiempo is at least `length`; 0 when
 // none is.
 Money firstStepPrice(Table& prices, qint64 length) {
-  if (!prices.findNearest(QStringLiteral("Tiempo"), length)) return 0;
-  return prices.fieldByName(QStringLiteral("Precio")).asMoney();
+  if (!prices.findNearest(precios::kTiempo, length)) return 0;
+  return prices.fieldByName(precios::kPrecio).asMoney();
 }
 
 constexpr Money kPerHundredth = kMoneyScale / 100;

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 
 #include "cardwriter/crd_ctrl.h"
+#include "data/schema.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -40,7 +40,7 @@ TfTickets::TfTickets(QWidget* owner)
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
   TbTickets.close();
   TbVentas.open();
-  TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
+  TbPrecios.setIndexFieldNames(precios::kTiempo);
   TbPrecios.open();
 
   listTerminals();
@@ -254,11 +254,10 @@ int TfTickets::RadioGroup1ItemIndex() const {
   return m_ui->RadioGroup1Item1->isChecked() ? 1 : -1;
 }
 
-int TfTickets::outerHeight() const { return frameGeometry().height(); }
+int TfTickets::outerHeight() const { return m_outerHeight.get(); }
 
 void TfTickets::setOuterHeight(int height) {
-  m_requestedOuterHeight = height;
-  resize(width(), height - (frameGeometry().height() - this->height()));
+  m_outerHeight.set(height);
   showLowerRow();  // a window not shown yet gets its resize event only when shown
 }
 
@@ -275,10 +274,7 @@ void TfTickets::showLowerRow() {
   for (QWidget* control : lowerRow) control->setVisible(expanded);
 }
 
-// The height asked for before the window had its frame is applied again once it has one, and
-// once more for a window manager that adds the frame only after mapping the window.
 void TfTickets::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  setOuterHeight(m_requestedOuterHeight);
-  QTimer::singleShot(100, this, [this] { setOuterHeight(m_requestedOuterHeight); });
+  m_outerHeight.windowShown();
 }

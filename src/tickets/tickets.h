@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/table.h"
+#include "platform/window_frame.h"
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
 
@@ -74,5 +75,5 @@ class TfTickets final : public QDialog {
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.
   std::optional<int> m_pricedRecord;
-  int m_requestedOuterHeight = kCompactHeight;
+  OuterHeight m_outerHeight{this, kCompactHeight};
 };

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 
+#include "binding/dbgrid.h"
 #include "data/schema.h"
 #include "ui_zulg_tarifas.h"
 
@@ -10,13 +11,15 @@ TfTarifas::TfTarifas(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
   TbPrecios.onBeforeOpen = [this](Table& table) { TbPreciosBeforeOpen(table); };
   TbPrecios.open();
   m_ui->DBGrid1->setDataSource(&DsPrecios);
-  m_ui->DBGrid1->setColumns(
-      {{QStringLiteral("Tiempo"), QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
-       {QStringLiteral("Precio"), QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
+  m_ui->DBGrid1->setColumns({{precios::kTiempo, QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
+                             {precios::kPrecio, QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
-// A pending edit is dropped with the table.
 TfTarifas::~TfTarifas() { TbPrecios.close(); }
+
+void TfTarifas::done(int result) {
+  if (m_ui->DBGrid1->leaveRecord()) QDialog::done(result);
+}
 
 void TfTarifas::TbPreciosBeforeOpen(Table& table) { applyCreationRule(table, preciosSchema()); }

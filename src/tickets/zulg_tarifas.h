@@ -22,6 +22,9 @@ class TfTarifas final : public QDialog {
   Table TbPrecios{QStringLiteral("datos/precios.db")};
   DataSource DsPrecios{&TbPrecios};
 
+  // Closing writes the row being typed, as leaving it would; a refused write keeps the window.
+  void done(int result) override;
+
  private:
   std::unique_ptr<Ui::TfTarifas> m_ui;
 };

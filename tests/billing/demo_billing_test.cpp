@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "billing/zulg_gfact.h"
 #include "billing/zulg_ifact.h"
 #include "platform/clock.h"
+#include "platform/date_edit.h"
 #include "platform/translations.h"
 #include "support/demo_installation.h"
 #include "support/fit.h"
@@ -27,8 +27,8 @@ TEST_F(DemoBillingTest, EveryCaptionTotalAndUnpaidRowOfTheBillingInformationFits
     TiFact window(nullptr);
     window.show();
     QStringList checked = expectEveryTextFits(window);
-    control<QDateEdit>(window, "fdesde")->setDate(today().addYears(-1));
-    control<QDateEdit>(window, "fhasta")->setDate(today());
+    control<DateEdit>(window, "fdesde")->setDate(today().addYears(-1));
+    control<DateEdit>(window, "fhasta")->setDate(today());
     window.BitBtn1Click();
     control<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
     checked << expectEveryTextFits(window);

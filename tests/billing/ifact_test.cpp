@@ -1,22 +1,24 @@
 // The billing information window: totals of a payment-date range and the unpaid list.
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "billing/billing_fixture.h"
 #include "billing/zulg_ifact.h"
 #include "binding/dbgrid.h"
 #include "binding/tablemodel.h"
+#include "platform/date_edit.h"
 
 namespace {
 
 class BillingInfoTest : public BillingWindowTest<TiFact> {
  protected:
   void calculate(const QDate& from, const QDate& to) {
-    part<QDateEdit>("fdesde")->setDate(from);
-    part<QDateEdit>("fhasta")->setDate(to);
+    part<DateEdit>("fdesde")->setDate(from);
+    part<DateEdit>("fhasta")->setDate(to);
     part<QPushButton>("BitBtn1")->click();
   }
   QStringList totals() {
@@ -46,16 +48,16 @@ TEST_F(BillingInfoTest, OpensOnTheUnpaidListWithTheirNamesAndTotalsStillToCalcul
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ZUL-ges"));
   EXPECT_EQ(part<QTabWidget>("PageControl1")->currentWidget()->objectName(),
             QStringLiteral("TabSheet2"));
-  EXPECT_EQ(part<QDateEdit>("fdesde")->date(), QDate(2002, 2, 14));
-  EXPECT_EQ(part<QDateEdit>("fhasta")->date(), QDate(2002, 2, 14));
+  EXPECT_EQ(part<DateEdit>("fdesde")->date(), QDate(2002, 2, 14));
+  EXPECT_EQ(part<DateEdit>("fhasta")->date(), QDate(2002, 2, 14));
   EXPECT_EQ(totals(), (QStringList{"Calculando...", "Calculando..."}));
   const TableModel* model = part<DBGrid>("DBGrid1")->tableModel();
   QStringList titles;
   for (int column = 0; column < model->columnCount(); ++column)
     titles << model->headerData(column, Qt::Horizontal).toString();
   EXPECT_EQ(titles, (QStringList{"id", "Desde...", "...Hasta", "importe", "Nombre", "Apellidos"}));
-  EXPECT_EQ(unpaidGrid(),
-            (QStringList{"1|1/3/2025|1/4/2025|30,50|Ana|Pérez Gómez", "3|1/3/2025|1/3/2025|2,50||"}));
+  EXPECT_EQ(unpaidGrid(), (QStringList{"1|1/3/2025|1/4/2025|30,50|Ana|Pérez Gómez",
+                                       "3|1/3/2025|1/3/2025|2,50||"}));
 }
 
 struct Sale {
@@ -132,14 +134,38 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"PointSystem", {{1, 1234.5_eur, k1Mar}}, k1Mar, k31Mar, {"1234.5", "0"}, true}),
     [](const auto& info) { return testName(info.param.name); });
 
+// The clerk types the period into "Periodo:" and presses "Calcular" with the mouse, as on the desk.
+TEST_F(BillingInfoTest, ThePeriodTypedIsThePeriodTotalled) {
+  const int ana = addSubscriber({{"nombre", "Ana"}});
+  addPaidRow(ana, 30_eur, QDate(2026, 11, 30));
+  addPaidRow(ana, 40_eur, QDate(2026, 12, 1));
+  addPaidRow(ana, 50_eur, QDate(2026, 12, 31));
+  addPaidRow(kOccasionalIdc, 2.5_eur, QDate(2027, 1, 1));
+  TiFact& w = openWindow();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (const auto& [field, text] : {std::pair{"fdesde", "01/12/2026"}, {"fhasta", "31/12/26"}}) {
+    QLineEdit* typed = part<DateEdit>(field)->lineEdit();
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, QString::fromLatin1(text));
+  }
+  QTest::mouseClick(part<QPushButton>("BitBtn1"), Qt::LeftButton);
+  EXPECT_EQ(part<DateEdit>("fdesde")->date(), QDate(2026, 12, 1));
+  EXPECT_EQ(part<DateEdit>("fhasta")->date(), QDate(2026, 12, 31));
+  EXPECT_EQ(totals(), (QStringList{"90", "0"}));
+  EXPECT_EQ(answers().texts(), QStringList());
+}
+
 TEST_F(BillingInfoTest, SavesTheTotalsAndTheUnpaidListWhereTheUserChooses) {
   const int ana = addSubscriber({{"nombre", "Ana"}, {"apellidos", "Pérez; Gómez"}});
   addInvoice(ana, QDate(2025, 3, 1), QDate(2025, 4, 1), 30.50_eur, false);
   addPaidRow(ana, 1234.5_eur, QDate(2025, 2, 3));
   addPaidRow(kOccasionalIdc, 2.5_eur, QDate(2025, 2, 4));
   openWindow();
-  part<QDateEdit>("fdesde")->setDate(QDate(2025, 2, 1));
-  part<QDateEdit>("fhasta")->setDate(QDate(2025, 2, 28));
+  part<DateEdit>("fdesde")->setDate(QDate(2025, 2, 1));
+  part<DateEdit>("fhasta")->setDate(QDate(2025, 2, 28));
   const QString path = pathOf(QStringLiteral("cierre.csv"));
   whenModalShown([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -152,8 +178,8 @@ TEST_F(BillingInfoTest, SavesTheTotalsAndTheUnpaidListWhereTheUserChooses) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")),
-            (QStringList{"\uFEFFPeriodo:;1/2/2025;28/2/2025", "Facturación por Abonados:;1234,5",
-                         "Facturación por Ocacionales:;2,5", "", "Impagados",
+            (QStringList{"\uFEFFPeriodo:;1/2/2025;28/2/2025", "Facturación por Abonados:;1234,50",
+                         "Facturación por Ocacionales:;2,50", "", "Impagados",
                          "id;Desde...;...Hasta;importe;Nombre;Apellidos",
                          "1;1/3/2025;1/4/2025;30,50;Ana;\"Pérez; Gómez\"", ""}));
   EXPECT_EQ(totals(), (QStringList{"1234,5", "2,5"}));

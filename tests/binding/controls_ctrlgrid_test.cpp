@@ -146,6 +146,33 @@ TEST_F(DBCtrlGridTest, CtrlDeleteAsksBeforeRemovingTheCurrentRecord) {
   EXPECT_EQ(table->state(), TableState::Edit);
 }
 
+// The context menu adds and deletes as Insert and Ctrl+Delete do: on another record's panel it is
+// that record's; on an edit box of the current panel it follows the box's own editing actions.
+TEST_F(DBCtrlGridTest, TheContextMenuAddsAndDeletesAsTheKeysDo) {
+  auto table = types({"A", "B", "C"});
+  showPanels(table.get());
+  QWidget* third = panelShownAt(panels(), 2);
+  ASSERT_NE(third, nullptr);
+  answers().queueConfirm(false);
+  EXPECT_EQ(useContextMenu(third, QPoint(300, 10), "Eliminar"),
+            (QStringList{"Añadir", "Eliminar"}));
+  EXPECT_EQ(table->recNo(), 2) << "the panel right-clicked is the current one";
+  EXPECT_EQ(storedTypes(), "A\nB\nC");
+  answers().queueConfirm(true);
+  useContextMenu(liveDesc(), QPoint(5, 5), "Eliminar");
+  EXPECT_EQ(storedTypes(), "A\nB");
+  ASSERT_EQ(answers().shown().size(), 2);
+  EXPECT_EQ(answers().shown()[1].text, "¿Eliminar el registro actual?");
+
+  const QStringList onTheBox = useContextMenu(liveDesc(), QPoint(5, 5), "Añadir");
+  ASSERT_GE(onTheBox.size(), 3);
+  EXPECT_EQ(onTheBox.mid(onTheBox.size() - 2), (QStringList{"Añadir", "Eliminar"}));
+  EXPECT_EQ(table->state(), TableState::Insert);
+  QTest::keyClicks(liveDesc(), "Nuevo");
+  QTest::keyClick(liveDesc(), Qt::Key_Up);
+  EXPECT_EQ(storedTypes(), "A\nB\nNuevo");
+}
+
 TEST_F(DBCtrlGridTest, ScrollBarAndWheelMoveTheCurrentRecord) {
   auto table = types({"A", "B", "C", "D", "E", "F"});
   showPanels(table.get());

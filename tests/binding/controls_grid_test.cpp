@@ -7,6 +7,7 @@
 
 #include "binding/dbcontrols.h"
 #include "controls_fixture.h"
+#include "support/warnings.h"
 
 namespace {
 
@@ -27,6 +28,13 @@ class DBGridTest : public ControlsTest {
     m_source.reset();
   }
   DBGrid& grid() { return *m_grid; }
+  // The cell's own editor, opened on the cell made current.
+  QLineEdit* openCellEditor(int row, int column) {
+    const QModelIndex cell = m_grid->model()->index(row, column);
+    m_grid->setCurrentIndex(cell);
+    m_grid->edit(cell);
+    return m_grid->viewport()->findChild<QLineEdit*>();
+  }
   int gridRow() const { return m_grid->currentIndex().row(); }
   static QString storedTariff() {
     return storedRows(QStringLiteral("datos/precios.db"), {"Tiempo", "Precio"}).join(u'\n');
@@ -275,6 +283,39 @@ TEST_F(DBGridTest, APostWhileACellIsBeingTypedTakesTheTypedText) {
   EXPECT_EQ(storedTariff(), "10|75000");
 }
 
+// Escape drops what was typed into a cell; the row left right after, before the closed editor is
+// gone (keys typed quickly come in one batch), keeps its stored value.
+TEST_F(DBGridTest, ACellDroppedWithEscapeIsNotWrittenWhenTheRowIsLeftAtOnce) {
+  auto table = tariff({{10, 1}, {20, 2}});
+  showGrid(table.get());
+  const ToolkitWarnings warnings;
+  QLineEdit* editor = openCellEditor(0, 1);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "9");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QTest::keyClick(&grid(), Qt::Key_Down);
+  EXPECT_EQ(gridRow(), 1);
+  EXPECT_EQ(storedTariff(), "10|1\n20|2");
+  EXPECT_EQ(warnings.seen().filter("closeEditor").join(u'\n').toStdString(), "");
+}
+
+// Escape on the grid drops the new row and what its open cell editor holds: the text goes
+// neither into the row the grid lands on nor anywhere else.
+TEST_F(DBGridTest, EscapeOnANewRowWithAnOpenEditorDropsBoth) {
+  auto table = tariff({{10, 1}, {20, 2}});
+  showGrid(table.get());
+  const ToolkitWarnings warnings;
+  QTest::keyClick(&grid(), Qt::Key_Insert);
+  QLineEdit* editor = openCellEditor(2, 1);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "3");
+  QTest::keyClick(&grid(), Qt::Key_Escape);
+  EXPECT_EQ(table->state(), TableState::Browse);
+  QTest::keyClick(&grid(), Qt::Key_Up);
+  EXPECT_EQ(storedTariff(), "10|1\n20|2");
+  EXPECT_EQ(warnings.seen().filter("closeEditor").join(u'\n').toStdString(), "");
+}
+
 TEST_F(DBGridTest, DeleteAsksAndRemovesOnlyOnOk) {
   auto table = tariff({{10, 1}, {20, 2}, {30, 3}});
   showGrid(table.get());
@@ -293,6 +334,60 @@ TEST_F(DBGridTest, DeleteAsksAndRemovesOnlyOnOk) {
   QTest::keyClick(&grid(), Qt::Key_Delete);
   EXPECT_EQ(table->state(), TableState::Browse);
   EXPECT_EQ(grid().model()->rowCount(), 2);
+}
+
+// The context menu does what Insert and Delete do, on the row right-clicked, with the same
+// question; what there is nothing to do for is shown disabled.
+TEST_F(DBGridTest, TheContextMenuAddsAndDeletesAsTheKeysDo) {
+  auto table = tariff({{10, 1}, {20, 2}, {30, 3}});
+  showGrid(table.get());
+  QWidget* cells = grid().viewport();
+  EXPECT_EQ(useContextMenu(cells, cellCentre(grid(), 1, 0)), (QStringList{"Añadir", "Eliminar"}));
+  EXPECT_EQ(table->recNo(), 1) << "the row right-clicked is the current one";
+
+  answers().queueConfirm(false);
+  useContextMenu(cells, cellCentre(grid(), 2, 1), "Eliminar");
+  EXPECT_EQ(storedTariff(), "10|1\n20|2\n30|3");
+  answers().queueConfirm(true);
+  useContextMenu(cells, cellCentre(grid(), 2, 1), "Eliminar");
+  EXPECT_EQ(storedTariff(), "10|1\n20|2");
+  ASSERT_EQ(answers().shown().size(), 2);
+  EXPECT_EQ(answers().shown()[0].text, "¿Eliminar el registro actual?");
+
+  useContextMenu(cells, cellCentre(grid(), 0, 0), "Añadir");
+  EXPECT_EQ(table->state(), TableState::Insert);
+  EXPECT_EQ(gridRow(), 2) << "a new row at the end, as Insert starts";
+  typeInto(grid(), 2, 0, "40");
+  typeInto(grid(), 2, 1, "4");
+  QTest::keyClick(&grid(), Qt::Key_Up);
+  EXPECT_EQ(storedTariff(), "10|1\n20|2\n40|40000");
+
+  while (!table->isEmpty()) table->deleteRecord();
+  EXPECT_EQ(useContextMenu(cells, QPoint(5, 5)), (QStringList{"Añadir", "(Eliminar)"}));
+  useContextMenu(cells, QPoint(5, 5), "Añadir");
+  EXPECT_EQ(table->state(), TableState::Insert);
+  EXPECT_EQ(useContextMenu(cells, QPoint(5, 5)), (QStringList{"Añadir", "Eliminar"}))
+      << "a new row can be dropped";
+  useContextMenu(cells, QPoint(5, 5), "Eliminar");
+  EXPECT_EQ(table->state(), TableState::Browse) << "dropped without a question";
+  EXPECT_EQ(answers().shown().size(), 2);
+}
+
+// A read-only grid has no menu of its own; its window may give it the actions it has.
+TEST_F(DBGridTest, AReadOnlyGridOffersOnlyTheActionsItsWindowGives) {
+  auto table = tariff({{10, 1}, {20, 2}});
+  showGrid(table.get());
+  grid().setGridReadOnly(true);
+  EXPECT_EQ(useContextMenu(grid().viewport(), cellCentre(grid(), 0, 0)), QStringList());
+  QStringList done;
+  grid().setRecordActions(
+      {[&] { done << "added"; },
+       [&] { done << "deleted"; },
+       {{"Pagar...", [&] { done << "paid " + table->fieldByName("Tiempo").asString(); }}}});
+  EXPECT_EQ(useContextMenu(grid().viewport(), cellCentre(grid(), 1, 0), "Pagar..."),
+            (QStringList{"Añadir", "Eliminar", "Pagar..."}));
+  useContextMenu(grid().viewport(), cellCentre(grid(), 0, 0), "Eliminar");
+  EXPECT_EQ(done, (QStringList{"paid 20", "deleted"}));
 }
 
 TEST_F(DBGridTest, ReadOnlyGridNeitherEditsNorInserts) {

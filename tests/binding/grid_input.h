@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include "binding/dbctrlgrid.h"
 #include "binding/dbgrid.h"
@@ -58,6 +62,38 @@ inline QWidget* panelShownAt(const DBCtrlGrid& grid, int index) {
   QWidget* hit = grid.childAt(place);
   while (hit && hit->parentWidget() != &grid) hit = hit->parentWidget();
   return hit;
+}
+
+// Right-clicks `target` at `pos`, as the user does, and in the context menu that opens clicks the
+// item `item` (nothing: the menu is closed with Escape). Gives the menu's items as "text" or
+// "(text)" for a disabled one; empty when no menu opened.
+inline QStringList useContextMenu(QWidget* target, QPoint pos, const QString& item = {}) {
+  QStringList shown;
+  const QObject whileHere;  // no menu opened: the check below never runs after this returns
+  QTimer::singleShot(0, &whileHere, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* picked = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const QString text = action->text().remove(u'&').section(u'\t', 0, 0);
+      shown << (action->isEnabled() ? text : u'(' + text + u')');
+      if (text == item) picked = action;
+    }
+    if (picked)
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picked).center());
+    else
+      QTest::keyClick(menu, Qt::Key_Escape);
+  });
+  QTest::mouseClick(target, Qt::RightButton, {}, pos);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+  QApplication::sendEvent(target, &event);
+  return shown;
+}
+
+// The centre of a grid's cell, in its viewport.
+inline QPoint cellCentre(const DBGrid& grid, int row, int column) {
+  return grid.visualRect(grid.model()->index(row, column)).center();
 }
 
 // Exactly one error box was shown since the last check, and it names `word` (a field, a table).

@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -33,6 +36,22 @@ const QString kOkSound = QStringLiteral("snd/card_verify_ok.wav");
 const QString kErrorSound = QStringLiteral("snd/card_verify_error.wav");
 const QString kReadSound = QStringLiteral("snd/inserta_card_leer.wav");
 const QString kWriteSound = QStringLiteral("snd/inserta_card_grabar.wav");
+
+// Counts the paint events a widget gets from the moment it is built.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count() const { return m_count; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++m_count;
+    return false;
+  }
+
+ private:
+  int m_count = 0;
+};
 
 std::string joined(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
 
@@ -96,6 +115,10 @@ class CardCtrlTest : public DeskTest {
   // A window whose reads give up after a tenth of a second.
   static std::unique_ptr<TCardCtrl> quickWriter() {
     return std::make_unique<TCardCtrl>(nullptr, 100);
+  }
+
+  static QString statusOf(const TCardCtrl& writer) {
+    return control<QStatusBar>(writer, "StatusBar1")->currentMessage();
   }
 
   int cardCount() {
@@ -269,6 +292,7 @@ TEST_F(CardCtrlTest, WriteSendsTheCodeAndTellsOnlyThroughWriteOk) {
     QStringList log;
     QStringList messages;
     QStringList sounds;
+    const char* status;  // what the window's status line says after the write
   } cases[] = {
       {"the current card",
        {},
@@ -276,36 +300,50 @@ TEST_F(CardCtrlTest, WriteSendsTheCodeAndTellsOnlyThroughWriteOk) {
        true,
        init + writeLog(cardFrame("200000108800", 0), kEotCr),
        {},
-       {kWriteSound}},
+       {kWriteSound},
+       "Tarjeta grabada"},
       {"CodeToWrite, whatever the current card",
        {},
        7,
        true,
        init + writeLog(cardFrame("200000000700", 0x06), kEotCr),
        {},
-       {kWriteSound}},
+       {kWriteSound},
+       "Tarjeta grabada"},
       {"refused by the writer",
        {.refuse = "WR1"},
        0,
        false,
        init + QStringList{recvLine("/WR1/"), sentLine("\x15\r")},
        {},
-       {}},
+       {},
+       "Tarjeta no grabada: el grabador no aceptó la orden"},
+      {"the data frame refused",
+       {.refuse = "DATA"},
+       0,
+       false,
+       init + QStringList{recvLine("/WR1/"), sentLine(kAckCr),
+                          recvLine(cardFrame("200000108800", 0)), sentLine("\x15\r")},
+       {},
+       {},
+       "Tarjeta no grabada: el grabador no confirmó los datos"},
       {"the writer reports an error",
        {.errorReport = true},
        0,
        false,
        init + writeLog(cardFrame("200000108800", 0), "\x02/ER01\r"),
        {},
-       {kWriteSound}},
+       {kWriteSound},
+       "Tarjeta no grabada: el grabador informó de un error"},
       {"the writer does not initialise",
        {.silent = true},
        0,
        false,
        {recvLine("/CL0/")},
        {kInitFailed},
-       {}},
-      {"a number the code cannot hold", {}, 100000000, false, {}, {kTooLarge}, {}},
+       {},
+       "Error inicializando el GRABADOR"},
+      {"a number the code cannot hold", {}, 100000000, false, {}, {kTooLarge}, {}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,6 +359,7 @@ TEST_F(CardCtrlTest, WriteSendsTheCodeAndTellsOnlyThroughWriteOk) {
     EXPECT_EQ(joined(sim->stop()), joined(c.log));
     EXPECT_EQ(answers().messages(), c.messages);
     EXPECT_EQ(soundsSince(soundsBefore), joined(c.sounds));
+    EXPECT_EQ(statusOf(*writer), QString::fromUtf8(c.status));
   }
 }
 
@@ -367,19 +406,40 @@ TEST_F(CardCtrlTest, VerifyComparesTheCardReadWithThisOne) {
     writer->VerificarTarjetaClick();
     EXPECT_EQ(answers().messages(), c.messages);
     EXPECT_EQ(soundsSince(soundsBefore), joined(c.sounds));
+    const QString verdict = c.messages.value(0);
+    EXPECT_EQ(statusOf(*writer), verdict == kCorrect || verdict == kNoMatch ? verdict
+                                 : c.sim.silent                             ? kInitFailed
+                                                                            : QString());
   }
 }
 
-TEST_F(CardCtrlTest, WithThePortClosedNothingIsSent) {
-  writeZulIni("[ZUL_w]\r\nPuertoEscritor=7\r\n");
-  TCardCtrl writer;
-  writer.LocateOrCreateCard(-1, 17);
-  ASSERT_FALSE(writer.PortOpen());
-  writer.WriteOk = true;
-  writer.GrabaTarjeraClick();
-  EXPECT_FALSE(writer.WriteOk);
-  writer.VerificarTarjetaClick();
-  EXPECT_EQ(answers().messages(), QStringList({kPortNotOpen, kPortNotOpen}));
+// The message names the device tried, on a line of its own, for whoever installs the writer.
+TEST_F(CardCtrlTest, WithThePortClosedNothingIsSentAndTheDeviceTriedIsNamed) {
+  const QString missing = pathOf("ttyNone");
+  const struct {
+    const char* what;
+    QByteArray ini;
+    QString tried;
+  } cases[] = {
+      {"a device that is not there", "DispositivoCOM2=" + missing.toLocal8Bit(), missing},
+      {"a port beyond COM4", "PuertoEscritor=7",
+       "PuertoEscritor=7 no nombra ningún puerto (de 0 a 3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    beginCase();
+    writeZulIni("[ZUL_w]\r\n" + c.ini + "\r\n");
+    TCardCtrl writer;
+    writer.LocateOrCreateCard(-1, 17);
+    ASSERT_FALSE(writer.PortOpen());
+    writer.WriteOk = true;
+    writer.GrabaTarjeraClick();
+    EXPECT_FALSE(writer.WriteOk);
+    writer.VerificarTarjetaClick();
+    const QString shown = kPortNotOpen + "\n" + c.tried;
+    EXPECT_EQ(answers().messages(), QStringList({shown, shown}));
+    EXPECT_EQ(statusOf(writer), kPortNotOpen);
+  }
   EXPECT_EQ(sounds().played(), QStringList());
 }
 
@@ -422,7 +482,7 @@ TEST_F(CardCtrlTest, TheTicketDeskWritesWithoutShowingTheWindow) {
   EXPECT_EQ(answers().texts(), QStringList());
 }
 
-TEST_F(CardCtrlTest, ClosingTheWindowFreesThePortAndDropsAPendingEdit) {
+TEST_F(CardCtrlTest, ClosingTheWindowFreesThePortAndWritesThePendingEdit) {
   auto sim = startWriter();
   int id = 0;
   {
@@ -439,9 +499,63 @@ TEST_F(CardCtrlTest, ClosingTheWindowFreesThePortAndDropsAPendingEdit) {
     CardWriterLink other;
     other.OpenPort(sim->device());
     EXPECT_TRUE(other.PortOpen()) << "the port is free for the next window";
-    EXPECT_EQ(writer.TbCards.state(), TableState::Edit) << "the box edited the record";
+    EXPECT_EQ(writer.TbCards.state(), TableState::Browse) << "the box's change is written";
   }
-  EXPECT_EQ(storedCard(id), StoredCard({17, 1088, 0, false}));
+  EXPECT_EQ(storedCard(id), StoredCard({17, 1088, 0, true}));
+}
+
+// A writer that never answers holds each exchange for its whole time limit (twenty reads). All
+// that while the window paints and says it waits, the mouse is busy, and nothing the user does
+// starts another exchange or closes the window.
+TEST_F(CardCtrlTest, AWriterThatDoesNotAnswerKeepsTheWindowAliveAndBusy) {
+  const struct {
+    const char* what;
+    void (TCardCtrl::*press)();
+  } cases[] = {{"write", &TCardCtrl::GrabaTarjeraClick},
+               {"verify", &TCardCtrl::VerificarTarjetaClick}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    beginCase();
+    auto sim = startWriter({.silent = true});
+    auto writer = quickWriter();
+    writer->LocateOrCreateCard(-1, 17);
+    writer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(writer.get()));
+    auto* status = control<QStatusBar>(*writer, "StatusBar1");
+    auto* access = control<QCheckBox>(*writer, "DBCheckBox2");
+    struct {
+      bool ran = false;
+      QString status;
+      std::optional<Qt::CursorShape> cursor;
+      bool buttonEnabled = true;
+      int paints = 0;
+    } during;
+    PaintCounter paints(status);
+    QTimer::singleShot(300, writer.get(), [&] {
+      during.ran = true;
+      during.status = status->currentMessage();
+      if (const QCursor* cursor = QApplication::overrideCursor()) during.cursor = cursor->shape();
+      during.buttonEnabled = control<QToolButton>(*writer, "GrabaTarjera")->isEnabled();
+      during.paints = paints.count();
+      (writer.get()->*c.press)();                 // a second exchange: none
+      QTest::mouseClick(access, Qt::LeftButton);  // the user's click: dropped
+      writer->close();                            // no closing while it waits
+    });
+    (writer.get()->*c.press)();
+    ASSERT_TRUE(during.ran) << "the window follows its events while it waits";
+    EXPECT_EQ(during.status, "Esperando al grabador…");
+    EXPECT_EQ(during.cursor, Qt::WaitCursor);
+    EXPECT_FALSE(during.buttonEnabled);
+    EXPECT_GT(during.paints, 0) << "the status line was painted";
+    EXPECT_TRUE(writer->isVisible());
+    EXPECT_FALSE(access->isChecked());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(control<QToolButton>(*writer, "GrabaTarjera")->isEnabled());
+    EXPECT_EQ(statusOf(*writer), kInitFailed);
+    EXPECT_FALSE(writer->WriteOk);
+    writer->ClosePort();
+    EXPECT_EQ(sim->stop(), QStringList{recvLine("/CL0/")}) << "one exchange only";
+  }
 }
 
 }  // namespace

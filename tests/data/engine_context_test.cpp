@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <optional>
 
 #include "data/engine.h"
 #include "data/sqlite_engine.h"
@@ -38,10 +39,6 @@ class FolderEngine final : public Engine {
 
 class EngineContextTest : public TableTest {
  protected:
-  void TearDown() override {
-    registerEngine(QStringLiteral("AccesosZUL"), nullptr);
-    TableTest::TearDown();
-  }
   // Writes one price row through a table of the context, and reads the count back.
   int writeOne(const QString& context, int tiempo) {
     auto table = tableOf(preciosSchema());
@@ -56,7 +53,8 @@ class EngineContextTest : public TableTest {
 
 TEST_F(EngineContextTest, AContextUsesItsOwnEngineAndOthersTheMainOne) {
   ASSERT_TRUE(QDir().mkpath("accesos"));
-  registerEngine(QStringLiteral("AccesosZUL"), std::make_shared<FolderEngine>("accesos"));
+  std::optional<EngineRegistration> accesos;
+  accesos.emplace(QStringLiteral("AccesosZUL"), std::make_shared<FolderEngine>("accesos"));
   EXPECT_EQ(writeOne(QStringLiteral("AccesosZUL"), 30), 1);
   EXPECT_EQ(writeOne(QStringLiteral("AccesosZUL"), 60), 2);
   EXPECT_EQ(writeOne(QString(), 90), 1);
@@ -64,9 +62,35 @@ TEST_F(EngineContextTest, AContextUsesItsOwnEngineAndOthersTheMainOne) {
   EXPECT_EQ(RawFile(pathOf("accesos/precios.db")).rows("SELECT Tiempo FROM precios"), "30\n60");
   EXPECT_EQ(RawFile(pathOf("datos/precios.db")).rows("SELECT Tiempo FROM precios"), "90\n120");
 
-  // Unregistered, the context reads the main engine's tables again.
-  registerEngine(QStringLiteral("AccesosZUL"), nullptr);
+  // Its registration ended, the context reads the main engine's tables again.
+  accesos.reset();
   EXPECT_EQ(writeOne(QStringLiteral("AccesosZUL"), 150), 3);
+}
+
+// Owners end their own registrations in any order; the fixture's reset leaves an owner nothing to
+// undo, so it cannot take away a registration made after the reset.
+TEST_F(EngineContextTest, EachOwnerEndsOnlyItsOwnRegistration) {
+  const QString context = QStringLiteral("AccesosZUL");
+  const std::shared_ptr<Engine> main = engineFor(QString());
+  const auto first = std::make_shared<FolderEngine>("uno");
+  const auto second = std::make_shared<FolderEngine>("dos");
+
+  std::optional<EngineRegistration> early(std::in_place, context, first);
+  EXPECT_EQ(engineFor(context), first);
+  {
+    const EngineRegistration late(context, second);
+    EXPECT_EQ(engineFor(context), second);
+    early.reset();  // ends before the later one: the later one still holds
+    EXPECT_EQ(engineFor(context), second);
+  }
+  EXPECT_EQ(engineFor(context), main);
+
+  EngineRegistration stale(context, first);
+  resetEngines();
+  EXPECT_EQ(engineFor(context), main);
+  const EngineRegistration fresh(context, second);
+  { const EngineRegistration ended(std::move(stale)); }
+  EXPECT_EQ(engineFor(context), second);
 }
 
 }  // namespace

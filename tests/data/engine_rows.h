@@ -42,21 +42,19 @@ class EngineTableTest : public TableTest {
       for (const QString& name : datos.entryList(QDir::Files | QDir::Hidden)) datos.remove(name);
       return;
     }
-    const PgSchemas schemas = m_server->freshSchemas();
-    registerEngine({}, std::make_shared<PostgresEngine>(
-                           m_server->connection(QLatin1String(kPgDeskRole), schemas.desk)));
-    registerEngine(QStringLiteral("AccesosZUL"),
-                   std::make_shared<PostgresEngine>(
-                       m_server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
-  }
-  void TearDown() override {
-    registerEngine({}, nullptr);
-    registerEngine(QStringLiteral("AccesosZUL"), nullptr);
-    TableTest::TearDown();
+    m_schemas = m_server->freshSchemas();
+    m_deskEngine.emplace(QString(), std::make_shared<PostgresEngine>(m_server->connection(
+                                        QLatin1String(kPgDeskRole), m_schemas.desk)));
+    m_logEngine.emplace(QStringLiteral("AccesosZUL"),
+                        std::make_shared<PostgresEngine>(
+                            m_server->connection(QLatin1String(kPgDeskRole), m_schemas.accessLog)));
   }
 
   TestEngine m_engine = TestEngine::Sqlite;
   std::optional<PgTestServer> m_server;
+  PgSchemas m_schemas;  // the PostgreSQL row's tables
+  std::optional<EngineRegistration> m_deskEngine;
+  std::optional<EngineRegistration> m_logEngine;
 };
 
 // An EngineTableTest whose data row is the engine alone.

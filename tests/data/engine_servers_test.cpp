@@ -4,6 +4,7 @@
 #include "data/engine_servers.h"
 #include "data/postgres_engine.h"
 #include "data/sqlite_engine.h"
+#include "support/rules_test.h"
 
 // Each engine context on the server its connection string names, or in datos/ without one.
 
@@ -11,12 +12,8 @@ namespace {
 
 constexpr char kAccessLog[] = "AccesosZUL";
 
-class EngineServersTest : public testing::Test {
+class EngineServersTest : public RulesTest {
  protected:
-  void TearDown() override {
-    registerEngine({}, nullptr);
-    registerEngine(QLatin1String(kAccessLog), nullptr);
-  }
   // The host of the context's server, or "datos" for its files.
   static QString placeOf(const QString& context) {
     const std::shared_ptr<Engine> engine = engineFor(context);

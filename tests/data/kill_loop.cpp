@@ -23,6 +23,7 @@
 
 #include "data/schema.h"
 #include "data/table.h"
+#include "statement_rows.h"
 
 namespace {
 
@@ -67,34 +68,8 @@ std::unique_ptr<Table> openWithRule(const QString& folder, const TableSchema& sc
   std::_Exit(0);
 }
 
-// One query's rows, each column as text joined by '|'.
-QStringList rows(const QString& path, const char* sql) {
-  sqlite3* db = nullptr;
-  QStringList result;
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_busy_timeout(db, 8000);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(statement) == SQLITE_ROW) {
-        QStringList cells;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-          const auto* text = sqlite3_column_text(statement, i);
-          cells << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : "NULL");
-        }
-        result << cells.join(u'|');
-      }
-    } else {
-      result << QStringLiteral("error: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return result;
-}
-
 bool intact(const QString& path) {
-  return rows(path, "PRAGMA integrity_check") == QStringList{"ok"};
+  return fileRows(path, "PRAGMA integrity_check") == QStringList{"ok"};
 }
 
 QStringList scratchFiles(const QString& datos) {
@@ -118,12 +93,12 @@ Census census(const QString& folder) {
     for (const QByteArray& line : acks.readAll().split('\n'))
       if (!line.isEmpty()) acked.insert(c.acknowledged = line.toInt());
   }
-  const QStringList subscribers =
-      rows(folder + "/datos/abonados.db", "SELECT ida, dni, nombre, cp FROM abonados ORDER BY ida");
+  const QStringList subscribers = fileRows(
+      folder + "/datos/abonados.db", "SELECT ida, dni, nombre, cp FROM abonados ORDER BY ida");
   QHash<QString, QStringList> invoicesOf;  // by idc: importe|count
-  for (const QString& row : rows(folder + "/datos/TbFacturas.db",
-                                 "SELECT idc, importe, count(*) FROM TbFacturas GROUP BY idc, "
-                                 "importe"))
+  for (const QString& row : fileRows(folder + "/datos/TbFacturas.db",
+                                     "SELECT idc, importe, count(*) FROM TbFacturas GROUP BY idc, "
+                                     "importe"))
     invoicesOf[row.section(u'|', 0, 0)] << row.section(u'|', 1);
   c.subscribers = int(subscribers.size());
   for (int i = 0; i < subscribers.size(); ++i) {

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "table_fixture.h"
 
 // The six tables, and the access log of a test installation, as the creation rule writes them,
@@ -110,6 +110,38 @@ TEST_F(CreationRuleTest, AnExistingFileIsNeitherTestedNorChanged) {
   table->close();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
+}
+
+// A database of another program that happens to hold a table of the desk's name is not the
+// desk's table file: it is refused as it stands, not switched to the desk's journal.
+TEST_F(CreationRuleTest, AFileHoldingOtherTablesIsRefusedAndLeftAsItIs) {
+  const QString path = pathOf("datos/abonados.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE abonados (ida INTEGER PRIMARY KEY, nombre TEXT);"
+                           "CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT);"
+                           "INSERT INTO abonados (nombre) VALUES ('Ana');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  try {
+    openTable(abonadosSchema());
+    ADD_FAILURE() << "opened";
+  } catch (const EngineError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("otras tablas (clientes)"))) << e.what();
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+  RawFile raw(path);
+  EXPECT_EQ(raw.rows("PRAGMA journal_mode"), "delete");
 }
 
 // Readable by the gate side, which may run as another user: the permissions of any new file.

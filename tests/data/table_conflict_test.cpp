@@ -75,6 +75,38 @@ TEST_P(TwoDesksTest, TheSecondPostOfAFieldChangedMeanwhileIsRefusedAndStaysInEdi
   }
 }
 
+// The walk of two cashiers in one subscriber's record: the refused desk cancels, sees the other
+// desk's value, and a write built on the value it showed before that commit is refused too.
+TEST_P(TwoDesksTest, AfterARefusalAndACancelTheRecordShowsTheStoredValue) {
+  auto refused = [](Table& desk) {
+    try {
+      desk.post();
+    } catch (const EngineError& e) {
+      return e.message().contains(QStringLiteral("Otro puesto ha cambiado"));
+    }
+    return false;
+  };
+  m_first->fieldByName("nombre").setAsString("AAA");
+  m_second->fieldByName("nombre").setAsString("BBB");
+  m_second->post();
+  EXPECT_TRUE(refused(*m_first));
+  m_first->cancel();
+  EXPECT_EQ(m_first->fieldByName("nombre").asString(), "BBB");
+
+  // The second desk saves again while the first one still shows "BBB" and has not moved: what
+  // the first desk types next was typed onto "BBB" and must not overwrite "CCC".
+  m_second->fieldByName("nombre").setAsString("CCC");
+  m_second->post();
+  m_first->fieldByName("nombre").setAsString("BBBx");
+  EXPECT_TRUE(refused(*m_first));
+  m_first->cancel();
+  EXPECT_EQ(m_first->fieldByName("nombre").asString(), "CCC");
+  m_first->fieldByName("nombre").setAsString("CCCx");
+  m_first->post();
+  m_second->refresh();
+  EXPECT_EQ(m_second->fieldByName("nombre").asString(), "CCCx");
+}
+
 TEST_P(TwoDesksTest, EachSeesTheOthersWritesAtItsNextStep) {
   EXPECT_EQ(m_second->recordCount(), 1);
   m_first->insert();

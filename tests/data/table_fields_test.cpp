@@ -80,6 +80,69 @@ TEST_F(FieldsTest, TextIsStoredAsTyped) {
             QStringLiteral("text|Ñandú Güell"));
 }
 
+// Bytes an outside tool stored that are not UTF-8 read with a replacement character; the field
+// stays editable (the save compares them as they were read), and the desk writes only UTF-8.
+TEST_F(FieldsTest, TextThatIsNotUtf8StaysEditableAndOnlyUtf8IsWritten) {
+  auto tipos = openTable(tabonadosSchema());
+  tipos->insert();
+  tipos->fieldByName("desc").setAsString("Pa");
+  tipos->fieldByName("msg").setAsString("Hola");
+  tipos->post();
+  RawFile file(pathOf("datos/tabonados.db"));
+  file.exec("UPDATE tabonados SET \"desc\" = CAST(X'50EA61' AS TEXT)");
+  tipos->refresh();
+  EXPECT_EQ(tipos->fieldByName("desc").asString(), QStringLiteral("P\uFFFDa"));
+
+  // Another field's save leaves the outside bytes as they are.
+  tipos->fieldByName("msg").setAsString("Adiós");
+  tipos->post();
+  EXPECT_EQ(file.rows("SELECT hex(\"desc\"), msg FROM tabonados"), QStringLiteral("50EA61|Adiós"));
+
+  tipos->fieldByName("desc").setAsString(tipos->fieldByName("desc").asString() + u'x');
+  tipos->post();
+  EXPECT_EQ(file.rows("SELECT hex(\"desc\") FROM tabonados"), QStringLiteral("50EFBFBD6178"));
+
+  // Half of a UTF-16 pair has no UTF-8 form: refused, nothing written.
+  for (const QString& text : {QString(QChar(0xD800)), QStringLiteral("a") + QChar(0xDC00) + u'b'}) {
+    try {
+      tipos->fieldByName("desc").setAsString(text);
+      ADD_FAILURE() << "written";
+    } catch (const EngineError& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("carácter incompleto"))) << e.what();
+      EXPECT_EQ(e.field(), "desc");
+    }
+  }
+  tipos->cancel();
+  EXPECT_EQ(file.rows("SELECT hex(\"desc\") FROM tabonados"), QStringLiteral("50EFBFBD6178"));
+}
+
+// A refusal quotes the input to recognise it, not whole, and shows a NUL in it rather than
+// ending there, in its message and in what() alike.
+TEST_F(FieldsTest, ARefusalQuotesTheInputShortWithItsNulVisible) {
+  struct Case {
+    const char* name;
+    const char* field;
+    QString typed;
+    QString quoted;
+  };
+  for (const Case& c : {Case{"a NUL in a number", "idc", QStringLiteral("3") + QChar(0) + " 5",
+                             QStringLiteral("«3␀ 5»")},
+                        Case{"a NUL in an amount", "importe", QStringLiteral("3") + QChar(0) + "5",
+                             QStringLiteral("«3␀5»")},
+                        Case{"ten thousand characters", "fechaE", QString(10000, u'1'),
+                             u'«' + QString(100, u'1') + QStringLiteral("…»")}}) {
+    SCOPED_TRACE(c.name);
+    try {
+      field(c.field).setAsString(c.typed);
+      ADD_FAILURE() << "written";
+    } catch (const EngineError& e) {
+      EXPECT_TRUE(e.message().contains(c.quoted)) << e.what();
+      EXPECT_LT(e.message().size(), 300);
+      EXPECT_EQ(QString::fromUtf8(e.what()), e.message());
+    }
+  }
+}
+
 TEST_F(FieldsTest, ReadsBackWhatWasWritten) {
   field("fechaE").setAsString("15/03/2005");
   field("horaE").setAsString("9:05");

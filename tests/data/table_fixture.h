@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/schema.h"
+#include "data/statement_rows.h"
 #include "data/table.h"
 #include "support/rules_test.h"
 
@@ -67,16 +68,7 @@ class RawFile final {
       ADD_FAILURE() << sql << ": " << sqlite3_errmsg(m_db);
       return {};
     }
-    QStringList lines;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      QStringList cells;
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const auto* text = sqlite3_column_text(statement, i);
-        cells << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text))
-                       : QStringLiteral("NULL"));
-      }
-      lines << cells.join(u'|');
-    }
+    const QStringList lines = statementRows(statement);
     sqlite3_finalize(statement);
     return lines.join(u'\n');
   }

@@ -1,5 +1,6 @@
 // Writes grouped into one transaction, and exact sums over a view.
 #include "data/table_fixture.h"
+#include "engine_rows.h"
 
 namespace {
 
@@ -114,6 +115,97 @@ TEST_F(TableGroupTest, ARefusedWriteKeepsTheGroupsEarlierWrites) {
   prices->cancel();
   prices->commit();
   EXPECT_EQ(storedSteps(), QStringLiteral("10"));
+}
+
+// On every engine: a rollback drops the group's writes and the record being inserted, and
+// groupHeld tells whether the engine still holds the group after a refused write.
+class GroupRollbackTest : public EngineRowTest {
+ protected:
+  static void addStep(Table& prices, int tiempo) {
+    prices.insert();
+    prices.fieldByName(QStringLiteral("Tiempo")).setAsInteger(tiempo);
+    prices.post();
+  }
+  static QList<int> steps(Table& prices) {
+    QList<int> tiempos;
+    for (prices.first(); !prices.eof(); prices.next())
+      tiempos << prices.fieldByName(QStringLiteral("Tiempo")).asInteger();
+    return tiempos;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, GroupRollbackTest, testing::ValuesIn(kEngines), engineRowName);
+
+TEST_P(GroupRollbackTest, ARollbackDropsTheGroupAndTheRecordBeingInserted) {
+  auto prices = openTable(preciosSchema());
+  auto other = openTable(preciosSchema());
+  addStep(*prices, 5);
+  prices->startTransaction();
+  addStep(*prices, 10);
+  prices->insert();
+  prices->fieldByName(QStringLiteral("Tiempo")).setAsInteger(20);
+  EXPECT_TRUE(prices->groupHeld());
+  prices->rollback();
+  EXPECT_FALSE(prices->inTransaction());
+  EXPECT_EQ(prices->state(), TableState::Browse);
+  EXPECT_EQ(steps(*prices), QList<int>{5});
+  EXPECT_EQ(steps(*other), QList<int>{5});
+  EXPECT_THROW(prices->rollback(), EngineError);  // outside a group
+}
+
+TEST_P(GroupRollbackTest, GroupHeldSaysWhetherARefusedWriteCostTheGroup) {
+  auto prices = openTable(preciosSchema());
+  prices->startTransaction();
+  addStep(*prices, 10);
+  EXPECT_THROW(addStep(*prices, 10), EngineError);  // duplicate key
+  prices->cancel();
+  // The server ends a transaction at its first failed statement; SQLite keeps it.
+  const bool kept = GetParam() == TestEngine::Sqlite;
+  EXPECT_EQ(prices->groupHeld(), kept);
+  addStep(*prices, 30);  // begins the group anew on the server
+  EXPECT_EQ(prices->groupHeld(), kept);
+  prices->commit();
+  EXPECT_EQ(steps(*prices), kept ? (QList<int>{10, 30}) : QList<int>{30});
+}
+
+// Two tables whose transactions are shared: on a server one transaction that the first commit
+// ends and a failed write of either drops whole; on the files each table's own.
+TEST_P(GroupRollbackTest, TablesThatShareTransactionsCommitAndFailTogetherOnAServer) {
+  const bool server = GetParam() == TestEngine::Postgres;
+  auto prices = openTable(preciosSchema());
+  auto types = tableOf(tabonadosSchema());
+  types->shareTransactionsWith(prices.get());
+  types->open();
+  auto reader = openTable(tabonadosSchema());
+  auto addType = [&](const char* desc) {
+    types->insert();
+    types->fieldByName(QStringLiteral("desc")).setAsString(QLatin1String(desc));
+    types->post();
+  };
+  auto typeCount = [&] {
+    reader->refresh();
+    return reader->recordCount();
+  };
+
+  prices->startTransaction();
+  types->startTransaction();
+  addStep(*prices, 10);
+  addType("Mensual");
+  prices->commit();  // on a server, the types' write goes with it
+  EXPECT_EQ(typeCount(), server ? 1 : 0);
+  types->commit();
+  EXPECT_EQ(typeCount(), 1);
+
+  prices->startTransaction();
+  types->startTransaction();
+  addType("Anual");
+  EXPECT_THROW(addStep(*prices, 10), EngineError);  // duplicate key
+  prices->cancel();
+  EXPECT_EQ(types->groupHeld(), !server);
+  types->commit();
+  prices->commit();
+  EXPECT_EQ(typeCount(), server ? 1 : 2);
+  EXPECT_EQ(steps(*prices), QList<int>{10});
 }
 
 TEST_F(TableGroupTest, ACommitOutsideAGroupIsRefused) {

@@ -122,7 +122,7 @@ TEST_F(LayeringTest, EachWrongIncludeIsNamedWithTheRuleItBreaks) {
 }
 
 TEST_F(LayeringTest, TheProgramListsTheWrongIncludeAndFails) {
-  addLine("tickets/pricing.cpp", "#include \"subscribers/periods.h\"");
+  addLine("tickets/pricing.cpp", "#include \"billing/emission.h\"");
   QProcess program;
   program.start(LAYERING_CHECK,
                 {QString::fromStdString(src().string()),
@@ -132,7 +132,7 @@ TEST_F(LayeringTest, TheProgramListsTheWrongIncludeAndFails) {
   const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
   EXPECT_TRUE(output.contains(QString::fromStdString(
       (src() / "tickets/pricing.cpp").string() +
-      ": #include \"subscribers/periods.h\": tickets may not include subscribers (layer order)")))
+      ": #include \"billing/emission.h\": tickets may not include billing (layer order)")))
       << output.toStdString();
 }
 

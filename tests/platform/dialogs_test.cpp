@@ -6,11 +6,14 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/dialogs.h"
 #include "platform/translations.h"
+#include "platform/visible_text.h"
 #include "support/desk_test.h"
 
 // The real boxes, as the desk shows them (the scripted responder is taken out).
@@ -39,6 +42,19 @@ TEST_F(RealDialogsTest, InputBoxesAreWideEnoughForTheirTitles) {
   }
 }
 
+// A deletion asked with Enter pressed at once deletes nothing.
+TEST_F(RealDialogsTest, EnterOnAConfirmationGivesTheSafeAnswer) {
+  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+  whenModalShown([&](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr);
+    defaultButton = box->standardButton(box->defaultButton());
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_FALSE(askOkCancel("¿Eliminar el registro actual?", "Confirmación"));
+  EXPECT_EQ(defaultButton, QMessageBox::Cancel);
+}
+
 TEST_F(RealDialogsTest, ToolkitTextsAreSpanishWithTheSpanishTranslations) {
   ASSERT_TRUE(installToolkitTranslations(QLocale(QLocale::Spanish, QLocale::Spain)))
       << "Qt's Spanish translations (qt6-translations-l10n) are installed";
@@ -65,6 +81,19 @@ TEST_F(RealDialogsTest, FileDialogsNameTheKindsOfEntriesInSpanish) {
   for (const auto& entry : entries)
     EXPECT_EQ(kinds.type(QFileInfo(entry.path)), QString::fromUtf8(entry.kind))
         << entry.path.toStdString();
+}
+
+// The error box quotes what a failure says, which may hold a whole input: a screenful of it,
+// NULs shown rather than ending the text.
+class ErrorBoxTest : public DeskTest {};
+
+TEST_F(ErrorBoxTest, ShowsAScreenfulWithItsNulsVisible) {
+  showErrorBox(QStringLiteral("«3") + QChar(0) + QStringLiteral(" 5» no es un número válido"));
+  showErrorBox(QString(10000, u'9'));
+  const QStringList shown = answers().errors();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], QStringLiteral("«3␀ 5» no es un número válido"));
+  EXPECT_EQ(shown[1], QString(kScreenfulOfText, u'9') + u'…');
 }
 
 }  // namespace

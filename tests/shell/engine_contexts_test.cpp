@@ -10,13 +10,7 @@
 
 namespace {
 
-class EngineContextsTest : public DeskTest {
- protected:
-  void TearDown() override {
-    registerEngine({}, nullptr);
-    DeskTest::TearDown();
-  }
-};
+using EngineContextsTest = DeskTest;
 
 // The rate editor on a server that cannot be reached: the error box names the host, the window
 // never opens and the menu stays.

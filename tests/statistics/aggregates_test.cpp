@@ -2,8 +2,8 @@
 // ticket without exit, a sale and a subscriber payment on the same day, an empty range, and the
 // revenue totals against the billing information's own window.
 #include "statistics/aggregates.h"
+#include "platform/date_edit.h"
 
-#include <QDateEdit>
 #include <QLabel>
 
 #include "billing/zulg_ifact.h"
@@ -27,7 +27,7 @@ TEST_F(StatisticsTest, ADaysMovementsFallInTheHourOfTheirOwnDay) {
   addAccess(kDay, QTime(10, 0), kDay, QTime(23, 59, 59, 999));
   addAccess(kDay.addDays(-1), QTime(23, 30), kDay, QTime(0, 0));  // stayed over midnight
   addAccess(kDay, QTime(0, 0), kDay.addDays(1), QTime(0, 0, 0, 1));
-  addAccess(kDay, QTime(18, 5));                                    // still inside
+  addAccess(kDay, QTime(18, 5));  // still inside
   addAccess(kDay.addDays(1), QTime(10, 0), kDay.addDays(1), QTime(11, 0));
 
   const DayMovements movements = movementsOn(kDay);
@@ -62,8 +62,8 @@ TEST_F(StatisticsTest, ASaleAndASubscriberPaymentOnTheSameDayArePartsOfThatDay) 
   addInvoice(5, 30 * kMoneyScale + 5000, kDay);
   addInvoice(kOccasionalIdc, 2 * kMoneyScale + 1, kDay);
   addInvoice(kOccasionalIdc, 4 * kMoneyScale, kDay.addDays(2));
-  addInvoice(7, 99 * kMoneyScale, std::nullopt);             // unpaid: never collected
-  addInvoice(7, 11 * kMoneyScale, kDay.addDays(-1));         // the day before the range
+  addInvoice(7, 99 * kMoneyScale, std::nullopt);      // unpaid: never collected
+  addInvoice(7, 11 * kMoneyScale, kDay.addDays(-1));  // the day before the range
   const Revenue revenue = revenueBetween(kDay, kDay.addDays(6));
   ASSERT_EQ(revenue.days.size(), 2);
   EXPECT_EQ(revenue.days[0].day, kDay);
@@ -90,8 +90,8 @@ TEST_F(StatisticsTest, RevenueTotalsAreThoseOfTheBillingInformation) {
   const Revenue revenue = revenueBetween(from, to);
   inBothNumberFormats([&](bool) {
     TiFact billing(nullptr);
-    billing.findChild<QDateEdit*>("fdesde")->setDate(from);
-    billing.findChild<QDateEdit*>("fhasta")->setDate(to);
+    billing.findChild<DateEdit*>("fdesde")->setDate(from);
+    billing.findChild<DateEdit*>("fhasta")->setDate(to);
     billing.BitBtn1Click();
     const QList<QStringList> records = revenueRecords(from, to, revenue);
     EXPECT_EQ(records.last().mid(1, 2),
@@ -110,8 +110,8 @@ TEST_F(StatisticsTest, SubscribersByStatusWithOddCodesTogetherAndTheUnpaidTotal)
   QStringList counts;
   for (const StatusCount& status : summary.statuses)
     counts << QStringLiteral("%1 %2").arg(statusName(status.estado)).arg(status.count);
-  EXPECT_EQ(counts, (QStringList{"Alta 3", "Sancionado 1", "Baja-Impagado 1", "Baja 2",
-                                 "Sin estado 2"}));
+  EXPECT_EQ(counts,
+            (QStringList{"Alta 3", "Sancionado 1", "Baja-Impagado 1", "Baja 2", "Sin estado 2"}));
   EXPECT_EQ(summary.unpaidInvoices, 2);
   EXPECT_EQ(summary.unpaid, 30 * kMoneyScale + 5001);
 }
@@ -121,8 +121,8 @@ TEST_F(StatisticsTest, RecordsShowNumbersInTheComputersFormat) {
   inBothNumberFormats([&](bool comma) {
     const QList<QStringList> records = revenueRecords(kDay, kDay, revenue);
     const QString day = comma ? QStringLiteral("14/3/2025") : QStringLiteral("14/03/2025");
-    EXPECT_EQ(records[2], (comma ? QStringList{day, "1234,5", "0,25", "1234,75"}
-                                 : QStringList{day, "1234.5", "0.25", "1234.75"}));
+    EXPECT_EQ(records[2], (comma ? QStringList{day, "1234,50", "0,25", "1234,75"}
+                                 : QStringList{day, "1234.50", "0.25", "1234.75"}));
   });
   DayMovements movements;
   movements.entries[9] = 3;

@@ -1,9 +1,9 @@
 // The statistics window on a small installation: what each page shows when first shown, a day
 // chosen, a chart saved as PNG and looked at, the numbers saved as CSV in the computer's number
 // format.
+#include "platform/date_edit.h"
 #include "statistics/zulg_estadisticas.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -71,18 +71,18 @@ TEST_F(StatisticsWindowTest, OpensOnTodayAndEachPageShowsItsNumbersWhenFirstShow
   addInvoice(1, 30 * kMoneyScale, QDate(2025, 3, 1));
   openWindow();
   EXPECT_EQ(part<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabOcupacion");
-  EXPECT_EQ(part<QDateEdit>("fDia")->date(), kToday);
+  EXPECT_EQ(part<DateEdit>("fDia")->date(), kToday);
   EXPECT_EQ((QStringList{text("lDentro"), text("lTickets"), text("lAbonados")}),
             (QStringList{"2", "1", "1"}));
   // Payments made while the window is open count on the pages not yet shown.
   addInvoice(kOccasionalIdc, 2 * kMoneyScale + 5000, kToday);
   addInvoice(2, 57 * kMoneyScale + 5000, std::nullopt);
   showPage("TabIngresos");
-  EXPECT_EQ(part<QDateEdit>("fdesde")->date(), QDate(2025, 3, 1));
+  EXPECT_EQ(part<DateEdit>("fdesde")->date(), QDate(2025, 3, 1));
   EXPECT_EQ((QStringList{text("lTotalA"), text("lTotalNA"), text("lTotal")}),
-            (QStringList{"30", "2,5", "32,5"}));
+            (QStringList{"30,00", "2,50", "32,50"}));
   showPage("TabAbonados");
-  EXPECT_EQ((QStringList{text("lImpagadas"), text("lImpagado")}), (QStringList{"1", "57,5"}));
+  EXPECT_EQ((QStringList{text("lImpagadas"), text("lImpagado")}), (QStringList{"1", "57,50"}));
 }
 
 TEST_F(StatisticsWindowTest, TheMovementsChartSavedAsPngShowsTheDaysEntries) {
@@ -90,7 +90,7 @@ TEST_F(StatisticsWindowTest, TheMovementsChartSavedAsPngShowsTheDaysEntries) {
   const QImage empty = QImage::fromData(saved("BtnImagenMovimientos", "vacio.png"), "PNG");
   ASSERT_FALSE(empty.isNull());
   for (int i = 0; i < 12; ++i) addAccess(QDate(2025, 3, 10), QTime(10, i));
-  part<QDateEdit>("fDia")->setDate(QDate(2025, 3, 10));
+  part<DateEdit>("fDia")->setDate(QDate(2025, 3, 10));
   part<QPushButton>("BtnDia")->click();
   const QImage chart = QImage::fromData(saved("BtnImagenMovimientos", "lunes.png"), "PNG");
   ASSERT_FALSE(chart.isNull());
@@ -111,7 +111,7 @@ TEST_F(StatisticsWindowTest, TheNumbersAreSavedAsCsvInTheComputersNumberFormat) 
     EXPECT_EQ(lines[1],
               comma ? "Día;Abonados;Ocasionales;Total" : "Día,Abonados,Ocasionales,Total");
     EXPECT_EQ(lines[2].section(comma ? u';' : u',', 1),
-              comma ? "0;1234,5;1234,5" : "0,1234.5,1234.5");
+              comma ? "0,00;1234,50;1234,50" : "0.00,1234.50,1234.50");
   });
 }
 

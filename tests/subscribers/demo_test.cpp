@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 
 #include "data/table.h"
 #include "platform/clock.h"
+#include "platform/toolkit_dialogs.h"
 #include "platform/translations.h"
 #include "subscribers/zulg_abonados.h"
 #include "support/demo_installation.h"
 #include "support/fit.h"
 #include "support/spanish.h"
+#include "support/warnings.h"
 
 // The subscriber file on the demo installation, as the demo's first click opens it.
 
@@ -102,6 +109,87 @@ TEST_F(DemoSubscriberFileTest, ThePrintPreviewSpeaksSpanish) {
   for (const char* text : {"Vista previa: Listado de Abonados", "Página siguiente", "Ajustar ancho",
                            "Imprimir", "Guardar PDF"})
     EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << shown.join(" | ").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The action of a shown window whose text is text, or nullptr.
+QAction* actionNamed(const QWidget& window, const QString& text) {
+  for (QAction* action : window.findChildren<QAction*>())
+    if (action->text() == text && action->isVisible()) return action;
+  return nullptr;
+}
+
+QPushButton* buttonNamed(const QWidget& window, const QString& text) {
+  for (QPushButton* button : window.findChildren<QPushButton*>())
+    if (button->text().remove(u'&') == text) return button;
+  return nullptr;
+}
+
+// Each dialog the report's preview leads to, in Spanish and with its texts whole: the printer
+// dialog with its options shown, the printer's properties on each tab, and the save dialog of
+// "Guardar PDF" in its detail view. The sheet is the report's: no page set-up is offered.
+TEST_F(DemoSubscriberFileTest, EveryDialogOfThePreviewSpeaksSpanishAndShowsItsTextsWhole) {
+  ASSERT_TRUE(installToolkitTranslations(QLocale(QLocale::Spanish, QLocale::Spain)));
+  fitToolkitDialogsToTheirTexts();
+  const ToolkitWarnings warnings;
+  TForm1 form(nullptr);
+  form.show();
+  QStringList shown;
+  // Every page of every tab control of the dialog.
+  const auto check = [&](QWidget& dialog) {
+    QCoreApplication::processEvents();  // a dialog that grew lays out again
+    shown << expectNoEnglishWord(dialog) << expectEveryTextFits(dialog);
+    for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>()) {
+      for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        shown << expectNoEnglishWord(dialog) << expectEveryTextFits(dialog);
+      }
+    }
+  };
+  whenModalShown([&](QWidget* window) {
+    EXPECT_EQ(actionNamed(*window, QString::fromUtf8("Configurar página")), nullptr);
+    whenModalShown(
+        [&](QWidget* printing) {
+          ASSERT_NE(qobject_cast<QPrintDialog*>(printing), nullptr);
+          if (QPushButton* more = buttonNamed(*printing, QStringLiteral("Opciones >>")))
+            more->click();
+          check(*printing);
+          whenModalShown(
+              [&](QWidget* properties) {
+                check(*properties);
+                static_cast<QDialog*>(properties)->reject();
+              },
+              printing);
+          buttonNamed(*printing, QStringLiteral("Propiedades"))->click();
+          static_cast<QDialog*>(printing)->reject();
+        },
+        window);
+    actionNamed(*window, QStringLiteral("Imprimir"))->trigger();
+    whenModalShown(
+        [&](QWidget* saving) {
+          auto* files = qobject_cast<QFileDialog*>(saving);
+          ASSERT_NE(files, nullptr);
+          files->setViewMode(QFileDialog::Detail);
+          check(*files);
+          // Every column lies inside the list, none past its right edge.
+          const auto* list = files->findChild<QTreeView*>();
+          ASSERT_NE(list, nullptr);
+          EXPECT_LE(list->header()->length(), list->viewport()->width());
+          files->reject();
+        },
+        window);
+    actionNamed(*window, QStringLiteral("Guardar PDF"))->trigger();
+    window->close();
+  });
+  form.findChild<QPushButton*>("BitBtn3")->click();
+  for (const char* text : {"Imprimir", "Páginas", "Impresión a doble cara",
+                           "Encuadernado por el lado largo", "Propiedades de impresora", "Página",
+                           "Avanzadas", "Guardar PDF", "Tamaño", "Última modificación"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+  EXPECT_EQ(warnings.seen().filter("QPageSetupDialog").join(u'\n').toStdString(), "");
 }
 
 }  // namespace

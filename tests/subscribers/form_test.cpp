@@ -207,6 +207,26 @@ TEST_F(RecordTest, PendingEditIsWrittenOnPageChangesAndClosing) {
   }
 }
 
+// A write the table refuses on closing (here: another desk deleted the record meanwhile) is shown
+// and keeps the window open; Escape drops the change and the window closes.
+TEST_F(RecordTest, ARefusedWriteOnClosingKeepsTheWindowOpen) {
+  typeAddress("Calle Luna 9");
+  {
+    Table other(QStringLiteral("datos/abonados.db"));
+    other.open();
+    ASSERT_TRUE(other.locate(QStringLiteral("ida"), currentIda()));
+    other.deleteRecord();
+  }
+  form().close();
+  EXPECT_TRUE(form().isVisible());
+  ASSERT_EQ(answers().errors().size(), 1);
+  EXPECT_TRUE(answers().errors().front().contains(QStringLiteral("abonados")))
+      << answers().errors().front().toStdString();
+  QTest::keyClick(control<DBEdit>("DBEdit3"), Qt::Key_Escape);
+  form().close();
+  EXPECT_FALSE(form().isVisible());
+}
+
 TEST_F(FormTest, NewSubscriberStartsInAltaMonthlyRegisteredToday) {
   testClock().set(QDate(2005, 3, 15), QTime(10, 0));
   TForm1& f = openForm();

@@ -1,5 +1,9 @@
 // Paying an invoice by double click, and deleting invoices, paid ones behind the password.
 #include <QPushButton>
+#include <QTabWidget>
+
+#include "binding/dbgrid.h"
+#include "binding/grid_input.h"
 
 #include "subscribers/subscriber_fixture.h"
 
@@ -98,6 +102,32 @@ TEST_F(InvoiceTest, PaymentFromSancionadoOpensEveryCardUntilThePaidEnd) {
     EXPECT_EQ(row.integer(QStringLiteral("idh")), m_type) << card;
   }
   EXPECT_EQ(count("datos/cards.db"), 2);
+}
+
+// The invoice grid's context menu: the invoice right-clicked is paid as by a double click and
+// deleted as by "Eliminar"; "Añadir" renews the subscription, the desk's way to add an invoice.
+TEST_F(InvoiceTest, TheGridsMenuPaysDeletesAndRenews) {
+  writeZulIni("[ZUL_g]\r\nImporteMensual=30\r\n");
+  const int first = addInvoice(m_ida, QDate(2005, 1, 1), QDate(2005, 2, 1), 30_eur, false);
+  m_invoice = addInvoice(m_ida, QDate(2005, 2, 1), QDate(2005, 3, 1), 30_eur, false);
+  TForm1& f = openOnSubscriber();
+  f.show();
+  control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+  control<QTabWidget>("PageControl2")->setCurrentIndex(2);
+  auto* grid = control<DBGrid>("DBGrid3");
+  EXPECT_EQ(useContextMenu(grid->viewport(), cellCentre(*grid, 1, 0)),
+            (QStringList{"Añadir", "Eliminar", "Pagar..."}));
+  answers().queueInput(QStringLiteral("30"));
+  useContextMenu(grid->viewport(), cellCentre(*grid, 1, 0), "Pagar...");
+  EXPECT_TRUE(invoice().boolean(QStringLiteral("pagado")));
+  useContextMenu(grid->viewport(), cellCentre(*grid, 0, 0), "Eliminar");
+  EXPECT_FALSE(StoredRow("datos/TbFacturas.db", "id", first).exists()) << "unpaid: at once";
+  useContextMenu(grid->viewport(), cellCentre(*grid, 0, 0), "Añadir");
+  const QList<Invoice> after = invoicesOf(m_ida);
+  ASSERT_EQ(after.size(), 2);
+  EXPECT_EQ(after.back().fechaE, QDate(2005, 3, 20)) << "renewed from today";
+  ASSERT_EQ(answers().shown().size(), 1);
+  EXPECT_EQ(answers().shown()[0].title, QStringLiteral("Abono de la factura: %1").arg(m_invoice));
 }
 
 TEST_F(InvoiceTest, PaidInvoiceIsNotPaidAgain) {

@@ -4,6 +4,13 @@
 
 #include "subscribers/renewal.h"
 
+// Beside the type, where GoogleTest looks for it, so that a failing case prints the decision.
+void PrintTo(const RenewalDecision& d, std::ostream* os) {
+  *os << "{action " << int(d.action) << ", " << d.fechaE.toString(Qt::ISODate).toStdString()
+      << " to " << d.fechaS.toString(Qt::ISODate).toStdString() << ", importe " << d.importe
+      << ", \"" << d.message.toStdString() << "\"}";
+}
+
 namespace {
 
 using Action = RenewalDecision::Action;
@@ -14,18 +21,19 @@ const PeriodAmountTable kAmounts{eur(30.50), eur(55), eur(85.75), eur(300)};
 const QString kRefusal = QStringLiteral(
     "Imposible renovar periodo de Abono. Aun tiene facturas pendientes, (expiradas).");
 
-void PrintTo(const RenewalDecision& d, std::ostream* os) {
-  *os << "{action " << int(d.action) << ", " << d.fechaE.toString(Qt::ISODate).toStdString()
-      << " to " << d.fechaS.toString(Qt::ISODate).toStdString() << ", importe " << d.importe
-      << ", \"" << d.message.toStdString() << "\"}";
-}
-
 RenewalDecision created(QDate from, QDate to, Money importe) {
-  return {.action = Action::NewInvoice, .fechaE = from, .fechaS = to, .importe = importe};
+  return {.action = Action::NewInvoice,
+          .fechaE = from,
+          .fechaS = to,
+          .importe = importe,
+          .message = {}};
 }
 RenewalDecision stretched(QDate to, Money importe) {
-  return {.action = Action::StretchLast, .fechaS = to, .importe = importe};
+  return {
+      .action = Action::StretchLast, .fechaE = {}, .fechaS = to, .importe = importe, .message = {}};
 }
+const RenewalDecision kRefused{
+    .action = Action::Refuse, .fechaE = {}, .fechaS = {}, .importe = 0, .message = kRefusal};
 
 TEST(RenewalDecisionTest, FollowsTheLastInvoice) {
   const QDate today(2005, 3, 20);
@@ -53,18 +61,16 @@ TEST(RenewalDecisionTest, FollowsTheLastInvoice) {
       {"unpaid, expired, two months from its start",
        LastInvoice{QDate(2005, 2, 10), QDate(2005, 3, 1), false}, 1,
        stretched(QDate(2005, 4, 1), eur(55))},
+      {"unpaid, expired, its next period ending today: stretched to today",
+       LastInvoice{QDate(2005, 3, 5), QDate(2005, 3, 10), false}, 7, stretched(today, 0)},
       {"unpaid, expired, its next period still over",
        LastInvoice{QDate(2005, 1, 5), QDate(2005, 2, 1), false},
        0,
        {}},
-      {"unpaid, ending today: still running",
-       LastInvoice{QDate(2005, 3, 1), today, false},
-       0,
-       {.action = Action::Refuse, .message = kRefusal}},
-      {"unpaid, ending later",
-       LastInvoice{QDate(2005, 3, 1), QDate(2005, 4, 1), false},
-       3,
-       {.action = Action::Refuse, .message = kRefusal}},
+      {"unpaid, ending today: still running", LastInvoice{QDate(2005, 3, 1), today, false}, 0,
+       kRefused},
+      {"unpaid, ending later", LastInvoice{QDate(2005, 3, 1), QDate(2005, 4, 1), false}, 3,
+       kRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

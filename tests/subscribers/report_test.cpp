@@ -1,11 +1,13 @@
 // The subscriber list report: its bands on the layout's pages, pagination of a long list, a page
 // painted into a real PDF file, and the preview opened by "Impr." with its PDF button.
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -327,6 +329,61 @@ TEST_F(ReportTest, PrintButtonPreviewsEverySubscriberAndSavesThePdf) {
   EXPECT_LT(alonso, text.indexOf(QStringLiteral("N Blanco")));
   EXPECT_LT(text.indexOf(QStringLiteral("N Blanco")), text.indexOf(QStringLiteral("N Zamora")));
   EXPECT_EQ(currentIda(), 3) << "the subscriber file stays where it was";
+}
+
+}  // namespace
+
+namespace {
+
+// The preview's zoom box in the computer's number format: its list and the zoom it reaches
+// written with the regional separator, and a zoom typed that way taken.
+TEST_F(ReportTest, TheZoomBoxShowsAndTakesTheRegionalDecimalSeparator) {
+  inBothNumberFormats([&](bool comma) {
+    const QString mark = comma ? QStringLiteral(",") : QStringLiteral(".");
+    QStringList listed;
+    QString fitted;
+    double picked = 0, typed = 0;
+    whenModalShown([&](QWidget* window) {
+      auto* pages = window->findChild<QPrintPreviewWidget*>();
+      auto* zoom = window->findChild<QComboBox*>();
+      ASSERT_NE(pages, nullptr);
+      ASSERT_NE(zoom, nullptr);
+      for (int i = 0; i < zoom->count(); ++i) listed << zoom->itemText(i);
+      QCoreApplication::processEvents();
+      fitted = zoom->lineEdit()->text();
+      zoom->setCurrentIndex(0);
+      emit zoom->activated(0);
+      picked = pages->zoomFactor();
+      zoom->lineEdit()->clear();
+      QTest::keyClicks(zoom->lineEdit(), QStringLiteral("150") + mark + QStringLiteral("5"));
+      QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+      typed = pages->zoomFactor();
+      QCoreApplication::processEvents();
+      window->close();
+    });
+    control<QPushButton>("BitBtn3")->click();
+    EXPECT_EQ(listed.value(0), QStringLiteral("12") + mark + QStringLiteral("5%"));
+    EXPECT_EQ(listed.value(3), QStringLiteral("100%"));
+    EXPECT_TRUE(fitted.endsWith(u'%')) << fitted.toStdString();
+    EXPECT_FALSE(fitted.contains(comma ? u'.' : u',')) << fitted.toStdString();
+    EXPECT_DOUBLE_EQ(picked, 0.125);
+    EXPECT_DOUBLE_EQ(typed, 1.505);
+  });
+}
+
+// Whatever sheet the printer was set to (the printer dialog's paper and orientation), the report
+// prints on its own A4 portrait sheet: on any other its lower bands would be cut.
+TEST_F(ReportTest, PrintsOnTheReportsSheetWhateverThePrinterWasSetTo) {
+  addSubscriber({{"nombre", "Ana"}});
+  TqrLAbonados report(&form());
+  const QString pdf = pathOf(QStringLiteral("hoja.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, {}));
+  ASSERT_TRUE(printReport(report.report(), printer));
+  EXPECT_TRUE(popplerOutput("pdfinfo", {pdf}).contains(QStringLiteral("(A4)")))
+      << popplerOutput("pdfinfo", {pdf}).toStdString();
 }
 
 }  // namespace

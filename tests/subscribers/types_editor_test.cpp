@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -89,6 +90,41 @@ TEST_F(TypesEditorTest, RefusesTextInTheFeeAndKeepsTheRecord) {
   QTest::keyClicks(fee, "30");
   QTest::keyClick(fee, Qt::Key_Down);
   EXPECT_EQ(storedRows("datos/tabonados.db", {"desc", "cuota"}), QStringList{"Normal|300000"});
+}
+
+// A first type typed into a fresh installation and the window closed: the type is kept. A type the
+// table refuses keeps the window open with the refusal shown, until the user drops it with Escape.
+TEST_F(TypesEditorTest, ClosingWritesTheTypeBeingTypedOrStaysOpen) {
+  const struct {
+    const char* what;
+    const char* cuota;
+    QStringList stored;
+    const char* refusal;  // empty: the window closes
+  } cases[] = {
+      {"a whole type", "30,5", {"1|Normal|305000|true|Bienvenido"}, ""},
+      {"a fee that is no amount", "treinta", {}, "cuota"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers().clear();
+    QFile::remove(pathOf("datos/tabonados.db"));
+    {
+      TForm2 form;
+      form.show();
+      typeType(form, "Normal", QString::fromUtf8(c.cuota), "Bienvenido", true);
+      form.close();
+      const bool refused = *c.refusal != 0;
+      EXPECT_EQ(form.isVisible(), refused);
+      if (refused) {
+        expectOneErrorNaming(answers(), c.refusal);
+        QTest::keyClick(control<QLineEdit>(form, "DBEdit2"), Qt::Key_Escape);
+        form.close();
+        EXPECT_FALSE(form.isVisible()) << "the type dropped, the window closes";
+      }
+    }
+    EXPECT_EQ(answers().texts(), QStringList());
+    EXPECT_EQ(storedRows("datos/tabonados.db", kStoredFields), c.stored);
+  }
 }
 
 using DemoTypesEditorTest = DemoInstallationTest;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "binding/dbgrid.h"
+#include "binding/grid_input.h"
 #include "subscribers/subscriber_fixture.h"
 
 namespace {
@@ -149,6 +150,27 @@ TEST_F(VehicleTest, DeletingAVehicleDeletesItsCard) {
   EXPECT_FALSE(StoredRow("datos/cards.db", "id", withCard).exists());
   EXPECT_TRUE(StoredRow("datos/cards.db", "id", otherCard).exists());
   EXPECT_TRUE(answers().shown().isEmpty());
+}
+
+// The vehicle grid's context menu: "Eliminar" asks as Delete does and takes the card with the
+// vehicle; "Añadir" starts a new vehicle as Insert does.
+TEST_F(VehicleTest, TheGridsMenuDeletesWithTheCardAndAddsAVehicle) {
+  addVehicle(m_ida, {{"matricula", "SINCARD"}});
+  const int withCard = addVehicleWithCard(m_ida);
+  TForm1& f = openOnSubscriber();
+  f.show();
+  control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+  control<QTabWidget>("PageControl2")->setCurrentIndex(1);
+  auto* grid = control<DBGrid>("DBGrid2");
+  const int cardOwner = f.TbVehiculos->recordCount() - 1;  // the carded vehicle comes last
+  answers().queueConfirm(true);
+  useContextMenu(grid->viewport(), cellCentre(*grid, cardOwner, 0), "Eliminar");
+  EXPECT_EQ(answers().texts(), QStringList{"¿Eliminar el registro actual?"});
+  EXPECT_EQ(count("datos/vehiculos.db"), 1);
+  EXPECT_FALSE(StoredRow("datos/cards.db", "id", withCard).exists());
+  useContextMenu(grid->viewport(), cellCentre(*grid, 0, 0), "Añadir");
+  EXPECT_EQ(f.TbVehiculos->state(), TableState::Insert);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
 }
 
 TEST_F(VehicleTest, PlateSearchShowsTheOwnerOfTheFirstMatchingPlate) {

@@ -2,8 +2,9 @@
 // role what the installation needs and no more: the desk role every table, the gate role the
 // access log without deleting from it, and nothing of the desk's tables.
 #include <memory>
+#include <optional>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/schema.h"
@@ -68,13 +69,13 @@ class PgRolesTest : public RulesTest, public testing::WithParamInterface<Grant> 
   }
   void TearDown() override {
     m_table.reset();
-    registerEngine(QLatin1String(kAsRole), nullptr);
     RulesTest::TearDown();
   }
   void use(const char* role) {
     const QString schema = GetParam().accessLog ? m_schemas.accessLog : m_schemas.desk;
-    registerEngine(QLatin1String(kAsRole), std::make_shared<PostgresEngine>(
-                                               m_server->connection(QLatin1String(role), schema)));
+    m_roleEngine.emplace(
+        QLatin1String(kAsRole),
+        std::make_shared<PostgresEngine>(m_server->connection(QLatin1String(role), schema)));
   }
   std::unique_ptr<Table> makeTable() const {
     auto table = std::make_unique<Table>(
@@ -98,6 +99,7 @@ class PgRolesTest : public RulesTest, public testing::WithParamInterface<Grant> 
 
   std::optional<PgTestServer> m_server;
   PgSchemas m_schemas;
+  std::optional<EngineRegistration> m_roleEngine;
   std::unique_ptr<Table> m_table;
 };
 

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <stdexcept>
 
 namespace {
@@ -23,6 +26,27 @@ QString PgTestServer::connection(const QString& role, const QString& schema) con
   if (!schema.isEmpty())
     text += QStringLiteral(" options=") + conninfoValue(QStringLiteral("-c search_path=") + schema);
   return text;
+}
+
+QString PgTestServer::run(const QString& role, const QString& schema,
+                          const QStringList& statements) const {
+  const QString name =
+      QStringLiteral("zul-test-run-%1").arg(QRandomGenerator::global()->generate());
+  QStringList failures;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setConnectOptions(connection(role, schema));
+    if (!db.open()) {
+      failures << db.lastError().text();
+    } else {
+      for (const QString& sql : statements) {
+        QSqlQuery query(db);
+        if (!query.exec(sql)) failures << query.lastError().text();
+      }
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  return failures.join(u'\n');
 }
 
 QByteArray PgTestServer::zulIniSection(const PgSchemas& schemas) const {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The installation's roles as docs/postgresql/roles.sql makes them; the test server's socket
@@ -37,6 +38,9 @@ struct PgTestServer {
   // The ZUL.INI lines that put both engine contexts of an installation on this server, as
   // docs/postgresql.md describes them.
   QByteArray zulIniSection(const PgSchemas& schemas) const;
+  // Runs statements as the role, in the schema, on a connection of its own; the server's
+  // messages of those that failed, one a line (empty when all ran).
+  QString run(const QString& role, const QString& schema, const QStringList& statements) const;
   // A new pair of empty schemas with the installation's grants, unique to this process and
   // call, so that tests running side by side never see each other's tables.
   PgSchemas freshSchemas() const;

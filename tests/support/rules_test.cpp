@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cctype>
 
+#include "data/engine.h"
 #include "platform/regional.h"
 
 void RulesTest::SetUp() {
@@ -19,9 +20,11 @@ void RulesTest::SetUp() {
   installClock(std::move(clock));
   installProgramLocation(std::make_unique<FixedProgramLocation>(m_dir.path()));
   useDecimalComma();
+  resetEngines();
 }
 
 void RulesTest::TearDown() {
+  resetEngines();
   installCoreTestStandIns();
   QDir::setCurrent(m_previousDir);
 }

@@ -18,7 +18,8 @@
 // holds an empty datos/ and the installation defaults file. The platform's executable directory
 // points at that same folder, so ZulIni() reads the ZUL.INI written there; without writeZulIni
 // there is none and every setting takes its fallback. Defaults for each test: clock at
-// 14/03/2025 09:30:00, decimal comma locale.
+// 14/03/2025 09:30:00, decimal comma locale, every engine context on SQLite (registrations a
+// test leaves are ended when it ends).
 
 #include <gtest/gtest.h>
 #include <QByteArray>

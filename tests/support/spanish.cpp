@@ -17,14 +17,15 @@ namespace {
 // Words of the toolkit's English interface that no Spanish caption uses.
 const QSet<QString>& englishWords() {
   static const QSet<QString> words{
-      "apply",     "back",     "cancel",   "close",     "collate",  "computer",   "copies",
-      "create",    "delete",   "detail",   "directory", "drive",    "facing",     "file",
-      "files",     "first",    "fit",      "folder",    "forward",  "help",       "hidden",
-      "landscape", "last",     "location", "look",      "modified", "name",       "new",
-      "next",      "open",     "options",  "output",    "overview", "page",       "pages",
-      "parent",    "portrait", "previous", "print",     "printer",  "properties", "rename",
-      "reset",     "save",     "setup",    "shortcut",  "show",     "single",     "size",
-      "type",      "view",     "width",    "yes",       "zoom"};
+      "advanced", "binding",   "double",   "off",        "sided",  "apply",     "back",
+      "cancel",   "close",     "collate",  "computer",   "copies", "create",    "delete",
+      "detail",   "directory", "drive",    "facing",     "file",   "files",     "first",
+      "fit",      "folder",    "forward",  "help",       "hidden", "landscape", "last",
+      "location", "look",      "modified", "name",       "new",    "next",      "open",
+      "options",  "output",    "overview", "page",       "pages",  "parent",    "portrait",
+      "previous", "print",     "printer",  "properties", "rename", "reset",     "save",
+      "setup",    "shortcut",  "show",     "single",     "size",   "type",      "view",
+      "width",    "yes",       "zoom"};
   return words;
 }
 

@@ -50,7 +50,9 @@ TEST_F(DeskCardTest, ACardNotWrittenLeavesNoRecord) {
     QString device;
     QStringList messages;
   } cases[] = {
-      {"no writer on the port", pathOf("sin-grabador"), {kPortNotOpen, kNotWritten}},
+      {"no writer on the port",
+       pathOf("sin-grabador"),
+       {kPortNotOpen + "\n" + pathOf("sin-grabador"), kNotWritten}},
       {"the writer refuses the write", refusing.device(), {kNotWritten}},
   };
   for (const auto& c : cases) {

@@ -4,9 +4,6 @@
 
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <functional>
 
 #include "data/engine.h"
@@ -123,19 +120,9 @@ class PgChargeTest : public ChargeTest {
   }
   // Runs statements on a connection of its own, in the access log's schema.
   void onServer(const QStringList& statements) {
-    const QString name = QStringLiteral("other-%1").arg(QRandomGenerator::global()->generate());
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-      db.setConnectOptions(QStringLiteral("host=%1 dbname=%2 user=%3 options='-c search_path=%4'")
-                               .arg(m_server->host, m_server->database, QLatin1String(kPgDeskRole),
-                                    m_schemas.accessLog));
-      ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-      for (const QString& sql : statements) {
-        QSqlQuery query(db);
-        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-      }
-    }
-    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(
+        m_server->run(QLatin1String(kPgDeskRole), m_schemas.accessLog, statements).toStdString(),
+        "");
   }
 
   std::optional<PgTestServer> m_server;

@@ -105,21 +105,53 @@ TEST_F(TariffEditorTest, RefusesTextInThePrice) {
   EXPECT_EQ(storedRows("datos/precios.db", kStoredFields), QStringList());
 }
 
-TEST_F(TariffEditorTest, ClosingWhileANewRowIsTypedStoresNothing) {
-  {
-    TfTarifas form;
-    form.show();
-    DBGrid& grid = gridOf(form);
-    QTest::keyClick(&grid, Qt::Key_Insert);
-    typeInto(grid, 0, 0, "45");
-    // The price is still in its editor when the window closes.
-    grid.setCurrentIndex(grid.model()->index(0, 1));
-    grid.edit(grid.currentIndex());
-    grid.viewport()->findChild<QLineEdit*>()->setText("3");
-    form.close();
+// Closing writes the row being typed, as leaving it would, its open cell included; a row the
+// table refuses keeps the window open with the refusal shown, until the user corrects it or drops
+// it with Escape.
+TEST_F(TariffEditorTest, ClosingWhileARowIsTypedWritesItOrStaysOpen) {
+  const struct {
+    const char* what;
+    const char* tiempo;  // typed into its cell and committed; nothing: only the price is typed
+    const char* price;   // typed key by key, still in its editor when the window closes
+    QStringList stored;
+    const char* refusal;  // empty: the window closes
+  } cases[] = {
+      {"a whole row", "45", "3", {"30|10000", "45|30000"}, ""},
+      {"only a price, in a fresh row", nullptr, "3", {"30|10000"}, "Tiempo"},
+      {"a Tiempo that exists", "30", "2", {"30|10000"}, "Clave duplicada"},
+      {"a price that is no amount", "45", "tres", {"30|10000"}, "Precio"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers().clear();
+    {
+      TfTarifas form;
+      form.show();
+      while (!form.TbPrecios.isEmpty()) form.TbPrecios.deleteRecord();
+      DBGrid& grid = gridOf(form);
+      newRow(grid, "30", "1");
+      QTest::keyClick(&grid, Qt::Key_Insert);
+      const int row = grid.currentIndex().row();
+      if (c.tiempo) typeInto(grid, row, 0, QString::fromUtf8(c.tiempo));
+      const QModelIndex price = grid.model()->index(row, 1);
+      grid.setCurrentIndex(price);
+      grid.edit(price);
+      QTest::keyClicks(grid.viewport()->findChild<QLineEdit*>(), QString::fromUtf8(c.price));
+      form.close();
+      const bool refused = *c.refusal != 0;
+      EXPECT_EQ(form.isVisible(), refused);
+      if (refused) {
+        expectOneErrorNaming(answers(), c.refusal);
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        form.close();
+        EXPECT_FALSE(form.isVisible()) << "the row dropped, the window closes";
+      } else {
+        EXPECT_TRUE(answers().errors().isEmpty());
+      }
+    }
+    EXPECT_EQ(storedRows("datos/precios.db", kStoredFields), c.stored);
   }
-  EXPECT_EQ(storedRows("datos/precios.db", kStoredFields), QStringList());
-  EXPECT_TRUE(answers().errors().isEmpty());
 }
 
 using DemoTariffEditorTest = DemoInstallationTest;

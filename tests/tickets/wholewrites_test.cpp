@@ -11,7 +11,7 @@ namespace {
 // Three writes that note what they do; `failing` names the steps that fail ("w2", "u1").
 QList<UndoableWrite> noted(QStringList& log, const QStringList& failing) {
   QList<UndoableWrite> writes;
-  for (const QString n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+  for (const QString& n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
     const auto step = [&log, failing](const QString& name) {
       return [&log, failing, name] {
         if (failing.contains(name)) throw EngineError(QStringLiteral("falla ") + name);

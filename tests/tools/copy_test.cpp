@@ -5,12 +5,13 @@
 #include <QDir>
 #include <QProcess>
 #include <functional>
+#include <vector>
 
 #include "copy.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/table.h"
-#include "installation_tables.h"
+#include "data/installation.h"
 #include "support/demo_installation.h"
 #include "support/pg_server.h"
 
@@ -80,13 +81,8 @@ class CopyToTest : public CopyTest, public testing::WithParamInterface<Target> {
       return std::make_shared<PostgresEngine>(
           server->connection(QLatin1String(kPgDeskRole), schema));
     };
-    registerEngine(QLatin1String(kServerContext), engineOn(schemas.desk));
-    registerEngine(QLatin1String(kServerAccessContext), engineOn(schemas.accessLog));
-  }
-  void TearDown() override {
-    registerEngine(QLatin1String(kServerContext), nullptr);
-    registerEngine(QLatin1String(kServerAccessContext), nullptr);
-    CopyTest::TearDown();
+    m_serverEngines.emplace_back(QLatin1String(kServerContext), engineOn(schemas.desk));
+    m_serverEngines.emplace_back(QLatin1String(kServerAccessContext), engineOn(schemas.accessLog));
   }
   TablePlace target(const InstallationTable& table) const override {
     if (GetParam() == Target::Folder) return CopyTest::target(table);
@@ -94,6 +90,7 @@ class CopyToTest : public CopyTest, public testing::WithParamInterface<Target> {
             QLatin1String(table.context.isEmpty() ? kServerContext : kServerAccessContext)};
   }
   QByteArray m_serverIni;  // the ZUL.INI that puts an installation on the server row's schemas
+  std::vector<EngineRegistration> m_serverEngines;
 
   bool targetExists(const InstallationTable& table) const {
     Table made(target(table).fileName);
@@ -201,6 +198,19 @@ TEST_P(CopyToTest, TheCommandCopiesEachTableOnceAndThenRefuses) {
   EXPECT_EQ(runCopyCommand(copy + QStringList{QStringLiteral("--sobrescribir")}).first, 0);
   for (const InstallationTable& table : installationTables())
     EXPECT_EQ(rowsOf(target(table)), rowsOf(source(table))) << table.schema->name.toStdString();
+}
+
+TEST_F(CopyTest, TheCommandRefusesAPasswordInTheSettingsWithoutQuotingIt) {
+  for (const char* server : {"dbname='postgresql://zul_caja:secreto@/zul?host=/tmp'",
+                             "host=/tmp dbname='user=zul_caja password=secreto dbname=zul'"}) {
+    SCOPED_TRACE(server);
+    writeZulIni(QByteArray("[ZUL_c]\nServidorDatos=") + server + '\n');
+    const auto [code, output] =
+        runCopyCommand({QStringLiteral("--dir"), workDir(), QStringLiteral("--al-servidor")});
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(output.contains("contraseña")) << output.constData();
+    EXPECT_FALSE(output.contains("secreto")) << output.constData();
+  }
 }
 
 TEST_P(CopyToTest, TheCommandBringsTheTablesBackIntoAnotherInstallation) {

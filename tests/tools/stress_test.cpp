@@ -8,9 +8,10 @@
 #include <QSet>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/table.h"
@@ -75,15 +76,12 @@ class StressTest : public RulesTest, public testing::WithParamInterface<Installa
               "[ZUL_c]\r\nServidorAccesos=" +
                   server->connection(QLatin1String(kPgGateRole), schemas.accessLog).toUtf8() +
                   "\r\n");
-    registerEngine(QString::fromLatin1(kAccessLogContext),
-                   std::make_shared<PostgresEngine>(
-                       server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
-  }
-  void TearDown() override {
-    registerEngine(QString::fromLatin1(kAccessLogContext), nullptr);
-    RulesTest::TearDown();
+    m_logEngine.emplace(QString::fromLatin1(kAccessLogContext),
+                        std::make_shared<PostgresEngine>(
+                            server->connection(QLatin1String(kPgDeskRole), schemas.accessLog)));
   }
   QString m_gateDir;
+  std::optional<EngineRegistration> m_logEngine;
 
   void start(QProcess& process, const char* program, const QStringList& arguments) {
     process.start(QString::fromLatin1(program), arguments);

@@ -9,7 +9,7 @@
 
 #include "cardwriter/cardcode.h"
 #include "data/schema.h"
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/table.h"
 #include "platform/clock.h"
 #include "subscribers/cardaccess.h"
