@@ -122,10 +122,13 @@ QString PostgresConnection::hostOf(const QString& connection) {
 }
 
 PostgresConnection::PostgresConnection(const QString& connection, const QString& table,
-                                       const QString& context)
+                                       const QString& context,
+                                       std::shared_ptr<std::atomic<quint64>> losses)
     : QtSqlConnection(QStringLiteral("QPSQL"), QStringLiteral("zulpg:%1:%2").arg(context, table)),
       m_table(table),
-      m_settings(connection) {
+      m_settings(connection),
+      m_losses(std::move(losses)),
+      m_lossesAtStart(m_losses ? m_losses->load() : 0) {
   const ParsedConnection parsed = parseConnection(connection, table);
   m_host = hostOf(connection);
   m_db.setConnectOptions(parsed.options);
@@ -144,7 +147,9 @@ PostgresConnection::PostgresConnection(const PostgresConnection& beside, const Q
       m_host(beside.m_host),
       m_session(beside.m_session),
       m_settings(beside.m_settings),
-      m_path(beside.m_path) {
+      m_path(beside.m_path),
+      m_losses(beside.m_losses),
+      m_lossesAtStart(beside.m_lossesAtStart) {
   if (searchPath.isEmpty()) return;
   // Asked before any path is set: the connection still holds its own settings' path.
   if (m_session->homePath.isEmpty())
@@ -189,6 +194,10 @@ EngineStatement& PostgresConnection::statement(const QString& sql) {
 }
 
 PostgresConnection::~PostgresConnection() = default;
+
+bool PostgresConnection::lost() const {
+  return m_session->lost || (m_losses && m_losses->load() != m_lossesAtStart);
+}
 
 void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
   usePath();
@@ -343,6 +352,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
                          "inténtelo de nuevo.")
               .arg(m_table));
   if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty()) {
+    // One loss told once: a connection already told of it does not tell the new ones again.
+    if (!lost() && m_losses) ++*m_losses;
     m_session->lost = true;
     raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
                          "%2).")

@@ -29,7 +29,7 @@ void PostgresEngine::createTable(const QString&, const QString& table,
 
 std::unique_ptr<EngineConnection> PostgresEngine::connect(const QString&, const QString& table,
                                                           const QString& context) {
-  return std::make_unique<PostgresConnection>(m_connection, table, context);
+  return std::make_unique<PostgresConnection>(m_connection, table, context, m_losses);
 }
 
 // Beside a table of another engine, this engine's table rides on its server connection when both

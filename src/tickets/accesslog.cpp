@@ -1,8 +1,6 @@
 #include "tickets/accesslog.h"
 
 #include "cash/wholewrites.h"
-#include "config/zul_ini.h"
-#include "data/engine_servers.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "subscribers/invoices.h"
@@ -74,9 +72,4 @@ int appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime 
 
 void removeTicketSale(Table& sales, int saleId) {
   if (sales.locate(facturas::kId, saleId)) sales.deleteRecord();
-}
-
-void configureInstallationEngines(const ZulIni& ini) {
-  configureEngineContexts(
-      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
 }

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "cardwriter/crd_ctrl.h"
+#include "data/schema.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -43,7 +44,7 @@ TfTickets::TfTickets(QWidget* owner)
   TbTickets.shareTransactionsWith(&TbVentas);
   TbTickets.close();
   TbVentas.open();
-  TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
+  TbPrecios.setIndexFieldNames(precios::kTiempo);
   TbPrecios.open();
   openJournal();
 

@@ -16,10 +16,9 @@ TfTarifas::TfTarifas(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
   TbPrecios.onBeforeOpen = [this](Table& table) { TbPreciosBeforeOpen(table); };
   TbPrecios.open();
   m_ui->DBGrid1->setDataSource(&DsPrecios);
-  m_ui->DBGrid1->setColumns(
-      {{QStringLiteral("Tiempo"), QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
-       {QStringLiteral("Precio"), QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
-  TbComprobar.setIndexFieldNames(QStringLiteral("Tiempo"));
+  m_ui->DBGrid1->setColumns({{precios::kTiempo, QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
+                             {precios::kPrecio, QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
+  TbComprobar.setIndexFieldNames(QLatin1String(precios::kTiempo));
   TbComprobar.open();
   for (QSpinBox* spin : {m_ui->SpinDias, m_ui->SpinHoras, m_ui->SpinMinutos})
     connectGuarded(spin, &QSpinBox::valueChanged, this, [this] { SpinChange(); });
