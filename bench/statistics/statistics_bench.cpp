@@ -5,9 +5,19 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QValueAxis>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -70,7 +80,8 @@ class Installation final {
     for (int i = 0; i < rows; ++i) {
       const std::string day = isoDate(kFirstDay.addDays(std::min(i / perDay, kDays - 1)));
       const int minute = (i * 7) % (24 * 60 - 90);
-      const std::string entry = QTime(minute / 60, minute % 60).toString("HH:mm:ss.zzz").toStdString();
+      const std::string entry =
+          QTime(minute / 60, minute % 60).toString("HH:mm:ss.zzz").toStdString();
       const int out = minute + 30 + i % 60;
       const std::string exit = QTime(out / 60, out % 60).toString("HH:mm:ss.zzz").toStdString();
       const bool inside = i % 50 == 0;
@@ -192,7 +203,8 @@ qint64 revenueFloor(RawConnection& invoices, const std::string& from, const std:
   sqlite3_bind_text(perDay, 1, from.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(perDay, 2, to.c_str(), -1, SQLITE_TRANSIENT);
   qint64 total = 0;
-  while (invoices.step(perDay)) total += sqlite3_column_int64(perDay, 1) + sqlite3_column_int64(perDay, 2);
+  while (invoices.step(perDay))
+    total += sqlite3_column_int64(perDay, 1) + sqlite3_column_int64(perDay, 2);
   return total;
 }
 
@@ -236,13 +248,64 @@ qint64 firstPageFloor(RawConnection& log, RawConnection& subscribers, const std:
   return total + movementsFloor(log, today);
 }
 
+// The first page built by hand beside it: a plain dialog with the three counts as labels and the
+// day's entries and exits per hour as a bar chart, from hand-written SQL on connections opened
+// for it.
+void showFirstPageByHand(RawConnection& log, RawConnection& subscribers, const std::string& today) {
+  QDialog window;
+  auto* layout = new QVBoxLayout(&window);
+  sqlite3_stmt* inside = log.statement("SELECT COUNT(*) FROM accesos WHERE fechaS IS NULL");
+  log.step(inside);
+  const qint64 tickets = sqlite3_column_int64(inside, 0);
+  sqlite3_stmt* marked = subscribers.statement("SELECT COUNT(*) FROM abonados WHERE dentro = 1");
+  subscribers.step(marked);
+  const qint64 members = sqlite3_column_int64(marked, 0);
+  for (const QString& text : {QStringLiteral("Vehículos dentro: %1").arg(tickets + members),
+                              QStringLiteral("Tickets sin salida: %1").arg(tickets),
+                              QStringLiteral("Abonados dentro: %1").arg(members)})
+    layout->addWidget(new QLabel(text));
+  auto* chart = new QChart;
+  chart->setAnimationOptions(QChart::NoAnimation);
+  auto* series = new QBarSeries;
+  for (const char* sql :
+       {"SELECT CAST(substr(horaE, 1, 2) AS INTEGER), COUNT(*) FROM accesos WHERE fechaE = ? "
+        "GROUP BY 1",
+        "SELECT CAST(substr(horaS, 1, 2) AS INTEGER), COUNT(*) FROM accesos WHERE fechaS = ? "
+        "GROUP BY 1"}) {
+    QList<qreal> perHour(24, 0);
+    sqlite3_stmt* hours = log.statement(sql);
+    sqlite3_bind_text(hours, 1, today.c_str(), -1, SQLITE_TRANSIENT);
+    while (log.step(hours)) {
+      const int hour = sqlite3_column_int(hours, 0);
+      if (hour >= 0 && hour < 24) perHour[hour] = qreal(sqlite3_column_int64(hours, 1));
+    }
+    auto* set = new QBarSet(series->count() == 0 ? "Entradas" : "Salidas");
+    set->append(perHour);
+    series->append(set);
+  }
+  chart->addSeries(series);
+  QStringList categories;
+  for (int hour = 0; hour < 24; ++hour) categories << QString::number(hour);
+  auto* x = new QBarCategoryAxis;
+  x->append(categories);
+  chart->addAxis(x, Qt::AlignBottom);
+  series->attachAxis(x);
+  auto* y = new QValueAxis;
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(y);
+  layout->addWidget(new QChartView(chart));
+  window.resize(720, 540);
+  window.show();
+  QApplication::processEvents();
+}
+
 void BM_OpenWindowFloorSql(benchmark::State& state) {
   installation(static_cast<int>(state.range(0)));
   const std::string today = isoDate(kLastDay);
   for (auto _ : state) {
     RawConnection log("datos/accesos.db");
     RawConnection subscribers("datos/abonados.db");
-    benchmark::DoNotOptimize(firstPageFloor(log, subscribers, today));
+    showFirstPageByHand(log, subscribers, today);
   }
 }
 BENCHMARK(BM_OpenWindowFloorSql)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
