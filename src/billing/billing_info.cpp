@@ -1,5 +1,6 @@
 #include "billing/billing_info.h"
 
+#include "data/schema.h"
 #include "platform/regional.h"
 
 QString filterDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -20,17 +21,21 @@ QString csvField(const QString& text, QChar separator) {
 }  // namespace
 
 QString paymentFilter(const QDate& from, const QDate& to) {
-  return QStringLiteral("[fechaP] >= '") + filterDate(from) +
-         QStringLiteral("' AND [fechaP] <= '") + filterDate(to) + QStringLiteral("'");
+  return QStringLiteral("[%1] >= '%2' AND [%1] <= '%3'")
+      .arg(QLatin1String(facturas::kFechaP), filterDate(from), filterDate(to));
 }
 
 QString occasionalPaymentFilter(const QDate& from, const QDate& to) {
   return paymentFilter(from, to) + QStringLiteral(" AND ") + occasionalFilter();
 }
 
-QString occasionalFilter() { return QStringLiteral("[idc] = '%1'").arg(kOccasionalIdc); }
+QString occasionalFilter() {
+  return QStringLiteral("[%1] = '%2'").arg(QLatin1String(facturas::kIdc)).arg(kOccasionalIdc);
+}
 
-QString unpaidFilter() { return QStringLiteral("[pagado]=false"); }
+QString unpaidFilter() {
+  return QStringLiteral("[%1]=false").arg(QLatin1String(facturas::kPagado));
+}
 
 QChar csvSeparator(QChar decimalSeparator) {
   return decimalSeparator == u',' ? QChar(u';') : QChar(u',');

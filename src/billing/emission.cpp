@@ -9,18 +9,12 @@ namespace {
 
 constexpr int kFirstYear = 2002;
 
-// The fields of the run record, table emisiones.
-const QString kAnio = QStringLiteral("anio");
-const QString kMes = QStringLiteral("mes");
-const QString kUltimoAbonado = QStringLiteral("ultimoAbonado");
-const QString kUltimaFacturaPrevia = QStringLiteral("ultimaFacturaPrevia");
-const QString kTerminada = QStringLiteral("terminada");
-
 EmissionRecord readRecord(Table& table) {
-  return {table.fieldByName(kAnio).asInteger(), table.fieldByName(kMes).asInteger(),
-          table.fieldByName(kUltimoAbonado).asInteger(),
-          table.fieldByName(kUltimaFacturaPrevia).asInteger(),
-          table.fieldByName(kTerminada).asBoolean()};
+  return {table.fieldByName(emisiones::kAnio).asInteger(),
+          table.fieldByName(emisiones::kMes).asInteger(),
+          table.fieldByName(emisiones::kUltimoAbonado).asInteger(),
+          table.fieldByName(emisiones::kUltimaFacturaPrevia).asInteger(),
+          table.fieldByName(emisiones::kTerminada).asBoolean()};
 }
 
 // The record into the table's current row, or a new one when the view is empty; then posted.
@@ -29,11 +23,11 @@ void writeRecord(Table& table, const EmissionRecord& record) {
     table.insert();
   else
     table.edit();
-  table.fieldByName(kAnio).setAsInteger(record.anio);
-  table.fieldByName(kMes).setAsInteger(record.mes);
-  table.fieldByName(kUltimoAbonado).setAsInteger(record.ultimoAbonado);
-  table.fieldByName(kUltimaFacturaPrevia).setAsInteger(record.ultimaFacturaPrevia);
-  table.fieldByName(kTerminada).setAsBoolean(record.terminada);
+  table.fieldByName(emisiones::kAnio).setAsInteger(record.anio);
+  table.fieldByName(emisiones::kMes).setAsInteger(record.mes);
+  table.fieldByName(emisiones::kUltimoAbonado).setAsInteger(record.ultimoAbonado);
+  table.fieldByName(emisiones::kUltimaFacturaPrevia).setAsInteger(record.ultimaFacturaPrevia);
+  table.fieldByName(emisiones::kTerminada).setAsBoolean(record.terminada);
   table.post();
 }
 
@@ -78,9 +72,14 @@ bool isInvoiceDue(DateTime latestEnd, const QDate& monthStart) {
   return latestEnd <= dateToDateTime(monthStart);
 }
 
-MonthlyInvoice monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
-                              const PeriodAmountTable& amounts) {
-  return {ida, false, monthStart, PeriodEnd(monthStart, fperiodo), PeriodAmount(amounts, fperiodo)};
+InvoiceRecord monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
+                             const PeriodAmountTable& amounts) {
+  InvoiceRecord invoice;
+  invoice.idc = ida;
+  invoice.fechaE = monthStart;
+  invoice.fechaS = PeriodEnd(monthStart, fperiodo);
+  invoice.importe = PeriodAmount(amounts, fperiodo);
+  return invoice;
 }
 
 EmissionRecord newEmissionRecord(const QDate& monthStart, int lastInvoiceId) {
@@ -107,25 +106,20 @@ MonthlyEmission::MonthlyEmission() {
 
 int MonthlyEmission::subscriberCount() const { return TbAbonados.recordCount(); }
 
-// The fields the run reads and writes, looked up once for the whole run.
+// The fields the run reads, looked up once for the whole run.
 struct MonthlyEmission::RunFields {
-  Field ida, estado, fperiodo;                     // of the subscriber
-  Field id, pagado, idc, fechaE, fechaS, importe;  // of the invoice
+  Field ida, estado, fperiodo;  // of the subscriber
+  Field id, fechaE, fechaS;     // of the invoice
 };
 
 void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amounts,
                           const std::function<void(int done)>& onProgress) {
   EmissionRecord record = startOrContinue(monthStart);
   const int committedBefore = record.ultimoAbonado;
-  RunFields fields{TbAbonados.fieldByName(QStringLiteral("ida")),
-                   TbAbonados.fieldByName(QStringLiteral("estado")),
-                   TbAbonados.fieldByName(QStringLiteral("fperiodo")),
-                   TbFacturas.fieldByName(QStringLiteral("id")),
-                   TbFacturas.fieldByName(QStringLiteral("pagado")),
-                   TbFacturas.fieldByName(QStringLiteral("idc")),
-                   TbFacturas.fieldByName(QStringLiteral("fechaE")),
-                   TbFacturas.fieldByName(QStringLiteral("fechaS")),
-                   TbFacturas.fieldByName(QStringLiteral("importe"))};
+  RunFields fields{
+      TbAbonados.fieldByName(abonados::kIda),      TbAbonados.fieldByName(abonados::kEstado),
+      TbAbonados.fieldByName(abonados::kFperiodo), TbFacturas.fieldByName(facturas::kId),
+      TbFacturas.fieldByName(facturas::kFechaE),   TbFacturas.fieldByName(facturas::kFechaS)};
   int done = 0;
   int inGroup = 0;
   int lastBilled = committedBefore;
@@ -158,7 +152,8 @@ void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amou
 
 EmissionRecord MonthlyEmission::startOrContinue(const QDate& monthStart) {
   TbEmisiones.setFilter(QStringLiteral("[%1] = '%2' AND [%3] = '%4'")
-                            .arg(kAnio, QString::number(monthStart.year()), kMes,
+                            .arg(QLatin1String(emisiones::kAnio),
+                                 QString::number(monthStart.year()), QLatin1String(emisiones::kMes),
                                  QString::number(monthStart.month())));
   TbEmisiones.setFiltered(true);
   if (!TbEmisiones.isEmpty()) {
@@ -174,19 +169,20 @@ int MonthlyEmission::lastInvoiceId() const {
   Table numbering(TbFacturas.fileName());
   numbering.open();
   numbering.last();
-  return numbering.isEmpty() ? 0 : numbering.fieldByName(QStringLiteral("id")).asInteger();
+  return numbering.isEmpty() ? 0 : numbering.fieldByName(facturas::kId).asInteger();
 }
 
 void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, const QDate& monthStart,
                            const PeriodAmountTable& amounts) {
   // Off after one subscriber and on for the next shows the same rows: the filter stays on and
   // only its text changes.
-  TbFacturas.setFilter(QStringLiteral("[idc] = '") + QString::number(fields.ida.asInteger()) +
-                       QStringLiteral("'"));
+  TbFacturas.setFilter(
+      QStringLiteral("[%1] = '%2'")
+          .arg(QLatin1String(facturas::kIdc), QString::number(fields.ida.asInteger())));
   TbFacturas.setFiltered(true);
   // The current invoice is now the subscriber's latest; an unpaid one anywhere suspends, unless
   // a stopped run of this month issued it.
-  if (TbFacturas.locate(QStringLiteral("pagado"), false)) {
+  if (TbFacturas.locate(QLatin1String(facturas::kPagado), false)) {
     if (isIssuedByTheRun(record, fields.id.asInteger(), fields.fechaE.asDateTime())) return;
     TbAbonados.edit();
     fields.estado.setAsInteger(kBajaImpagado);
@@ -194,15 +190,8 @@ void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, cons
     return;
   }
   if (!isInvoiceDue(fields.fechaS.asDateTime(), monthStart)) return;
-  const MonthlyInvoice invoice =
-      monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(), monthStart, amounts);
-  TbFacturas.insert();
-  fields.idc.setAsInteger(invoice.idc);
-  fields.pagado.setAsBoolean(invoice.pagado);
-  fields.fechaE.setAsDateTime(dateToDateTime(invoice.fechaE));
-  fields.fechaS.setAsDateTime(dateToDateTime(invoice.fechaS));
-  fields.importe.setAsMoney(invoice.importe);
-  TbFacturas.post();
+  appendInvoice(TbFacturas, monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(),
+                                           monthStart, amounts));
 }
 
 void MonthlyEmission::startGroup() {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/table.h"
+#include "subscribers/invoices.h"
 #include "subscribers/periods.h"
 #include "values/datetime.h"
 #include "values/money.h"
@@ -26,18 +27,10 @@ QStringList emissionCriteria();
 // before the month start. No invoice at all reads as the empty date, day 0, which is due.
 bool isInvoiceDue(DateTime latestEnd, const QDate& monthStart);
 
-// The invoice a due subscriber gets for the month.
-struct MonthlyInvoice {
-  int idc = 0;
-  bool pagado = false;
-  QDate fechaE;
-  QDate fechaS;
-  Money importe = 0;
-
-  bool operator==(const MonthlyInvoice&) const = default;
-};
-MonthlyInvoice monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
-                              const PeriodAmountTable& amounts);
+// The invoice a due subscriber gets for the month: unpaid, from the month start to the period's
+// end, for the period's amount; no times, no payment date.
+InvoiceRecord monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
+                             const PeriodAmountTable& amounts);
 
 // What the emission has done for a month: its row of the table emisiones.
 struct EmissionRecord {

@@ -2,15 +2,16 @@
 
 #include "billing/billing_info.h"
 #include "data/grouped_query.h"
+#include "data/schema.h"
 
 Revenue revenueBetween(const QDate& from, const QDate& to) {
   GroupedQuery query(QStringLiteral("datos/TbFacturas.db"));
   Revenue revenue;
   if (!query.fileExists()) return revenue;  // a new installation has collected nothing
   query.setFilter(paymentFilter(from, to));
-  query.groupBy(QStringLiteral("fechaP"));
-  query.addSum(QStringLiteral("importe"));
-  query.addSum(QStringLiteral("importe"), occasionalFilter());
+  query.groupBy(facturas::kFechaP);
+  query.addSum(facturas::kImporte);
+  query.addSum(facturas::kImporte, occasionalFilter());
   for (const auto& group : query.groups()) {
     const Money occasional = group.sums[1];
     const DayRevenue day{group.key.toDate(), group.sums[0] - occasional, occasional};

@@ -2,6 +2,7 @@
 
 #include "binding/dbgrid.h"
 #include "binding/record_editing.h"
+#include "data/schema.h"
 #include "platform/file_dialogs.h"
 #include "platform/guarded_connect.h"
 #include "platform/regional.h"
@@ -13,10 +14,10 @@ namespace {
 
 // The unpaid grid's columns, which the CSV repeats.
 const QList<DBGridColumn> kUnpaidColumns = {
-    {QStringLiteral("id"), QStringLiteral("id"), Qt::AlignHCenter, 60, true},
-    {QStringLiteral("fechaE"), QStringLiteral("Desde..."), Qt::AlignLeft, 90, true},
-    {QStringLiteral("fechaS"), QStringLiteral("...Hasta"), Qt::AlignRight, 90, true},
-    {QStringLiteral("importe"), QStringLiteral("importe"), Qt::AlignHCenter, 80, true},
+    {facturas::kId, QStringLiteral("id"), Qt::AlignHCenter, 60, true},
+    {facturas::kFechaE, QStringLiteral("Desde..."), Qt::AlignLeft, 90, true},
+    {facturas::kFechaS, QStringLiteral("...Hasta"), Qt::AlignRight, 90, true},
+    {facturas::kImporte, QStringLiteral("importe"), Qt::AlignHCenter, 80, true},
     {QStringLiteral("NombreC"), QStringLiteral("Nombre"), Qt::AlignLeft, 110, true},
     {QStringLiteral("ApellidoC"), QStringLiteral("Apellidos"), Qt::AlignLeft, 140, true},
 };
@@ -45,12 +46,10 @@ TiFact::~TiFact() = default;
 void TiFact::declarePendientes() {
   TbPendientes.setFilter(unpaidFilter());
   TbPendientes.setFiltered(true);
-  TbPendientes.addLookupField(QStringLiteral("NombreC"), kNameSize, &TbAbonados,
-                              QStringLiteral("idc"), QStringLiteral("ida"),
-                              QStringLiteral("nombre"));
-  TbPendientes.addLookupField(QStringLiteral("ApellidoC"), kNameSize, &TbAbonados,
-                              QStringLiteral("idc"), QStringLiteral("ida"),
-                              QStringLiteral("apellidos"));
+  TbPendientes.addLookupField(QStringLiteral("NombreC"), kNameSize, &TbAbonados, facturas::kIdc,
+                              abonados::kIda, abonados::kNombre);
+  TbPendientes.addLookupField(QStringLiteral("ApellidoC"), kNameSize, &TbAbonados, facturas::kIdc,
+                              abonados::kIda, abonados::kApellidos);
 }
 
 void TiFact::BitBtn1Click() { showTotals(collectedInRange()); }

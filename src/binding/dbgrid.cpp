@@ -261,6 +261,13 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
   if (const std::unique_ptr<QMenu> menu = contextMenu()) menu->exec(event->globalPos());
 }
 
+// Closed without writing, before the record is dropped: a cell editor still open when its row
+// goes would have its text written into the row the grid lands on.
+void DBGrid::dropOpenEditor() {
+  if (QLineEdit* editor = m_delegate->openEditor())
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* event) {
   Table* table = m_model ? m_model->table() : nullptr;
   const bool editable = editableTable() != nullptr;
@@ -296,6 +303,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
     }
   }
   if (key == Qt::Key_Escape && table && table->isEditing()) {
+    dropOpenEditor();
     table->cancel();
     return;
   }

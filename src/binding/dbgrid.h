@@ -68,6 +68,7 @@ class DBGrid final : public QTableView {
   class Delegate;
   void followTable();
   void commitOpenEditor();
+  void dropOpenEditor();
   Table* editableTable() const;  // null for a read-only grid or a closed table
   QPointer<DataSource> m_source;
   TableModel* m_model = nullptr;

@@ -10,6 +10,7 @@
 #include "binding/view_actions.h"
 #include "cardwriter/cardcode.h"
 #include "config/zul_ini.h"
+#include "data/schema.h"
 #include "platform/busy_wait.h"
 #include "platform/dialogs.h"
 #include "platform/guarded_connect.h"
@@ -49,19 +50,19 @@ TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
   const struct {
     DBText* text;
     const char* field;
-  } texts[] = {{m_ui->DBText1, "idCard"},
-               {m_ui->DBText2, "vCard"},
-               {m_ui->DBText3, "msg"},
-               {m_ui->DBText4, "idowner"}};
+  } texts[] = {{m_ui->DBText1, cards::kIdCard},
+               {m_ui->DBText2, cards::kVCard},
+               {m_ui->DBText3, cards::kMsg},
+               {m_ui->DBText4, cards::kIdowner}};
   for (const auto& t : texts) {
     t.text->setDataSource(&DsCards);
     t.text->setDataField(QString::fromLatin1(t.field));
   }
   m_ui->DBCheckBox1->setDataSource(&DsCards);
-  m_ui->DBCheckBox1->setDataField(QStringLiteral("vip"));
+  m_ui->DBCheckBox1->setDataField(cards::kVip);
   m_ui->DBCheckBox1->setReadOnlyBinding(true);
   m_ui->DBCheckBox2->setDataSource(&DsCards);
-  m_ui->DBCheckBox2->setDataField(QStringLiteral("acceso"));
+  m_ui->DBCheckBox2->setDataField(cards::kAcceso);
 
   setFormHeight(kHeight);
   const ZulIni ini;
@@ -74,21 +75,21 @@ TCardCtrl::TCardCtrl(QWidget* owner, int readTimeoutMs)
 TCardCtrl::~TCardCtrl() { TbCards.close(); }
 
 int TCardCtrl::LocateOrCreateCard(int cardId, int ownerId) {
-  if (TbCards.locate(QStringLiteral("id"), cardId)) return cardId;
+  if (TbCards.locate(cards::kId, cardId)) return cardId;
   const qint64 number = newCardNumber(ownerId);
   if (!cardNumberFits(number)) throw std::runtime_error(cardCreationRefusal(number).toStdString());
   m_ui->noCardFound->setVisible(true);
   setFormHeight(kHeightWithNotice);
   TbCards.insert();
-  TbCards.fieldByName(QStringLiteral("idowner")).setAsInteger(ownerId);
-  TbCards.fieldByName(QStringLiteral("idCard")).setAsInteger(static_cast<int>(number));
-  TbCards.fieldByName(QStringLiteral("vCard")).setAsInteger(0);
+  TbCards.fieldByName(cards::kIdowner).setAsInteger(ownerId);
+  TbCards.fieldByName(cards::kIdCard).setAsInteger(static_cast<int>(number));
+  TbCards.fieldByName(cards::kVCard).setAsInteger(0);
   TbCards.post();
-  return TbCards.fieldByName(QStringLiteral("id")).asInteger();
+  return TbCards.fieldByName(cards::kId).asInteger();
 }
 
 int TCardCtrl::cardNumber() {
-  return CodeToWrite != 0 ? CodeToWrite : TbCards.fieldByName(QStringLiteral("idCard")).asInteger();
+  return CodeToWrite != 0 ? CodeToWrite : TbCards.fieldByName(cards::kIdCard).asInteger();
 }
 
 QByteArray TCardCtrl::BuildCardCode() { return ::BuildCardCode(cardNumber()); }
@@ -130,7 +131,7 @@ void TCardCtrl::writeCard() {
 }
 
 void TCardCtrl::BitBtn2Click() {
-  const int idCard = TbCards.fieldByName(QStringLiteral("idCard")).asInteger();
+  const int idCard = TbCards.fieldByName(cards::kIdCard).asInteger();
   if (isTicketCard(idCard)) {
     showMessage(
         QStringLiteral("La tarjeta pertenece a un ABONADO TEMPORAL, por lo que su "
@@ -141,10 +142,10 @@ void TCardCtrl::BitBtn2Click() {
                                   "¿Realmente desea continuar?"),
                    QStringLiteral("CRD: cambio de tarjetra")))
     return;
-  const int version = nextCardVersion(TbCards.fieldByName(QStringLiteral("vCard")).asInteger());
+  const int version = nextCardVersion(TbCards.fieldByName(cards::kVCard).asInteger());
   TbCards.edit();
-  TbCards.fieldByName(QStringLiteral("vCard")).setAsInteger(version);
-  TbCards.fieldByName(QStringLiteral("idCard")).setAsInteger(withCardVersion(idCard, version));
+  TbCards.fieldByName(cards::kVCard).setAsInteger(version);
+  TbCards.fieldByName(cards::kIdCard).setAsInteger(withCardVersion(idCard, version));
   TbCards.post();
 }
 

@@ -47,40 +47,34 @@ int Table::recordCount() const {
   Impl& d = *m_impl;
   if (!isActive()) return 0;
   d.checkVersion();
-  if (d.cache.count < 0) {
-    d.cache.count = d.reader.count();
-  }
-  return d.cache.count;
+  if (d.cache.count() < 0) d.cache.setCount(d.reader.count());
+  return d.cache.count();
 }
 
 int Table::recordCountUpTo(int limit) const {
   Impl& d = *m_impl;
   if (!isActive() || limit <= 0) return 0;
   d.checkVersion();
-  if (d.cache.count >= 0) return qMin(d.cache.count, limit);
+  if (d.cache.count() >= 0) return qMin(d.cache.count(), limit);
   int counted = 0;
-  if (d.hasRow && d.cache.recNo >= 0) {
+  const int recNo = d.cache.recNo();
+  if (d.hasRow && recNo >= 0) {
     // The rows up to the current one are known to be there: only those after it are counted.
-    if (d.cache.recNo + 1 >= limit) return limit;
-    counted =
-        d.cache.recNo + 1 + d.reader.countAfter(d.keyOf(d.current), limit - d.cache.recNo - 1);
+    if (recNo + 1 >= limit) return limit;
+    counted = recNo + 1 + d.reader.countAfter(d.keyOf(d.current), limit - recNo - 1);
   } else {
     counted = d.reader.countUpTo(limit);
   }
-  if (counted < limit) d.cache.count = counted;
+  if (counted < limit) d.cache.setCount(counted);
   return counted;
 }
 
 Money Table::sum(const QString& fieldName) const {
   Impl& d = *m_impl;
   d.requireConnected();
-  const int index = d.column(fieldName);
-  const StoredColumn& c = d.schema.columns[index];
-  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
-    d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
-                          "número.")
-               .arg(c.name, d.tableName),
-           c.name);
+  const int index = d.numberField(
+      fieldName, QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni "
+                                "un número."));
   // Stored values are read as Field reads them: a number, the fraction dropped.
   return d.reader.sum(index);
 }
@@ -122,15 +116,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
           break;
         }
       }
-      if (known) {
-        if (!found) return false;
-        const Row row = *found;
-        if (row.rowId != d.current.rowId) d.cache.recNo = -1;
-        d.setCurrent(row);
-        d.atBof = d.atEof = false;
-        d.recordMoved();
-        return true;
-      }
+      if (known) return d.moveToMatch(found ? std::optional<Row>(*found) : std::nullopt);
     }
   }
   // The statement of each field and kind of match is built once per view.
@@ -155,14 +141,26 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
     values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
   else if (match != Empty)
     values << stored;
-  const std::optional<Row> found = d.reader.firstMatch(index * 8 + match, condition, values);
-  if (!found) return false;
-  // Finding the current row again keeps its known position (a write since resets it anyway).
-  if (!d.hasRow || found->rowId != d.current.rowId) d.cache.recNo = -1;
-  d.setCurrent(*found);
-  d.atBof = d.atEof = false;
-  d.recordMoved();
-  return true;
+  return d.moveToMatch(d.reader.firstMatch(index * 8 + match, condition, values));
+}
+
+bool Table::findNearest(const QString& fieldName, qint64 value) {
+  Impl& d = *m_impl;
+  d.requireConnected();
+  const int index = d.numberField(fieldName, QStringLiteral("No se puede buscar el valor más "
+                                                            "próximo en el campo %1 de la tabla "
+                                                            "%2: no es un número."));
+  const StoredColumn& c = d.schema.columns[index];
+  d.leaveRecord();
+  // Empty reads as 0, so it counts for a value up to 0: a second statement, kept apart from the
+  // locate's (keys below 8 per field).
+  const bool emptyCounts = value <= 0;
+  const auto condition = [&] {
+    const QString column = d.sql->quote(c.name);
+    return emptyCounts ? QStringLiteral("(%1 >= ? OR %1 IS NULL)").arg(column)
+                       : column + QStringLiteral(" >= ?");
+  };
+  return d.moveToMatch(d.reader.firstMatch(index * 8 + (emptyCounts ? 5 : 6), condition, {value}));
 }
 
 QString Table::lookupText(const QString& keyField, const QVariant& keyValue,
@@ -196,14 +194,13 @@ int Table::recNo() const {
   Impl& d = *m_impl;
   if (!isActive() || !d.hasRow) return -1;
   d.checkVersion();
-  if (d.cache.recNo < 0) {
+  if (d.cache.recNo() < 0) {
     // Rows before the current one, counted range by range.
     const int before = d.reader.countBefore(d.keyOf(d.current));
-    d.cache.recNo = before;
-    if (d.cache.currentIsLast) d.cache.count = before + 1;
+    d.cache.positionCounted(before);
     d.remember(before, d.current);
   }
-  return d.cache.recNo;
+  return d.cache.recNo();
 }
 
 void Table::moveToRecNo(int recNo) {
@@ -212,9 +209,9 @@ void Table::moveToRecNo(int recNo) {
   d.leaveRecord();
   d.checkVersion();
   int target = qMax(0, recNo);
-  if (d.cache.count >= 0) target = qMin(target, d.cache.count - 1);
+  if (d.cache.count() >= 0) target = qMin(target, d.cache.count() - 1);
   if (target < 0 || target == this->recNo()) return;
-  QVector<Row> rows = d.rowsAtPosition(target, 1, d.cache.count);
+  QVector<Row> rows = d.rowsAtPosition(target, 1, d.cache.count());
   if (rows.isEmpty()) {
     // Past the last row means the last row; only then is the view counted.
     const int total = recordCount();
@@ -226,7 +223,7 @@ void Table::moveToRecNo(int recNo) {
   d.setCurrent(rows.first());
   d.atBof = target == 0;
   d.atEof = false;
-  d.cache.recNo = target;
+  d.cache.setRecNo(target);
   d.recordMoved();
 }
 
@@ -236,7 +233,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
   if (!isActive() || count <= 0 || fromRecNo < 0) return result;
   d.checkVersion();
   // A known count bounds the rows; otherwise the view is not counted for them.
-  const int total = d.cache.count;
+  const int total = d.cache.count();
   if (total >= 0) {
     if (fromRecNo >= total) return result;
     count = qMin(count, total - fromRecNo);
@@ -260,7 +257,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
 quint64 Table::rowsVersion() const {
   Impl& d = *m_impl;
   if (isActive()) d.checkVersion();
-  return d.cache.version;
+  return d.cache.version();
 }
 
 bool Table::isModified() const { return m_impl->editing() && m_impl->record.isModified(); }

@@ -3,9 +3,10 @@
 #include "billing/billing_info.h"
 #include "data/fields.h"
 #include "data/grouped_query.h"
+#include "data/schema.h"
 #include "platform/regional.h"
 #include "subscribers/cardaccess.h"
-#include "tickets/accesslog.h"
+#include "data/installation.h"
 
 namespace {
 
@@ -54,14 +55,14 @@ Occupancy occupancyNow() {
 }
 
 DayMovements movementsOn(const QDate& day) {
-  return {perHour(QStringLiteral("fechaE"), QStringLiteral("horaE"), day),
-          perHour(QStringLiteral("fechaS"), QStringLiteral("horaS"), day)};
+  return {perHour(accesos::kFechaE, accesos::kHoraE, day),
+          perHour(accesos::kFechaS, accesos::kHoraS, day)};
 }
 
 SubscriberSummary subscriberSummary() {
   SubscriberSummary summary;
   GroupedQuery statuses(kSubscribersFile);
-  statuses.groupBy(QStringLiteral("estado"));
+  statuses.groupBy(abonados::kEstado);
   qint64 withoutStatus = 0;
   for (const auto& group : groupsOf(statuses)) {
     const int estado = group.key.isNull() ? -1 : group.key.toInt();
@@ -73,7 +74,7 @@ SubscriberSummary subscriberSummary() {
   if (withoutStatus > 0) summary.statuses << StatusCount{-1, withoutStatus};
   GroupedQuery unpaid(kInvoicesFile);
   unpaid.setFilter(unpaidFilter());
-  unpaid.addSum(QStringLiteral("importe"));
+  unpaid.addSum(facturas::kImporte);
   const auto groups = groupsOf(unpaid);
   if (!groups.isEmpty()) {
     summary.unpaidInvoices = groups.first().count;

@@ -20,6 +20,7 @@
 #include "platform/guarded_connect.h"
 #include "platform/regional.h"
 #include "platform/window_frame.h"
+#include "subscribers/invoices.h"
 #include "ui_zulg_abonados.h"
 #include "values/money.h"
 #include "zulg_qrLabonados.h"
@@ -85,10 +86,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::bindControls() {
   TbVehiculos->setIndexName(QStringLiteral("iAbonados"));
-  TbVehiculos->setMasterSource(TbAbonados, QStringLiteral("ida"));
+  TbVehiculos->setMasterSource(TbAbonados, abonados::kIda);
   TbCards->setIndexName(QStringLiteral("iOwner"));
   TbFacturas->setIndexName(QStringLiteral("iOwner"));
-  TbFacturas->setMasterSource(TbAbonados, QStringLiteral("ida"));
+  TbFacturas->setMasterSource(TbAbonados, abonados::kIda);
 
   TbAbonados->onBeforeOpen = [this](Table& t) { TbAbonadosBeforeOpen(t); };
   TbVehiculos->onBeforeOpen = [this](Table& t) { TbVehiculosBeforeOpen(t); };
@@ -102,22 +103,23 @@ void TForm1::bindControls() {
   DsAbonados->onUpdateData = [this] { DsAbonadosUpdateData(); };
 
   const std::pair<DBEdit*, const char*> edits[] = {
-      {m_ui->DBEdit1, "dni"},       {m_ui->DBEdit2, "nombre"},    {m_ui->DBEdit6, "apellidos"},
-      {m_ui->DBEdit3, "direccion"}, {m_ui->DBEdit4, "localidad"}, {m_ui->DBEdit5, "provincia"},
-      {m_ui->DBEdit7, "cp"},        {m_ui->DBEdit8, "telefono1"}, {m_ui->DBEdit9, "telefono2"}};
+      {m_ui->DBEdit1, abonados::kDni},       {m_ui->DBEdit2, abonados::kNombre},
+      {m_ui->DBEdit6, abonados::kApellidos}, {m_ui->DBEdit3, abonados::kDireccion},
+      {m_ui->DBEdit4, abonados::kLocalidad}, {m_ui->DBEdit5, abonados::kProvincia},
+      {m_ui->DBEdit7, abonados::kCp},        {m_ui->DBEdit8, abonados::kTelefono1},
+      {m_ui->DBEdit9, abonados::kTelefono2}};
   for (const auto& [edit, field] : edits) {
     edit->setDataSource(DsAbonados);
     edit->setDataField(QLatin1String(field));
     edit->installEventFilter(this);
   }
   m_ui->DBText1->setDataSource(DsAbonados);
-  m_ui->DBText1->setDataField(QStringLiteral("falta"));
+  m_ui->DBText1->setDataField(abonados::kFalta);
   m_ui->DBCheckBox1->setDataSource(DsAbonados);
-  m_ui->DBCheckBox1->setDataField(QStringLiteral("vip"));
+  m_ui->DBCheckBox1->setDataField(abonados::kVip);
   m_ui->DBLookupComboBox2->setDataSource(DsAbonados);
-  m_ui->DBLookupComboBox2->setDataField(QStringLiteral("tipoa"));
-  m_ui->DBLookupComboBox2->setListSource(DsTAbonados, QStringLiteral("idta"),
-                                         QStringLiteral("desc"));
+  m_ui->DBLookupComboBox2->setDataField(abonados::kTipoa);
+  m_ui->DBLookupComboBox2->setListSource(DsTAbonados, tabonados::kIdta, tabonados::kDesc);
   // The typed text of a selector is what names the item: no completion behind the user's back.
   m_ui->ComboBox1->setCompleter(nullptr);
   m_ui->ComboBox2->setCompleter(nullptr);
@@ -128,11 +130,11 @@ void TForm1::bindControls() {
                                 QStringLiteral("Nueva Ficha"), QStringLiteral("Eliminar Ficha")});
 
   m_ui->DBGrid1->setDataSource(DsAbonados);
-  m_ui->DBGrid1->setColumns({{"dni", "dni", Qt::AlignLeft, 75, true},
-                             {"nombre", "nombre", Qt::AlignLeft, 100, true},
-                             {"apellidos", "apellidos", Qt::AlignLeft, 141, true},
-                             {"telefono1", "telefono1", Qt::AlignLeft, 136, true},
-                             {"telefono2", "telefono2", Qt::AlignLeft, 137, true}});
+  m_ui->DBGrid1->setColumns({{abonados::kDni, "dni", Qt::AlignLeft, 75, true},
+                             {abonados::kNombre, "nombre", Qt::AlignLeft, 100, true},
+                             {abonados::kApellidos, "apellidos", Qt::AlignLeft, 141, true},
+                             {abonados::kTelefono1, "telefono1", Qt::AlignLeft, 136, true},
+                             {abonados::kTelefono2, "telefono2", Qt::AlignLeft, 137, true}});
   m_ui->DBGrid1->setGridReadOnly(true);
   // The locator's menu adds and deletes subscribers as the navigator's buttons do.
   m_ui->DBGrid1->setRecordActions({[this] { m_ui->DBNavigator1->click(DBNavigator::Insert); },
@@ -140,20 +142,20 @@ void TForm1::bindControls() {
                                    {}});
 
   m_ui->DBGrid2->setDataSource(DsVehiculos);
-  m_ui->DBGrid2->setColumns({{"matricula", "Matricula", Qt::AlignHCenter, 121, false},
-                             {"color", "Color", Qt::AlignHCenter, 84, false},
-                             {"modelo", "Modelo", Qt::AlignHCenter, 268, false},
-                             {"idplaza", "Plaza", Qt::AlignHCenter, 56, false},
-                             {"idCard", "T", Qt::AlignHCenter, 24, true}});
+  m_ui->DBGrid2->setColumns({{vehiculos::kMatricula, "Matricula", Qt::AlignHCenter, 121, false},
+                             {vehiculos::kColor, "Color", Qt::AlignHCenter, 84, false},
+                             {vehiculos::kModelo, "Modelo", Qt::AlignHCenter, 268, false},
+                             {vehiculos::kIdplaza, "Plaza", Qt::AlignHCenter, 56, false},
+                             {vehiculos::kIdCard, "T", Qt::AlignHCenter, 24, true}});
   m_ui->DBGrid2->setItemDelegateForColumn(
       kCardColumn, new CardStateDelegate(m_ui->CardOK->pixmap(), m_ui->DBGrid2));
 
   m_ui->DBGrid3->setDataSource(DsFacturas);
-  m_ui->DBGrid3->setColumns({{"pagado", "Pagada", Qt::AlignLeft, 95, true},
-                             {"id", "Factura", Qt::AlignHCenter, 103, true},
-                             {"fechaE", "Desde...", Qt::AlignLeft, 105, true},
-                             {"fechaS", "...Hasta", Qt::AlignRight, 95, true},
-                             {"importe", "Importe", Qt::AlignHCenter, 101, true}});
+  m_ui->DBGrid3->setColumns({{facturas::kPagado, "Pagada", Qt::AlignLeft, 95, true},
+                             {facturas::kId, "Factura", Qt::AlignHCenter, 103, true},
+                             {facturas::kFechaE, "Desde...", Qt::AlignLeft, 105, true},
+                             {facturas::kFechaS, "...Hasta", Qt::AlignRight, 95, true},
+                             {facturas::kImporte, "Importe", Qt::AlignHCenter, 101, true}});
   m_ui->DBGrid3->setGridReadOnly(true);
   m_ui->DBGrid3->setRowSelect(true);
   // An invoice is added by renewal, deleted by "Eliminar" and paid by a double click.
@@ -238,9 +240,9 @@ void TForm1::AvanzaCampo(DBEdit* sender, char key) {
 }
 
 void TForm1::TbAbonadosNewRecord(Table& table) {
-  setDateField(table, "falta", today());
-  table.fieldByName(QStringLiteral("estado")).setAsInteger(kAlta);
-  table.fieldByName(QStringLiteral("fperiodo")).setAsInteger(0);
+  setDateField(table, abonados::kFalta, today());
+  table.fieldByName(abonados::kEstado).setAsInteger(kAlta);
+  table.fieldByName(abonados::kFperiodo).setAsInteger(0);
 }
 
 bool TForm1::TbAbonadosBeforeDelete(Table&) {
@@ -273,7 +275,9 @@ void TForm1::showPageSilently(QTabWidget* pages, QWidget* page) {
 
 // --- Status and the subscriber's cards -------------------------------------------------------
 
-void TForm1::ComboBox1Change() { setSubscriberField("estado", itemPosition(m_ui->ComboBox1)); }
+void TForm1::ComboBox1Change() {
+  setSubscriberField(abonados::kEstado, itemPosition(m_ui->ComboBox1));
+}
 
 void TForm1::setSubscriberField(const char* field, int value) {
   TbAbonados->edit();
@@ -283,8 +287,8 @@ void TForm1::setSubscriberField(const char* field, int value) {
 
 void TForm1::DsAbonadosDataChange(const QString&) {
   if (m_noRefreshSelectors) return;
-  refreshSelector(m_ui->ComboBox1, intField(*TbAbonados, "estado"));
-  refreshSelector(m_ui->ComboBox2, intField(*TbAbonados, "fperiodo"));
+  refreshSelector(m_ui->ComboBox1, intField(*TbAbonados, abonados::kEstado));
+  refreshSelector(m_ui->ComboBox2, intField(*TbAbonados, abonados::kFperiodo));
 }
 
 void TForm1::refreshSelector(QComboBox* selector, int position) {
@@ -298,26 +302,26 @@ void TForm1::refreshSelector(QComboBox* selector, int position) {
 }
 
 void TForm1::DsAbonadosUpdateData() {
-  const int estado = intField(*TbAbonados, "estado");
-  const int tipoa = intField(*TbAbonados, "tipoa");
-  const bool vip = TbAbonados->fieldByName(QStringLiteral("vip")).asBoolean();
+  const int estado = intField(*TbAbonados, abonados::kEstado);
+  const int tipoa = intField(*TbAbonados, abonados::kTipoa);
+  const bool vip = TbAbonados->fieldByName(abonados::kVip).asBoolean();
   std::optional<TypeAccess> type;
-  if (estado == kAlta && locateById(*TbTAbonados, "idta", tipoa)) {
-    type = TypeAccess{TbTAbonados->fieldByName(QStringLiteral("acceso")).asBoolean(),
-                      TbTAbonados->fieldByName(QStringLiteral("msg")).asString()};
+  if (estado == kAlta && locateById(*TbTAbonados, tabonados::kIdta, tipoa)) {
+    type = TypeAccess{TbTAbonados->fieldByName(tabonados::kAcceso).asBoolean(),
+                      TbTAbonados->fieldByName(tabonados::kMsg).asString()};
   }
   const CardAccess access = cardAccessFor(estado, type);
   forEachVehicleCard([&](Table& card) {
-    card.fieldByName(QStringLiteral("idh")).setAsInteger(tipoa);
-    card.fieldByName(QStringLiteral("acceso")).setAsBoolean(access.acceso);
-    card.fieldByName(QStringLiteral("vip")).setAsBoolean(vip);
-    card.fieldByName(QStringLiteral("msg")).setAsString(access.msg);
+    card.fieldByName(cards::kIdh).setAsInteger(tipoa);
+    card.fieldByName(cards::kAcceso).setAsBoolean(access.acceso);
+    card.fieldByName(cards::kVip).setAsBoolean(vip);
+    card.fieldByName(cards::kMsg).setAsString(access.msg);
   });
 }
 
 void TForm1::forEachVehicleCard(const std::function<void(Table& card)>& update) {
   for (TbVehiculos->first(); !TbVehiculos->eof(); TbVehiculos->next()) {
-    if (!locateById(*TbCards, "id", intField(*TbVehiculos, "idCard"))) continue;
+    if (!locateById(*TbCards, cards::kId, intField(*TbVehiculos, vehiculos::kIdCard))) continue;
     TbCards->edit();
     update(*TbCards);
     TbCards->post();
@@ -329,15 +333,15 @@ void TForm1::forEachVehicleCard(const std::function<void(Table& card)>& update) 
 void TForm1::ComboBox2Change() {
   m_noRefreshSelectors = true;
   const auto release = qScopeGuard([this] { m_noRefreshSelectors = false; });
-  setSubscriberField("fperiodo", itemPosition(m_ui->ComboBox2));
+  setSubscriberField(abonados::kFperiodo, itemPosition(m_ui->ComboBox2));
 }
 
 void TForm1::RenovarAbonoClick() {
   // An invoice needs its subscriber's ida: none without a subscriber, and a new one is written.
   if (TbAbonados->isEmpty()) return;
   if (TbAbonados->state() == TableState::Insert) TbAbonados->post();
-  const RenewalDecision decision =
-      decideRenewal(lastInvoice(), today(), intField(*TbAbonados, "fperiodo"), PeriodAmounts);
+  const RenewalDecision decision = decideRenewal(
+      lastInvoice(), today(), intField(*TbAbonados, abonados::kFperiodo), PeriodAmounts);
   switch (decision.action) {
     case RenewalDecision::Action::NewInvoice:
       appendInvoice(decision);
@@ -356,38 +360,36 @@ void TForm1::RenovarAbonoClick() {
 std::optional<LastInvoice> TForm1::lastInvoice() {
   if (TbFacturas->isEmpty()) return std::nullopt;
   TbFacturas->last();
-  return LastInvoice{dateField(*TbFacturas, "fechaE"), dateField(*TbFacturas, "fechaS"),
-                     TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean()};
+  const InvoiceRecord last = readInvoice(*TbFacturas);
+  return LastInvoice{last.fechaE, last.fechaS, last.pagado};
 }
 
 void TForm1::stretchLastInvoice(const RenewalDecision& decision) {
   TbFacturas->last();
   TbFacturas->edit();
-  setDateField(*TbFacturas, "fechaS", decision.fechaS);
-  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(decision.importe);
+  setDateField(*TbFacturas, facturas::kFechaS, decision.fechaS);
+  TbFacturas->fieldByName(facturas::kImporte).setAsMoney(decision.importe);
   TbFacturas->post();
 }
 
 void TForm1::appendInvoice(const RenewalDecision& decision) {
-  TbFacturas->insert();
-  TbFacturas->fieldByName(QStringLiteral("pagado")).setAsBoolean(false);
-  setDateField(*TbFacturas, "fechaE", decision.fechaE);
-  setDateField(*TbFacturas, "fechaS", decision.fechaS);
-  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(decision.importe);
-  TbFacturas->post();
+  InvoiceRecord invoice;
+  invoice.idc = intField(*TbAbonados, abonados::kIda);
+  invoice.fechaE = decision.fechaE;
+  invoice.fechaS = decision.fechaS;
+  invoice.importe = decision.importe;
+  ::appendInvoice(*TbFacturas, invoice);
 }
 
 // --- Invoices --------------------------------------------------------------------------------
 
 void TForm1::DBGrid3DblClick() {
-  if (TbFacturas->isEmpty() || TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean())
-    return;
-  const Field importe = TbFacturas->fieldByName(QStringLiteral("importe"));
-  const auto typed =
-      inputBox(QStringLiteral("Abono de la factura: ") +
-                   TbFacturas->fieldByName(QStringLiteral("id")).asString(),
-               QStringLiteral("Importe:"),
-               importe.isNull() ? QString() : moneyText(importe.asMoney(), decimalSeparator()));
+  if (TbFacturas->isEmpty() || TbFacturas->fieldByName(facturas::kPagado).asBoolean()) return;
+  const Field importe = TbFacturas->fieldByName(facturas::kImporte);
+  const auto typed = inputBox(
+      QStringLiteral("Abono de la factura: ") + TbFacturas->fieldByName(facturas::kId).asString(),
+      QStringLiteral("Importe:"),
+      importe.isNull() ? QString() : moneyText(importe.asMoney(), decimalSeparator()));
   if (!typed) return;
   bool paid = false;
   if (const auto amount =
@@ -404,22 +406,22 @@ void TForm1::DBGrid3DblClick() {
 
 void TForm1::payInvoice(Money amount) {
   TbFacturas->edit();
-  TbFacturas->fieldByName(QStringLiteral("importe")).setAsMoney(amount);
-  TbFacturas->fieldByName(QStringLiteral("pagado")).setAsBoolean(true);
-  setDateField(*TbFacturas, "fechaP", today());
+  TbFacturas->fieldByName(facturas::kImporte).setAsMoney(amount);
+  TbFacturas->fieldByName(facturas::kPagado).setAsBoolean(true);
+  setDateField(*TbFacturas, facturas::kFechaP, today());
   TbFacturas->post();
   // Read now: writing the subscriber re-reads the invoice list.
-  const QDate paidUntil = dateField(*TbFacturas, "fechaS");
-  setSubscriberField("estado", kAlta);
+  const QDate paidUntil = dateField(*TbFacturas, facturas::kFechaS);
+  setSubscriberField(abonados::kEstado, kAlta);
   forEachVehicleCard([&](Table& card) {
-    setDateField(card, "fechaM", paidUntil);
-    card.fieldByName(QStringLiteral("acceso")).setAsBoolean(true);
+    setDateField(card, cards::kFechaM, paidUntil);
+    card.fieldByName(cards::kAcceso).setAsBoolean(true);
   });
 }
 
 void TForm1::BitBtn1Click() {
   if (TbFacturas->isEmpty()) return;
-  if (TbFacturas->fieldByName(QStringLiteral("pagado")).asBoolean()) {
+  if (TbFacturas->fieldByName(facturas::kPagado).asBoolean()) {
     const auto typed =
         passwordBox(QStringLiteral("Password administrativo"), QStringLiteral("Password:"));
     if (!typed || !AdminPassword.matches(*typed)) return;
@@ -434,29 +436,30 @@ void TForm1::DBGrid2DblClick() {
   if (!TbVehiculos->isEditing() && TbVehiculos->isEmpty()) return;
   postPending(*TbVehiculos);  // a new vehicle needs its idc
   TCardCtrl writer(this);
-  const Field idCard = TbVehiculos->fieldByName(QStringLiteral("idCard"));
+  const Field idCard = TbVehiculos->fieldByName(vehiculos::kIdCard);
   const int cardId = idCard.isNull() ? -1 : idCard.asInteger();
-  const int assigned = writer.LocateOrCreateCard(cardId, intField(*TbVehiculos, "idc"));
+  const int assigned = writer.LocateOrCreateCard(cardId, intField(*TbVehiculos, vehiculos::kIdc));
   if (assigned != cardId) {
     TbVehiculos->edit();
-    TbVehiculos->fieldByName(QStringLiteral("idCard")).setAsInteger(assigned);
+    TbVehiculos->fieldByName(vehiculos::kIdCard).setAsInteger(assigned);
     TbVehiculos->post();
   }
   writer.exec();
 }
 
 bool TForm1::TbVehiculosBeforeDelete(Table& table) {
-  if (locateById(*TbCards, "id", intField(table, "idCard"))) TbCards->deleteRecord();
+  if (locateById(*TbCards, cards::kId, intField(table, vehiculos::kIdCard)))
+    TbCards->deleteRecord();
   return true;
 }
 
 void TForm1::BitBtn2Click() {
   TbBusqMatriculas->open();
   const auto closeSearch = qScopeGuard([this] { TbBusqMatriculas->close(); });
-  if (!TbBusqMatriculas->locate(QStringLiteral("matricula"), m_ui->Buscador->text(),
+  if (!TbBusqMatriculas->locate(vehiculos::kMatricula, m_ui->Buscador->text(),
                                 {.caseInsensitive = true, .partialKey = true}))
     return;
-  if (locateById(*TbAbonados, "ida", intField(*TbBusqMatriculas, "ida")))
+  if (locateById(*TbAbonados, abonados::kIda, intField(*TbBusqMatriculas, vehiculos::kIda)))
     showPageSilently(m_ui->PageControl1, m_ui->TabSheet2);
 }
 

@@ -1,5 +1,6 @@
 #include "zulg_qrLabonados.h"
 
+#include "data/schema.h"
 #include "data/table.h"
 #include "report/report_printing.h"
 
@@ -46,7 +47,7 @@ TqrLAbonados::TqrLAbonados(QWidget* owner)
       TbAbonados(new Table(QStringLiteral("datos/abonados.db"), this)),
       TbVehiculos(new Table(QStringLiteral("datos/vehiculos.db"), this)) {
   TbVehiculos->setIndexName(QStringLiteral("iAbonados"));
-  TbVehiculos->setMasterSource(TbAbonados, QStringLiteral("ida"));
+  TbVehiculos->setMasterSource(TbAbonados, abonados::kIda);
   defineBands();
 }
 
@@ -63,20 +64,22 @@ void TqrLAbonados::defineBands() {
                             label(110.07, 4.23, tenPoint, "Telefonos")},
                            true};
 
-  m_report.detail = {7.14,
-                     {field(2.12, 2.12, tenPoint, TbAbonados, "ida"),
-                      field(14.82, 2.12, tenPoint, TbAbonados, "dni"),
-                      value(40.22, 2.12, tenPoint, joined(TbAbonados, "nombre", "apellidos")),
-                      value(110.07, 2.12, tenPoint, joined(TbAbonados, "telefono1", "telefono2"))},
-                     false};
+  m_report.detail = {
+      7.14,
+      {field(2.12, 2.12, tenPoint, TbAbonados, abonados::kIda),
+       field(14.82, 2.12, tenPoint, TbAbonados, abonados::kDni),
+       value(40.22, 2.12, tenPoint, joined(TbAbonados, abonados::kNombre, abonados::kApellidos)),
+       value(110.07, 2.12, tenPoint,
+             joined(TbAbonados, abonados::kTelefono1, abonados::kTelefono2))},
+      false};
 
   const QFont tenPointItalic = reportFont(10, true);
   m_report.subDetail = {6.35,
-                        {field(16.93, 0, tenPointItalic, TbVehiculos, "idCard"),
-                         field(40.22, 0, tenPointItalic, TbVehiculos, "matricula"),
-                         field(76.2, 0, tenPointItalic, TbVehiculos, "color"),
-                         field(103.72, 0, tenPointItalic, TbVehiculos, "modelo"),
-                         field(158.75, 0, tenPointItalic, TbVehiculos, "idplaza")},
+                        {field(16.93, 0, tenPointItalic, TbVehiculos, vehiculos::kIdCard),
+                         field(40.22, 0, tenPointItalic, TbVehiculos, vehiculos::kMatricula),
+                         field(76.2, 0, tenPointItalic, TbVehiculos, vehiculos::kColor),
+                         field(103.72, 0, tenPointItalic, TbVehiculos, vehiculos::kModelo),
+                         field(158.75, 0, tenPointItalic, TbVehiculos, vehiculos::kIdplaza)},
                         false};
 
   m_report.masterData = TbAbonados;

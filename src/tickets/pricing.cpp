@@ -1,16 +1,15 @@
 #include "tickets/pricing.h"
 
+#include "data/schema.h"
 #include "data/table.h"
 
 namespace {
 
-// The price of the first step whose Tiempo is at least `length`, 0 when none is.
+// The price of the first step, in the tariff's order, whose Tiempo is at least `length`; 0 when
+// none is.
 Money firstStepPrice(Table& prices, qint64 length) {
-  for (prices.first(); !prices.eof(); prices.next()) {
-    if (prices.fieldByName(QStringLiteral("Tiempo")).asInteger() >= length)
-      return prices.fieldByName(QStringLiteral("Precio")).asMoney();
-  }
-  return 0;
+  if (!prices.findNearest(precios::kTiempo, length)) return 0;
+  return prices.fieldByName(precios::kPrecio).asMoney();
 }
 
 constexpr Money kPerHundredth = kMoneyScale / 100;

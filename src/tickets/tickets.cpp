@@ -6,6 +6,7 @@
 
 #include "cardwriter/crd_ctrl.h"
 #include "cardwriter/writer_status.h"
+#include "data/schema.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -42,7 +43,7 @@ TfTickets::TfTickets(QWidget* owner)
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
   TbTickets.close();
   TbVentas.open();
-  TbPrecios.setIndexFieldNames(QStringLiteral("Tiempo"));
+  TbPrecios.setIndexFieldNames(precios::kTiempo);
   TbPrecios.open();
 
   listTerminals();

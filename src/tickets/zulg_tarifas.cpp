@@ -11,9 +11,8 @@ TfTarifas::TfTarifas(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
   TbPrecios.onBeforeOpen = [this](Table& table) { TbPreciosBeforeOpen(table); };
   TbPrecios.open();
   m_ui->DBGrid1->setDataSource(&DsPrecios);
-  m_ui->DBGrid1->setColumns(
-      {{QStringLiteral("Tiempo"), QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
-       {QStringLiteral("Precio"), QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
+  m_ui->DBGrid1->setColumns({{precios::kTiempo, QStringLiteral("Tiempo"), Qt::AlignHCenter, 120},
+                             {precios::kPrecio, QStringLiteral("Precio"), Qt::AlignHCenter, 120}});
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 

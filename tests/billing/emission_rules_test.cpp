@@ -42,8 +42,13 @@ class InvoiceRowTest : public testing::TestWithParam<InvoiceCase> {};
 TEST_P(InvoiceRowTest, StartsOnTheMonthAndTakesThePeriodsEndAndAmount) {
   const InvoiceCase& c = GetParam();
   const PeriodAmountTable amounts{305000, 550000, 857500, 3000000};
-  EXPECT_EQ(monthlyInvoice(42, c.fperiodo, c.monthStart, amounts),
-            (MonthlyInvoice{42, false, c.monthStart, c.fechaS, c.importe}));
+  InvoiceRecord expected;
+  expected.idc = 42;
+  expected.pagado = false;
+  expected.fechaE = c.monthStart;
+  expected.fechaS = c.fechaS;
+  expected.importe = c.importe;
+  EXPECT_EQ(monthlyInvoice(42, c.fperiodo, c.monthStart, amounts), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,6 +28,13 @@ class DBGridTest : public ControlsTest {
     m_source.reset();
   }
   DBGrid& grid() { return *m_grid; }
+  // The cell's own editor, opened on the cell made current.
+  QLineEdit* openCellEditor(int row, int column) {
+    const QModelIndex cell = m_grid->model()->index(row, column);
+    m_grid->setCurrentIndex(cell);
+    m_grid->edit(cell);
+    return m_grid->viewport()->findChild<QLineEdit*>();
+  }
   int gridRow() const { return m_grid->currentIndex().row(); }
   static QString storedTariff() {
     return storedRows(QStringLiteral("datos/precios.db"), {"Tiempo", "Precio"}).join(u'\n');
@@ -282,15 +289,29 @@ TEST_F(DBGridTest, ACellDroppedWithEscapeIsNotWrittenWhenTheRowIsLeftAtOnce) {
   auto table = tariff({{10, 1}, {20, 2}});
   showGrid(table.get());
   const ToolkitWarnings warnings;
-  const QModelIndex price = grid().model()->index(0, 1);
-  grid().setCurrentIndex(price);
-  grid().edit(price);
-  auto* editor = grid().viewport()->findChild<QLineEdit*>();
+  QLineEdit* editor = openCellEditor(0, 1);
   ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, "9");
   QTest::keyClick(editor, Qt::Key_Escape);
   QTest::keyClick(&grid(), Qt::Key_Down);
   EXPECT_EQ(gridRow(), 1);
+  EXPECT_EQ(storedTariff(), "10|1\n20|2");
+  EXPECT_EQ(warnings.seen().filter("closeEditor").join(u'\n').toStdString(), "");
+}
+
+// Escape on the grid drops the new row and what its open cell editor holds: the text goes
+// neither into the row the grid lands on nor anywhere else.
+TEST_F(DBGridTest, EscapeOnANewRowWithAnOpenEditorDropsBoth) {
+  auto table = tariff({{10, 1}, {20, 2}});
+  showGrid(table.get());
+  const ToolkitWarnings warnings;
+  QTest::keyClick(&grid(), Qt::Key_Insert);
+  QLineEdit* editor = openCellEditor(2, 1);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "3");
+  QTest::keyClick(&grid(), Qt::Key_Escape);
+  EXPECT_EQ(table->state(), TableState::Browse);
+  QTest::keyClick(&grid(), Qt::Key_Up);
   EXPECT_EQ(storedTariff(), "10|1\n20|2");
   EXPECT_EQ(warnings.seen().filter("closeEditor").join(u'\n').toStdString(), "");
 }

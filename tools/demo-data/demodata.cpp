@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "cardwriter/cardcode.h"
+#include "data/installation.h"
 #include "data/schema.h"
-#include "accesos_schema.h"
 #include "data/table.h"
 #include "platform/clock.h"
 #include "subscribers/cardaccess.h"
@@ -221,16 +221,17 @@ const SampleSubscriber kSubscribers[] = {
 QList<int> addTypes(DemoTable& types) {
   QList<int> ids;
   for (const SampleType& type : kTypes)
-    ids << types.add({{"desc", QString::fromUtf8(type.desc)},
-                      {"cuota", type.cuota},
-                      {"acceso", type.acceso},
-                      {"msg", QString::fromUtf8(type.msg)}});
+    ids << types.add({{tabonados::kDesc, QString::fromUtf8(type.desc)},
+                      {tabonados::kCuota, type.cuota},
+                      {tabonados::kAcceso, type.acceso},
+                      {tabonados::kMsg, QString::fromUtf8(type.msg)}});
   return ids;
 }
 
 void addTariff() {
   DemoTable prices(preciosSchema());
-  for (const auto& [tiempo, precio] : kTariff) prices.add({{"Tiempo", tiempo}, {"Precio", precio}});
+  for (const auto& [tiempo, precio] : kTariff)
+    prices.add({{precios::kTiempo, tiempo}, {precios::kPrecio, precio}});
 }
 
 struct Period {
@@ -254,41 +255,41 @@ class SubscriberWriter final {
     const QDate registration =
         QDate(m_today.year(), m_today.month(), 1).addMonths(-sample.monthsAgo);
     const int tipoa = m_typeIds.at(sample.type);
-    const int ida = m_subscribers.add({{"dni", QString::fromUtf8(sample.dni)},
-                                       {"nombre", QString::fromUtf8(sample.nombre)},
-                                       {"apellidos", QString::fromUtf8(sample.apellidos)},
-                                       {"direccion", QString::fromUtf8(sample.direccion)},
-                                       {"localidad", QString::fromUtf8(sample.localidad)},
-                                       {"provincia", QString::fromUtf8(sample.provincia)},
-                                       {"cp", sample.cp},
-                                       {"telefono1", QString::fromUtf8(sample.telefono1)},
-                                       {"telefono2", QString::fromUtf8(sample.telefono2)},
-                                       {"tipoa", tipoa},
-                                       {"estado", sample.estado},
-                                       {"vip", sample.vip},
-                                       {"dentro", false},
-                                       {"falta", registration},
-                                       {"fperiodo", sample.fperiodo}});
+    const int ida = m_subscribers.add({{abonados::kDni, QString::fromUtf8(sample.dni)},
+                                       {abonados::kNombre, QString::fromUtf8(sample.nombre)},
+                                       {abonados::kApellidos, QString::fromUtf8(sample.apellidos)},
+                                       {abonados::kDireccion, QString::fromUtf8(sample.direccion)},
+                                       {abonados::kLocalidad, QString::fromUtf8(sample.localidad)},
+                                       {abonados::kProvincia, QString::fromUtf8(sample.provincia)},
+                                       {abonados::kCp, sample.cp},
+                                       {abonados::kTelefono1, QString::fromUtf8(sample.telefono1)},
+                                       {abonados::kTelefono2, QString::fromUtf8(sample.telefono2)},
+                                       {abonados::kTipoa, tipoa},
+                                       {abonados::kEstado, sample.estado},
+                                       {abonados::kVip, sample.vip},
+                                       {abonados::kDentro, false},
+                                       {abonados::kFalta, registration},
+                                       {abonados::kFperiodo, sample.fperiodo}});
     const QDate paidUntil = addInvoices(ida, sample, registration);
     const SampleType& type = kTypes[sample.type];
     const CardAccess access =
         cardAccessFor(sample.estado, TypeAccess{type.acceso, QString::fromUtf8(type.msg)});
     for (const SampleVehicle& vehicle : sample.vehicles) {
-      const int idc = m_vehicles.add({{"ida", ida},
-                                      {"matricula", QString::fromUtf8(vehicle.matricula)},
-                                      {"color", QString::fromUtf8(vehicle.color)},
-                                      {"modelo", QString::fromUtf8(vehicle.modelo)},
-                                      {"idplaza", QString::fromUtf8(vehicle.idplaza)}});
+      const int idc = m_vehicles.add({{vehiculos::kIda, ida},
+                                      {vehiculos::kMatricula, QString::fromUtf8(vehicle.matricula)},
+                                      {vehiculos::kColor, QString::fromUtf8(vehicle.color)},
+                                      {vehiculos::kModelo, QString::fromUtf8(vehicle.modelo)},
+                                      {vehiculos::kIdplaza, QString::fromUtf8(vehicle.idplaza)}});
       const int card =
-          m_cards.add({{"idowner", idc},
-                       {"idh", tipoa},
-                       {"idCard", newCardNumber(idc)},
-                       {"vCard", 0},
-                       {"fechaM", paidUntil.isValid() ? QVariant(paidUntil) : QVariant()},
-                       {"acceso", access.acceso},
-                       {"vip", sample.vip},
-                       {"msg", access.msg}});
-      m_vehicles.change({{"idCard", card}});
+          m_cards.add({{cards::kIdowner, idc},
+                       {cards::kIdh, tipoa},
+                       {cards::kIdCard, newCardNumber(idc)},
+                       {cards::kVCard, 0},
+                       {cards::kFechaM, paidUntil.isValid() ? QVariant(paidUntil) : QVariant()},
+                       {cards::kAcceso, access.acceso},
+                       {cards::kVip, sample.vip},
+                       {cards::kMsg, access.msg}});
+      m_vehicles.change({{vehiculos::kIdCard, card}});
     }
   }
 
@@ -301,13 +302,13 @@ class SubscriberWriter final {
     for (qsizetype i = 0; i < periods.size(); ++i) {
       const bool paid = i < periods.size() - sample.unpaid;
       const QDate paidOn = std::min(periods[i].start.addDays(2), m_today);
-      m_invoices.add(
-          {{"idc", ida},
-           {"fechaE", periods[i].start},
-           {"fechaS", periods[i].end},
-           {"importe", QVariant::fromValue<qlonglong>(PeriodAmount(m_amounts, sample.fperiodo))},
-           {"pagado", paid},
-           {"fechaP", paid ? QVariant(paidOn) : QVariant()}});
+      m_invoices.add({{facturas::kIdc, ida},
+                      {facturas::kFechaE, periods[i].start},
+                      {facturas::kFechaS, periods[i].end},
+                      {facturas::kImporte,
+                       QVariant::fromValue<qlonglong>(PeriodAmount(m_amounts, sample.fperiodo))},
+                      {facturas::kPagado, paid},
+                      {facturas::kFechaP, paid ? QVariant(paidOn) : QVariant()}});
       if (paid) paidUntil = periods[i].end;
     }
     return paidUntil;

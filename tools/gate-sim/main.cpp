@@ -62,11 +62,11 @@ bool parse(int argc, char** argv, Options& options) {
 // a stream of exits does not hold up the entries.
 void letOut(Table& log, int most) {
   const QDateTime now = QDateTime::currentDateTime();
-  for (int i = 0; i < most && log.locate(QStringLiteral("fechaS"), QVariant()); ++i) {
-    const int id = log.fieldByName(QStringLiteral("id")).asInteger();
+  for (int i = 0; i < most && log.locate(accesos::kFechaS, QVariant()); ++i) {
+    const int id = log.fieldByName(accesos::kId).asInteger();
     log.edit();
-    log.fieldByName(QStringLiteral("fechaS")).setAsDateTime(dateToDateTime(now.date()));
-    log.fieldByName(QStringLiteral("horaS")).setAsDateTime(timeToDateTime(now.time()));
+    log.fieldByName(accesos::kFechaS).setAsDateTime(dateToDateTime(now.date()));
+    log.fieldByName(accesos::kHoraS).setAsDateTime(timeToDateTime(now.time()));
     log.post();
     std::printf("salida %d %s\n", id,
                 qPrintable(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
@@ -99,7 +99,7 @@ int runGate(const Options& options) {
   exits.setEngineContext(QString::fromLatin1(kAccessLogContext));
   entries.setEngineContext(QString::fromLatin1(kAccessLogContext));
   try {
-    exits.setFilter(QStringLiteral("[PuedeSalir]=true"));
+    exits.setFilter(QStringLiteral("[%1]=true").arg(QLatin1String(accesos::kPuedeSalir)));
     exits.setFiltered(true);
     openInExitOrder(exits);
     entries.open();
