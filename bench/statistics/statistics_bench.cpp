@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/clock.h"

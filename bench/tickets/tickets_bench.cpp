@@ -13,7 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "support/sqlite_floor.h"

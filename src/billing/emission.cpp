@@ -9,18 +9,12 @@ namespace {
 
 constexpr int kFirstYear = 2002;
 
-// The fields of the run record, table emisiones.
-const QString kAnio = QStringLiteral("anio");
-const QString kMes = QStringLiteral("mes");
-const QString kUltimoAbonado = QStringLiteral("ultimoAbonado");
-const QString kUltimaFacturaPrevia = QStringLiteral("ultimaFacturaPrevia");
-const QString kTerminada = QStringLiteral("terminada");
-
 EmissionRecord readRecord(Table& table) {
-  return {table.fieldByName(kAnio).asInteger(), table.fieldByName(kMes).asInteger(),
-          table.fieldByName(kUltimoAbonado).asInteger(),
-          table.fieldByName(kUltimaFacturaPrevia).asInteger(),
-          table.fieldByName(kTerminada).asBoolean()};
+  return {table.fieldByName(emisiones::kAnio).asInteger(),
+          table.fieldByName(emisiones::kMes).asInteger(),
+          table.fieldByName(emisiones::kUltimoAbonado).asInteger(),
+          table.fieldByName(emisiones::kUltimaFacturaPrevia).asInteger(),
+          table.fieldByName(emisiones::kTerminada).asBoolean()};
 }
 
 // The record into the table's current row, or a new one when the view is empty; then posted.
@@ -29,11 +23,11 @@ void writeRecord(Table& table, const EmissionRecord& record) {
     table.insert();
   else
     table.edit();
-  table.fieldByName(kAnio).setAsInteger(record.anio);
-  table.fieldByName(kMes).setAsInteger(record.mes);
-  table.fieldByName(kUltimoAbonado).setAsInteger(record.ultimoAbonado);
-  table.fieldByName(kUltimaFacturaPrevia).setAsInteger(record.ultimaFacturaPrevia);
-  table.fieldByName(kTerminada).setAsBoolean(record.terminada);
+  table.fieldByName(emisiones::kAnio).setAsInteger(record.anio);
+  table.fieldByName(emisiones::kMes).setAsInteger(record.mes);
+  table.fieldByName(emisiones::kUltimoAbonado).setAsInteger(record.ultimoAbonado);
+  table.fieldByName(emisiones::kUltimaFacturaPrevia).setAsInteger(record.ultimaFacturaPrevia);
+  table.fieldByName(emisiones::kTerminada).setAsBoolean(record.terminada);
   table.post();
 }
 
@@ -82,6 +76,7 @@ InvoiceRecord monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
                              const PeriodAmountTable& amounts) {
   InvoiceRecord invoice;
   invoice.idc = ida;
+  invoice.pagado = false;
   invoice.fechaE = monthStart;
   invoice.fechaS = PeriodEnd(monthStart, fperiodo);
   invoice.importe = PeriodAmount(amounts, fperiodo);
@@ -112,10 +107,10 @@ MonthlyEmission::MonthlyEmission() {
 
 int MonthlyEmission::subscriberCount() const { return TbAbonados.recordCount(); }
 
-// The fields the run reads and writes, looked up once for the whole run.
+// The fields the run reads, looked up once for the whole run.
 struct MonthlyEmission::RunFields {
-  Field ida, estado, fperiodo;       // of the subscriber
-  Field id, pagado, fechaE, fechaS;  // of the subscriber's latest invoice
+  Field ida, estado, fperiodo;  // of the subscriber
+  Field id, fechaE, fechaS;     // of the invoice
 };
 
 void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amounts,
@@ -125,8 +120,7 @@ void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amou
   RunFields fields{
       TbAbonados.fieldByName(abonados::kIda),      TbAbonados.fieldByName(abonados::kEstado),
       TbAbonados.fieldByName(abonados::kFperiodo), TbFacturas.fieldByName(facturas::kId),
-      TbFacturas.fieldByName(facturas::kPagado),   TbFacturas.fieldByName(facturas::kFechaE),
-      TbFacturas.fieldByName(facturas::kFechaS)};
+      TbFacturas.fieldByName(facturas::kFechaE),   TbFacturas.fieldByName(facturas::kFechaS)};
   int done = 0;
   int inGroup = 0;
   int lastBilled = committedBefore;
@@ -159,7 +153,8 @@ void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amou
 
 EmissionRecord MonthlyEmission::startOrContinue(const QDate& monthStart) {
   TbEmisiones.setFilter(QStringLiteral("[%1] = '%2' AND [%3] = '%4'")
-                            .arg(kAnio, QString::number(monthStart.year()), kMes,
+                            .arg(QLatin1String(emisiones::kAnio),
+                                 QString::number(monthStart.year()), QLatin1String(emisiones::kMes),
                                  QString::number(monthStart.month())));
   TbEmisiones.setFiltered(true);
   if (!TbEmisiones.isEmpty()) {
@@ -188,7 +183,7 @@ void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, cons
   TbFacturas.setFiltered(true);
   // The current invoice is now the subscriber's latest; an unpaid one anywhere suspends, unless
   // a stopped run of this month issued it.
-  if (TbFacturas.locate(facturas::kPagado, false)) {
+  if (TbFacturas.locate(QLatin1String(facturas::kPagado), false)) {
     if (isIssuedByTheRun(record, fields.id.asInteger(), fields.fechaE.asDateTime())) return;
     TbAbonados.edit();
     fields.estado.setAsInteger(kBajaImpagado);

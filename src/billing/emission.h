@@ -27,8 +27,8 @@ QStringList emissionCriteria();
 // before the month start. No invoice at all reads as the empty date, day 0, which is due.
 bool isInvoiceDue(DateTime latestEnd, const QDate& monthStart);
 
-// The invoice a due subscriber gets for the month: unpaid, from the month start to the end of
-// the subscriber's period, at the period's amount.
+// The invoice a due subscriber gets for the month: unpaid, from the month start to the period's
+// end, for the period's amount; no times, no payment date.
 InvoiceRecord monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
                              const PeriodAmountTable& amounts);
 

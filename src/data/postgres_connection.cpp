@@ -122,9 +122,12 @@ QString PostgresConnection::hostOf(const QString& connection) {
 }
 
 PostgresConnection::PostgresConnection(const QString& connection, const QString& table,
-                                       const QString& context)
+                                       const QString& context,
+                                       std::shared_ptr<std::atomic<quint64>> losses)
     : QtSqlConnection(QStringLiteral("QPSQL"), QStringLiteral("zulpg:%1:%2").arg(context, table)),
-      m_table(table) {
+      m_table(table),
+      m_losses(std::move(losses)),
+      m_lossesAtStart(m_losses ? m_losses->load() : 0) {
   const ParsedConnection parsed = parseConnection(connection, table);
   m_host = hostOf(connection);
   m_db.setConnectOptions(parsed.options);
@@ -140,9 +143,15 @@ PostgresConnection::PostgresConnection(const PostgresConnection& beside, const Q
     : QtSqlConnection(&beside),
       m_table(table),
       m_host(beside.m_host),
-      m_session(beside.m_session) {}
+      m_session(beside.m_session),
+      m_losses(beside.m_losses),
+      m_lossesAtStart(beside.m_lossesAtStart) {}
 
 PostgresConnection::~PostgresConnection() = default;
+
+bool PostgresConnection::lost() const {
+  return m_session->lost || (m_losses && m_losses->load() != m_lossesAtStart);
+}
 
 void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
   QSqlQuery& query = queryOf(statement);
@@ -292,6 +301,8 @@ void PostgresConnection::fail(const QSqlError& error) const {
                          "inténtelo de nuevo.")
               .arg(m_table));
   if (state.startsWith(QLatin1String("08")) || state == u"57P01" || state.isEmpty()) {
+    // One loss told once: a connection already told of it does not tell the new ones again.
+    if (!lost() && m_losses) ++*m_losses;
     m_session->lost = true;
     raise(QStringLiteral("Se ha perdido la conexión con el servidor de base de datos %1 (tabla "
                          "%2).")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "data/postgres_dialect.h"
 #include "data/qt_sql_connection.h"
 
@@ -13,7 +16,10 @@ class PostgresConnection final : public QtSqlConnection {
  public:
   // Connects; a server that cannot be reached, or refuses the user, is an EngineError naming the
   // host and the table, as is a connection string with a password.
-  PostgresConnection(const QString& connection, const QString& table, const QString& context);
+  // losses: the engine's count of sessions lost, shared by its connections: one connection that
+  // finds the server gone tells the others, whose sessions went with it.
+  PostgresConnection(const QString& connection, const QString& table, const QString& context,
+                     std::shared_ptr<std::atomic<quint64>> losses = {});
   // A connection to another table on beside's server connection: the two share its transaction,
   // which the first commit ends.
   PostgresConnection(const PostgresConnection& beside, const QString& table);
@@ -33,7 +39,7 @@ class PostgresConnection final : public QtSqlConnection {
   void commit() override;
   void rollback() override;
   bool inTransaction() const override;
-  bool lost() const override { return m_session->lost; }
+  bool lost() const override;
 
   StoredSchema readSchema() override;
   qint64 dataVersion() override;
@@ -74,4 +80,6 @@ class PostgresConnection final : public QtSqlConnection {
     QHash<QString, qint64> announced;
   };
   std::shared_ptr<Session> m_session = std::make_shared<Session>();
+  std::shared_ptr<std::atomic<quint64>> m_losses;
+  quint64 m_lossesAtStart = 0;
 };

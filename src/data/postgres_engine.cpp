@@ -24,7 +24,7 @@ void PostgresEngine::createTable(const QString&, const QString& table,
 
 std::unique_ptr<EngineConnection> PostgresEngine::connect(const QString&, const QString& table,
                                                           const QString& context) {
-  return std::make_unique<PostgresConnection>(m_connection, table, context);
+  return std::make_unique<PostgresConnection>(m_connection, table, context, m_losses);
 }
 
 std::unique_ptr<EngineConnection> PostgresEngine::connectBeside(EngineConnection& beside,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 #include "data/engine.h"
@@ -29,5 +30,7 @@ class PostgresEngine final : public Engine {
 
  private:
   QString m_connection;
+  // Sessions its connections found lost: each table connects anew at its next operation.
+  std::shared_ptr<std::atomic<quint64>> m_losses = std::make_shared<std::atomic<quint64>>(0);
   PostgresDialect m_dialect;
 };

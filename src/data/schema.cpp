@@ -89,10 +89,11 @@ const TableSchema& preciosSchema() {
 }
 
 const TableSchema& emisionesSchema() {
-  static const TableSchema schema{QStringLiteral("emisiones"),
-                                  {integer("anio"), integer("mes"), integer("ultimoAbonado"),
-                                   integer("ultimaFacturaPrevia"), boolean("terminada")},
-                                  {index("Primary", "anio;mes", kPrimary)}};
+  static const TableSchema schema{
+      QStringLiteral("emisiones"),
+      {integer(emisiones::kAnio), integer(emisiones::kMes), integer(emisiones::kUltimoAbonado),
+       integer(emisiones::kUltimaFacturaPrevia), boolean(emisiones::kTerminada)},
+      {index("Primary", "anio;mes", kPrimary)}};
   return schema;
 }
 

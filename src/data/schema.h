@@ -72,6 +72,13 @@ namespace precios {
 inline constexpr char kTiempo[] = "Tiempo";
 inline constexpr char kPrecio[] = "Precio";
 }  // namespace precios
+namespace emisiones {
+inline constexpr char kAnio[] = "anio";
+inline constexpr char kMes[] = "mes";
+inline constexpr char kUltimoAbonado[] = "ultimoAbonado";
+inline constexpr char kUltimaFacturaPrevia[] = "ultimaFacturaPrevia";
+inline constexpr char kTerminada[] = "terminada";
+}  // namespace emisiones
 
 // The desk's tables: fields and indexes in their fixed order.
 struct TableSchema {

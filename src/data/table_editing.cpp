@@ -162,16 +162,16 @@ void Table::deleteRecord() {
   }
   if (onBeforeDelete && !onBeforeDelete(*this)) return;
   RecordWrites{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }}.remove(d.current.rowId);
-  const int recNo = d.cache.recNo;
+  const int recNo = d.cache.recNo();
   d.wrote();
   const Key key = d.keyOf(d.current);
   QVector<Row> rows = d.reader.rowsFrom(key, false, false, 0, 1);
   if (!rows.isEmpty()) {
     d.setCurrent(rows.first());
-    d.cache.recNo = recNo;
+    d.cache.setRecNo(recNo);
   } else if (!(rows = d.reader.rowsFrom(key, true, false, 0, 1)).isEmpty()) {
     d.setCurrent(rows.first());
-    d.cache.recNo = recNo > 0 ? recNo - 1 : -1;
+    d.cache.setRecNo(recNo > 0 ? recNo - 1 : -1);
   } else {
     d.setNoRow();
   }

@@ -152,14 +152,10 @@ SqlCondition Table::Impl::computeView() const {
 }
 
 const QVector<Row>* Table::Impl::wholeViewRead() {
-  auto whole = [this] {
-    return hasRow && cache.recNo == 0 && !cache.aheadBackward && cache.aheadPos == 1 &&
-           cache.aheadToTheEnd && !cache.ahead.isEmpty() &&
-           cache.ahead.first().rowId == current.rowId;
-  };
+  auto whole = [this] { return hasRow ? cache.wholeView(current.rowId) : nullptr; };
   if (!whole()) return nullptr;
   checkVersion();
-  return whole() ? &cache.ahead : nullptr;
+  return whole();
 }
 
 std::optional<Row> Table::Impl::insertedRow(qint64 rowId) {
@@ -169,8 +165,7 @@ std::optional<Row> Table::Impl::insertedRow(qint64 rowId) {
 }
 
 void Table::Impl::setCurrent(const Row& row) {
-  cache.dropAhead();
-  cache.currentIsLast = false;
+  cache.currentReplaced();
   current = row;
   hasRow = true;
   currentLookups = lookups.values(row.values, schema, tableName);
@@ -181,7 +176,7 @@ void Table::Impl::setNoRow() {
   atEof = atBof = true;
   current = Row();
   currentLookups.clear();
-  cache.recNo = -1;
+  cache.setRecNo(-1);
 }
 
 const QVector<QVariant>& Table::Impl::recordValues() const {
@@ -246,6 +241,7 @@ void Table::Impl::dropRecord() {
 
 void Table::Impl::masterChanged() {
   if (state == TableState::Inactive || link.count() == 0) return;
+  reconnectIfLost();
   auto [active, values] = link.masterKey(schema, tableName, order);
   if (active == link.active() && values == link.values()) return;
   leaveRecord();
@@ -282,6 +278,7 @@ SqlCondition Table::Impl::resolveFilter(const QList<FilterTerm>& terms, const QS
 }
 
 void Table::Impl::reload() {
+  reconnectIfLost();
   invalidate();
   startAtEnd(false);
   const Notice notice(*this);
@@ -322,10 +319,7 @@ void Table::Impl::startAtEnd(bool backward) {
   setCurrent(rows.first());
   atBof = !backward;
   atEof = false;
-  cache.recNo = !backward ? 0 : cache.count >= 0 ? cache.count - 1 : -1;
-  cache.currentIsLast = backward;
-  // A detail that follows its master is usually walked next: its few rows are read at once.
-  cache.keepWalkStart(std::move(rows), backward);
+  cache.startedAtEnd(std::move(rows), backward);
 }
 
 void Table::Impl::step(bool backward) {
@@ -335,28 +329,23 @@ void Table::Impl::step(bool backward) {
   checkVersion();
   bool& pastEnd = backward ? atBof : atEof;
   (backward ? atEof : atBof) = false;
-  QVector<Row> rows;
-  int pos = 0;
-  bool toTheEnd = false;
-  if (cache.hasAhead(backward)) {
-    rows = std::move(cache.ahead);
-    pos = cache.aheadPos;
-    toTheEnd = cache.aheadToTheEnd;
+  RowCache::Walk walk;
+  if (std::optional<RowCache::Walk> kept = cache.takeAhead(backward)) {
+    walk = std::move(*kept);
   } else {
     // The walk goes on where its rows ran out; anything else starts a new one.
     const int size = cache.nextReadAhead(backward);
-    rows = reader.rowsFrom(keyOf(current), backward, false, 0, size);
-    toTheEnd = rows.size() < size;
+    walk.rows = reader.rowsFrom(keyOf(current), backward, false, 0, size);
+    walk.toTheEnd = walk.rows.size() < size;
   }
-  if (pos >= rows.size()) {
+  if (walk.next >= walk.rows.size()) {
     pastEnd = true;
-    cache.dropAhead();
+    cache.walkEnded();
     return;
   }
-  setCurrent(rows[pos]);
-  cache.keepAhead(std::move(rows), pos + 1, backward, toTheEnd);
+  setCurrent(walk.rows[walk.next++]);
+  cache.stepped(std::move(walk), backward);
   pastEnd = false;
-  if (cache.recNo >= 0) cache.recNo += backward ? -1 : 1;
   recordMoved();
 }
 
@@ -391,7 +380,7 @@ void Table::Impl::closeConnection() {
 }
 
 QVector<Row> Table::Impl::rowsAtPosition(int from, int count, int total) {
-  const QVector<Row> rows = reader.rowsAtPosition(from, count, total, cache.anchors);
+  const QVector<Row> rows = reader.rowsAtPosition(from, count, total, cache.anchors());
   for (int i = 0; i < rows.size(); ++i)
     if (i == 0 || i == rows.size() - 1 || (from + i) % 32 == 0) remember(from + i, rows[i]);
   return rows;

@@ -47,27 +47,25 @@ int Table::recordCount() const {
   Impl& d = *m_impl;
   if (!isActive()) return 0;
   d.checkVersion();
-  if (d.cache.count < 0) {
-    d.cache.count = d.reader.count();
-  }
-  return d.cache.count;
+  if (d.cache.count() < 0) d.cache.setCount(d.reader.count());
+  return d.cache.count();
 }
 
 int Table::recordCountUpTo(int limit) const {
   Impl& d = *m_impl;
   if (!isActive() || limit <= 0) return 0;
   d.checkVersion();
-  if (d.cache.count >= 0) return qMin(d.cache.count, limit);
+  if (d.cache.count() >= 0) return qMin(d.cache.count(), limit);
   int counted = 0;
-  if (d.hasRow && d.cache.recNo >= 0) {
+  const int recNo = d.cache.recNo();
+  if (d.hasRow && recNo >= 0) {
     // The rows up to the current one are known to be there: only those after it are counted.
-    if (d.cache.recNo + 1 >= limit) return limit;
-    counted =
-        d.cache.recNo + 1 + d.reader.countAfter(d.keyOf(d.current), limit - d.cache.recNo - 1);
+    if (recNo + 1 >= limit) return limit;
+    counted = recNo + 1 + d.reader.countAfter(d.keyOf(d.current), limit - recNo - 1);
   } else {
     counted = d.reader.countUpTo(limit);
   }
-  if (counted < limit) d.cache.count = counted;
+  if (counted < limit) d.cache.setCount(counted);
   return counted;
 }
 
@@ -125,7 +123,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
       if (known) {
         if (!found) return false;
         const Row row = *found;
-        if (row.rowId != d.current.rowId) d.cache.recNo = -1;
+        if (row.rowId != d.current.rowId) d.cache.setRecNo(-1);
         d.setCurrent(row);
         d.atBof = d.atEof = false;
         d.recordMoved();
@@ -158,7 +156,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
   const std::optional<Row> found = d.reader.firstMatch(index * 8 + match, condition, values);
   if (!found) return false;
   // Finding the current row again keeps its known position (a write since resets it anyway).
-  if (!d.hasRow || found->rowId != d.current.rowId) d.cache.recNo = -1;
+  if (!d.hasRow || found->rowId != d.current.rowId) d.cache.setRecNo(-1);
   d.setCurrent(*found);
   d.atBof = d.atEof = false;
   d.recordMoved();
@@ -196,14 +194,13 @@ int Table::recNo() const {
   Impl& d = *m_impl;
   if (!isActive() || !d.hasRow) return -1;
   d.checkVersion();
-  if (d.cache.recNo < 0) {
+  if (d.cache.recNo() < 0) {
     // Rows before the current one, counted range by range.
     const int before = d.reader.countBefore(d.keyOf(d.current));
-    d.cache.recNo = before;
-    if (d.cache.currentIsLast) d.cache.count = before + 1;
+    d.cache.positionCounted(before);
     d.remember(before, d.current);
   }
-  return d.cache.recNo;
+  return d.cache.recNo();
 }
 
 void Table::moveToRecNo(int recNo) {
@@ -212,9 +209,9 @@ void Table::moveToRecNo(int recNo) {
   d.leaveRecord();
   d.checkVersion();
   int target = qMax(0, recNo);
-  if (d.cache.count >= 0) target = qMin(target, d.cache.count - 1);
+  if (d.cache.count() >= 0) target = qMin(target, d.cache.count() - 1);
   if (target < 0 || target == this->recNo()) return;
-  QVector<Row> rows = d.rowsAtPosition(target, 1, d.cache.count);
+  QVector<Row> rows = d.rowsAtPosition(target, 1, d.cache.count());
   if (rows.isEmpty()) {
     // Past the last row means the last row; only then is the view counted.
     const int total = recordCount();
@@ -226,7 +223,7 @@ void Table::moveToRecNo(int recNo) {
   d.setCurrent(rows.first());
   d.atBof = target == 0;
   d.atEof = false;
-  d.cache.recNo = target;
+  d.cache.setRecNo(target);
   d.recordMoved();
 }
 
@@ -236,7 +233,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
   if (!isActive() || count <= 0 || fromRecNo < 0) return result;
   d.checkVersion();
   // A known count bounds the rows; otherwise the view is not counted for them.
-  const int total = d.cache.count;
+  const int total = d.cache.count();
   if (total >= 0) {
     if (fromRecNo >= total) return result;
     count = qMin(count, total - fromRecNo);
@@ -260,7 +257,7 @@ QVector<QVector<QVariant>> Table::rowsAt(int fromRecNo, int count) const {
 quint64 Table::rowsVersion() const {
   Impl& d = *m_impl;
   if (isActive()) d.checkVersion();
-  return d.cache.version;
+  return d.cache.version();
 }
 
 bool Table::isModified() const { return m_impl->editing() && m_impl->record.isModified(); }

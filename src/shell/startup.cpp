@@ -11,7 +11,7 @@
 #include "shell/portada.h"
 #include "shell/window_lifecycle.h"
 #include "shell/zulg_menu.h"
-#include "tickets/accesslog.h"
+#include "data/installation.h"
 
 int runDesk() {
   try {

@@ -6,7 +6,7 @@
 #include "data/schema.h"
 #include "platform/regional.h"
 #include "subscribers/cardaccess.h"
-#include "tickets/accesslog.h"
+#include "data/installation.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "tickets/accesslog.h"
 
-#include "config/zul_ini.h"
-#include "data/engine_servers.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "subscribers/invoices.h"
@@ -88,9 +86,4 @@ int appendTicketSale(Table& sales, const AccessRecord& record, QDate day, QTime 
 
 void removeTicketSale(Table& sales, int saleId) {
   if (sales.locate(facturas::kId, saleId)) sales.deleteRecord();
-}
-
-void configureInstallationEngines(const ZulIni& ini) {
-  configureEngineContexts(
-      {{QString(), ini.tablesServer()}, {QLatin1String(kAccessLogContext), ini.accessLogServer()}});
 }

@@ -5,31 +5,11 @@
 #include <QTime>
 #include <QVariant>
 
+#include "data/installation.h"
 #include "values/datetime.h"
 #include "values/money.h"
 
 class Table;
-class ZulIni;
-
-// The access log shared with the gate side, datos/accesos.db, opened in its own engine context.
-inline constexpr char kAccessLogFile[] = "datos/accesos.db";
-inline constexpr char kAccessLogContext[] = "AccesosZUL";
-
-// The access log's field names as the gate side and the storage format spell them, each written
-// once here.
-namespace accesos {
-inline constexpr char kId[] = "id";
-inline constexpr char kIdCard[] = "idCard";
-inline constexpr char kFechaE[] = "fechaE";
-inline constexpr char kHoraE[] = "horaE";
-inline constexpr char kFechaS[] = "fechaS";
-inline constexpr char kHoraS[] = "horaS";
-inline constexpr char kPuedeSalir[] = "PuedeSalir";
-}  // namespace accesos
-
-// Chooses, before any table opens, the engines of the desk's own tables and of the access log:
-// the servers the installation's ZUL.INI names, or the files under datos/.
-void configureInstallationEngines(const ZulIni& ini);
 
 // Keeps the access log open for one operation only, so that every operation reads it as the
 // gate side left it. A missing or unreadable file is the table layer's error at construction.

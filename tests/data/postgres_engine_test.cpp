@@ -129,8 +129,14 @@ TEST_F(PostgresEngineTest, AfterALostSessionTheNextOperationConnectsAnewAndReads
   registerEngine(QStringLiteral("OtroPuesto"), std::make_shared<PostgresEngine>(desk));
   auto table = openTable(abonadosSchema());
   table->insert();
+  table->fieldByName("nombre").setAsString("Zoe");
+  table->post();
+  table->insert();
   table->fieldByName("nombre").setAsString("Ana");
   table->post();
+  table->first();
+  auto types = openTable(tabonadosSchema());  // another table of the same window
+  auto vehicles = vehiclesOf(*table);         // a detail, which moves with its master
   Table other(QStringLiteral("datos/abonados.db"));
   other.setEngineContext(QStringLiteral("OtroPuesto"));
   other.open();
@@ -147,7 +153,7 @@ TEST_F(PostgresEngineTest, AfterALostSessionTheNextOperationConnectsAnewAndReads
                                         "pg_stat_activity WHERE application_name = '%1'")
                              .arg(name)));
     ASSERT_TRUE(end.next());
-    EXPECT_EQ(end.value(0).toInt(), 1);
+    EXPECT_EQ(end.value(0).toInt(), 3);
     end = QSqlQuery();
     admin = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -159,6 +165,14 @@ TEST_F(PostgresEngineTest, AfterALostSessionTheNextOperationConnectsAnewAndReads
   EXPECT_TRUE(failureOf([&] { table->first(); }).contains(lost));
   EXPECT_EQ(failureOf([&] { table->first(); }), QString());
   EXPECT_EQ(table->fieldByName("nombre").asString(), "Beatriz");
+  // The detail follows its master to the next subscriber and back.
+  EXPECT_EQ(failureOf([&] {
+              table->next();
+              table->prior();
+            }),
+            QString());
+  // The window's other tables lost their sessions too: told, they connect anew without failing.
+  EXPECT_EQ(failureOf([&] { types->first(); }), QString());
 
   table->fieldByName("nombre").setAsString("Pendiente");
   otherDeskWrites("Carmen");
@@ -173,7 +187,7 @@ TEST_F(PostgresEngineTest, AfterALostSessionTheNextOperationConnectsAnewAndReads
   table->post();
   other.refresh();
   EXPECT_EQ(other.fieldByName("nombre").asString(), "Dolores");
-  EXPECT_EQ(other.recordCount(), 1);
+  EXPECT_EQ(other.recordCount(), 2);
   registerEngine(QStringLiteral("OtroPuesto"), nullptr);
 }
 

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "table_fixture.h"
 
 // The six tables, and the access log of a test installation, as the creation rule writes them,

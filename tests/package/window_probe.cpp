@@ -1,9 +1,11 @@
 // A style plugin that watches the desk's windows from inside its process, so that a test can
 // run the installed program untouched: QT_STYLE_OVERRIDE=zulprobe loads it, it draws as Fusion,
-// prints "shown <object name> <title>" for every top-level window shown, and closes the window
-// whose object name ZUL_PROBE_CLOSE gives once that window is shown.
+// prints "locale <name>" of the regional settings the desk runs in, then "shown <object name>
+// <title>" for every top-level window shown, and closes the window whose object name
+// ZUL_PROBE_CLOSE gives once that window is shown.
 #include <QApplication>
 #include <QEvent>
+#include <QLocale>
 #include <QStyleFactory>
 #include <QStylePlugin>
 #include <QTimer>
@@ -39,6 +41,7 @@ class WindowProbe final : public QStylePlugin {
  public:
   QStyle* create(const QString& key) override {
     if (key.compare(QLatin1String("zulprobe"), Qt::CaseInsensitive) != 0) return nullptr;
+    std::printf("locale %s\n", qPrintable(QLocale::system().name()));
     qApp->installEventFilter(new ShownWindows(qApp));
     return QStyleFactory::create(QStringLiteral("Fusion"));
   }

@@ -7,7 +7,7 @@
 #include <QTime>
 #include <optional>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "support/desk_test.h"

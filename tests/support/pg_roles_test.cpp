@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/schema.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <ostream>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "tickets/accesslog.h"

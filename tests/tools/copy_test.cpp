@@ -11,7 +11,7 @@
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/table.h"
-#include "installation_tables.h"
+#include "data/installation.h"
 #include "support/demo_installation.h"
 #include "support/pg_server.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "data/table.h"

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "accesos_schema.h"
 #include "cardwriter/cardcode.h"
+#include "data/installation.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/clock.h"

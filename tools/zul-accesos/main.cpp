@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "accesos_schema.h"
+#include "data/installation.h"
 #include "data/engine_error.h"
 
 int main(int argc, char** argv) {

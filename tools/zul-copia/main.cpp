@@ -23,9 +23,8 @@
 #include "config/zul_ini.h"
 #include "copy.h"
 #include "data/engine.h"
+#include "data/installation.h"
 #include "data/sqlite_engine.h"
-#include "installation_tables.h"
-#include "tickets/accesslog.h"
 
 namespace {
 
@@ -67,16 +66,15 @@ bool parse(const QStringList& arguments, Options& options) {
   return directions == 1;
 }
 
-TablePlace filesIn(const QString& folder, const TableSchema& schema) {
-  return {QDir(folder).absoluteFilePath(QStringLiteral("datos/%1.db").arg(schema.name)),
-          QString::fromLatin1(kFilesContext)};
+TablePlace filesIn(const QString& folder, const InstallationTable& table) {
+  return {QDir(folder).absoluteFilePath(table.file()), QString::fromLatin1(kFilesContext)};
 }
 
 // The table on its context's server, or nothing when ZUL.INI names none for that context.
 std::optional<TablePlace> onServer(const ZulIni& ini, const InstallationTable& table) {
   const QString server = table.context.isEmpty() ? ini.tablesServer() : ini.accessLogServer();
   if (server.trimmed().isEmpty()) return std::nullopt;
-  return TablePlace{QStringLiteral("datos/%1.db").arg(table.schema->name), table.context};
+  return TablePlace{table.file(), table.context};
 }
 
 void copyOne(const InstallationTable& table, const TablePlace& from, const TablePlace& to,
@@ -93,9 +91,9 @@ void copyAll(const Options& options) {
   const ZulIni ini(QDir(options.dir).absoluteFilePath(QLatin1String(ZulIni::kFileName)));
   configureInstallationEngines(ini);
   for (const InstallationTable& table : installationTables()) {
-    const TablePlace files = filesIn(options.dir, *table.schema);
+    const TablePlace files = filesIn(options.dir, table);
     if (options.direction == Direction::ToFolder) {
-      copyOne(table, files, filesIn(options.toFolder, *table.schema), options.overwrite);
+      copyOne(table, files, filesIn(options.toFolder, table), options.overwrite);
       continue;
     }
     const std::optional<TablePlace> server = onServer(ini, table);

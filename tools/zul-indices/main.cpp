@@ -15,9 +15,8 @@
 
 #include "config/zul_ini.h"
 #include "data/engine_error.h"
-#include "data/schema.h"
+#include "data/installation.h"
 #include "data/table.h"
-#include "tickets/accesslog.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -36,11 +35,12 @@ int main(int argc, char** argv) {
   configureInstallationEngines(
       ZulIni(QDir::current().absoluteFilePath(QLatin1String(ZulIni::kFileName))));
   int result = 0;
-  for (const TableSchema* schema : {&abonadosSchema(), &vehiculosSchema(), &cardsSchema(),
-                                    &facturasSchema(), &tabonadosSchema(), &preciosSchema()}) {
+  for (const InstallationTable& installed : installationTables()) {
+    const TableSchema* schema = installed.schema;
     if (schema->searchIndexes.isEmpty()) continue;
     const QByteArray name = schema->name.toUtf8();
-    Table table(QStringLiteral("datos/%1.db").arg(schema->name));
+    Table table(installed.file());
+    table.setEngineContext(installed.context);
     try {
       if (!table.fileExists()) {
         std::printf("%s: no existe\n", name.constData());
