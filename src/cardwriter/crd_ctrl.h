@@ -63,6 +63,7 @@ class TCardCtrl final : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void giveCardNewVersion();  // BitBtn2Click
   int cardNumber();
   void setFormHeight(int height);
   void placeStatusBar();  // the status line stays at the bottom
