@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -235,20 +237,35 @@ void BM_OpenUnpaidGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenUnpaidGrid)->Arg(1000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
 
-// The floor: the first screenful of unpaid invoices with their two names.
+// The floor: the same window built by hand, a plain dialog whose table shows the first screenful
+// of unpaid invoices with their two names, read by hand-written SQL on connections opened for it.
 void BM_OpenUnpaidGridFloorSql(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   installation(rows == kManyRows ? 100000 : 100, rows);
-  RawConnection invoices("datos/TbFacturas.db");
-  invoices.exec("ATTACH 'datos/abonados.db' AS s");
   for (auto _ : state) {
+    RawConnection invoices("datos/TbFacturas.db");
+    invoices.exec("ATTACH 'datos/abonados.db' AS s");
+    QDialog window;
+    QTableWidget grid(0, 6, &window);
+    grid.setGeometry(8, 60, 560, 300);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setHorizontalHeaderLabels(
+        {"id", "Desde...", "...Hasta", "importe", "Nombre", "Apellidos"});
     sqlite3_stmt* page = invoices.statement(
-        "SELECT f.id, f.idc, f.importe, f.fechaE, f.fechaS, f.horaE, f.horaS, f.pagado, "
-        "a.nombre, a.apellidos FROM TbFacturas f LEFT JOIN s.abonados a ON a.ida = f.idc WHERE "
-        "f.pagado = 0 ORDER BY f.id LIMIT 30");
-    int read = 0;
-    while (invoices.step(page)) ++read;
-    benchmark::DoNotOptimize(read);
+        "SELECT f.id, f.fechaE, f.fechaS, f.importe, a.nombre, a.apellidos FROM TbFacturas f "
+        "LEFT JOIN s.abonados a ON a.ida = f.idc WHERE f.pagado = 0 ORDER BY f.id LIMIT 30");
+    while (invoices.step(page)) {
+      const int row = grid.rowCount();
+      grid.insertRow(row);
+      for (int column = 0; column < 6; ++column) {
+        const auto* text = sqlite3_column_text(page, column);
+        grid.setItem(row, column,
+                     new QTableWidgetItem(QString::fromUtf8(reinterpret_cast<const char*>(text))));
+      }
+    }
+    window.resize(576, 400);
+    window.show();
+    QApplication::processEvents();
   }
 }
 BENCHMARK(BM_OpenUnpaidGridFloorSql)->Arg(1000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);

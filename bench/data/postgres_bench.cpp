@@ -207,7 +207,8 @@ void FirstNext(benchmark::State& state) {
 BENCHMARK(FirstNext)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The incremental search of the subscriber file: a case-insensitive prefix that matches nobody,
-// so the server folds every one of 100,000 surnames.
+// so the server folds every one of 100,000 surnames. The floor is the search a careful
+// hand-written program makes, lower() and LIKE, not the layer's own folding function.
 void PrefixLocateIgnoringCase(benchmark::State& state) {
   const QString location = Server::get().abonados(100000);
   Table table(location);
@@ -222,8 +223,8 @@ void PrefixLocateIgnoringCase(benchmark::State& state) {
       [&] {
         sink += floor
                     .run(
-                        "SELECT rowid, * FROM abonados WHERE zul_starts(apellidos, $1) "
-                        "ORDER BY ida NULLS FIRST LIMIT $2",
+                        "SELECT rowid, * FROM abonados WHERE lower(apellidos) LIKE lower($1) "
+                        "|| '%' ORDER BY ida NULLS FIRST LIMIT $2",
                         {"zz", "1"})
                     .rows();
       });
@@ -317,7 +318,8 @@ void EditPost(benchmark::State& state) {
 BENCHMARK(EditPost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening a table: a connection, the schema read from the catalog, the first row. The floor
-// connects and reads the first row.
+// connects and reads the first row in the order of the row id's index (empty values first, as
+// the layer orders): another order would sort the whole log.
 void Open(benchmark::State& state) {
   const QString location = Server::get().accesos(1000000);
   const std::string conninfo = Server::get().conninfo();
@@ -332,7 +334,7 @@ void Open(benchmark::State& state) {
       [&] {
         PgRawConnection raw(conninfo);
         sink += readRows(raw.run((std::string("SELECT ") + kAccessColumns +
-                                  " FROM accesos1000000 ORDER BY rowid LIMIT $1")
+                                  " FROM accesos1000000 ORDER BY rowid NULLS FIRST LIMIT $1")
                                      .c_str(),
                                  {"1"}),
                          7);

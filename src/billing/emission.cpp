@@ -76,7 +76,6 @@ InvoiceRecord monthlyInvoice(int ida, int fperiodo, const QDate& monthStart,
                              const PeriodAmountTable& amounts) {
   InvoiceRecord invoice;
   invoice.idc = ida;
-  invoice.pagado = false;
   invoice.fechaE = monthStart;
   invoice.fechaS = PeriodEnd(monthStart, fperiodo);
   invoice.importe = PeriodAmount(amounts, fperiodo);

@@ -6,9 +6,19 @@
 namespace {
 
 // Text that a column of numeric affinity might store as a number (a date or a time never does).
-bool looksNumeric(const QVariant& text) {
+// A sign only leads the text or its exponent: the dashes of a date, the colons of a time, or any
+// letter but the exponent's rule the text out without parsing it.
+bool looksNumeric(const QVariant& value) {
+  const QString text = value.toString();
+  QChar before = u' ';
+  for (const QChar c : text) {
+    const bool sign = c == u'-' || c == u'+';
+    if (sign && !before.isSpace() && before != u'e' && before != u'E') return false;
+    if (!sign && !c.isDigit() && c != u'.' && c != u'e' && c != u'E' && !c.isSpace()) return false;
+    before = c;
+  }
   bool number = false;
-  text.toString().toDouble(&number);
+  text.toDouble(&number);
   return number;
 }
 

@@ -1,16 +1,30 @@
 #include "data/record_writes.h"
 
 #include "data/engine.h"
+#include "data/sql_dialect.h"
+
+const QString& RecordWrites::text(char kind, const QList<int>& written) {
+  QByteArray key(1, kind);
+  for (int column : written) key.append(reinterpret_cast<const char*>(&column), sizeof column);
+  auto found = texts.find(key);
+  if (found != texts.end()) return *found;
+  QStringList columns;
+  for (int column : written) columns << schema.columns[column].name;
+  const QString sqlText = kind == 'i'   ? sql.insert(schema.table, columns)
+                          : kind == 'u' ? sql.update(schema.table, columns)
+                                        : sql.deleteRow(schema.table);
+  return *texts.insert(key, sqlText);
+}
 
 qint64 RecordWrites::insert(const RecordBuffer& record) {
-  QStringList columns;
+  QList<int> columns;
   QVariantList values;
   for (int i = 0; i < schema.columns.size(); ++i) {
     if (record.values()[i].isNull()) continue;
-    columns << schema.columns[i].name;
+    columns << i;
     values << record.values()[i];
   }
-  EngineStatement& query = db.statement(sql.insert(schema.table, columns));
+  EngineStatement& query = db.statement(text('i', columns));
   beforeRun();
   db.run(query, values);
   const qint64 rowId = db.insertedRowId(query);
@@ -19,16 +33,16 @@ qint64 RecordWrites::insert(const RecordBuffer& record) {
 }
 
 int RecordWrites::update(const RecordBuffer& record, qint64 rowId) {
-  QStringList columns;
+  QList<int> columns;
   QVariantList values;
   QVariantList readValues;
   for (int i = 0; i < schema.columns.size(); ++i) {
     if (!record.isChanged(i)) continue;
-    columns << schema.columns[i].name;
+    columns << i;
     values << record.values()[i];
     readValues << record.shownValues()[i];
   }
-  EngineStatement& query = db.statement(sql.update(schema.table, columns));
+  EngineStatement& query = db.statement(text('u', columns));
   beforeRun();
   db.run(query, values << rowId << readValues);
   const int affected = db.rowsAffected(query);
@@ -37,7 +51,7 @@ int RecordWrites::update(const RecordBuffer& record, qint64 rowId) {
 }
 
 void RecordWrites::remove(qint64 rowId) {
-  EngineStatement& query = db.statement(sql.deleteRow(schema.table));
+  EngineStatement& query = db.statement(text('d', {}));
   beforeRun();
   db.run(query, {rowId});
   db.finish(query);

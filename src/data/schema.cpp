@@ -66,8 +66,10 @@ const TableSchema& facturasSchema() {
       {index("Primary", "id", kPrimary), index("iOwner", "idc", IndexOption::CaseInsensitive),
        index("iExpira", "fechaS",
              IndexOptions(IndexOption::Descending) | IndexOption::CaseInsensitive)},
-      // The billing information's totals by payment date, read from the index alone.
-      {index("iPago", "fechaP;idc;importe", {})}};
+      // The billing information's totals and the statistics' revenue by payment date, and the
+      // unpaid invoices in number order with the statistics' unpaid total, each read from its
+      // index alone.
+      {index("iPago", "fechaP;idc;importe", {}), index("iPagado", "pagado;id;importe", {})}};
   return schema;
 }
 

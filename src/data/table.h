@@ -202,6 +202,10 @@ class Table final : public QObject {
   // First match among the visible rows in the current order; not found leaves the cursor where
   // it was. A value that cannot compare with the field (text for an integer) is an EngineError.
   bool locate(const QString& fieldName, const QVariant& value, LocateOptions options = {});
+  // The first visible row in the current order whose whole-number field (an empty one reads as
+  // 0) is at least value: found, or the cursor left where it was. An index on the field finds it
+  // without reading the rows before.
+  bool findNearest(const QString& fieldName, qint64 value);
 
   // The text of resultField in the first row (in row order) whose keyField equals keyValue (a
   // value as Field::value() gives it, converted to the key field's kind); empty when no row

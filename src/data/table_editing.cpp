@@ -91,7 +91,7 @@ void Table::post() {
 
   bool reordered = false;
   qint64 rowId = d.current.rowId;
-  RecordWrites writes{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }};
+  RecordWrites writes{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }, d.writeTexts};
   if (d.state == TableState::Insert) {
     rowId = writes.insert(d.record);
     reordered = true;
@@ -161,7 +161,8 @@ void Table::deleteRecord() {
     d.setState(TableState::Browse);
   }
   if (onBeforeDelete && !onBeforeDelete(*this)) return;
-  RecordWrites{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }}.remove(d.current.rowId);
+  RecordWrites{*d.db, *d.sql, d.schema, [&d] { d.beginWrite(); }, d.writeTexts}.remove(
+      d.current.rowId);
   const int recNo = d.cache.recNo();
   d.wrote();
   const Key key = d.keyOf(d.current);

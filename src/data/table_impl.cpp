@@ -47,6 +47,15 @@ int Table::Impl::fieldIndex(const QString& name) const {
   return column(name);
 }
 
+int Table::Impl::numberField(const QString& name, const QString& refusal) const {
+  requireActive();
+  const int index = column(name);
+  const StoredColumn& c = schema.columns[index];
+  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
+    fail(refusal.arg(c.name, tableName), c.name);
+  return index;
+}
+
 FieldSpec Table::Impl::spec(int index) const {
   requireActive();
   if (index < 0 || index >= columnCount() + lookups.count())
@@ -169,6 +178,16 @@ void Table::Impl::setCurrent(const Row& row) {
   current = row;
   hasRow = true;
   currentLookups = lookups.values(row.values, schema, tableName);
+}
+
+bool Table::Impl::moveToMatch(const std::optional<Row>& match) {
+  if (!match) return false;
+  // Finding the current row again keeps its known position (a write since resets it anyway).
+  if (!hasRow || match->rowId != current.rowId) cache.recNo = -1;
+  setCurrent(*match);
+  atBof = atEof = false;
+  recordMoved();
+  return true;
 }
 
 void Table::Impl::setNoRow() {
@@ -369,6 +388,7 @@ void Table::Impl::closeConnection() {
   reader.attach(nullptr);
   lookupMatches.clear();
   db.reset();
+  writeTexts.clear();
   sql = nullptr;
   engine.reset();
   endGroup();

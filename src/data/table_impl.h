@@ -65,6 +65,7 @@ class Table::Impl {
   LookupMatches lookupMatches;  // this table's answers to other tables' lookup fields
   KeysetReader reader{[this] { return statements(); }, [this] { return computeView(); }};
   RowCache cache;
+  QHash<QByteArray, QString> writeTexts;  // of RecordWrites, for the open table's schema
   qint64 seenVersion = -1;
   int noticeDepth = 0;        // notices being sent
   bool grouping = false;      // between startTransaction() and commit()
@@ -91,6 +92,9 @@ class Table::Impl {
   int fieldIndex(const QString& name) const;
   bool isLookup(int index) const { return index >= columnCount(); }
   FieldSpec spec(int index) const;
+  // A stored whole-number field (not a boolean) of the open table; any other is an EngineError,
+  // refusal (with %1 the field, %2 the table) its message.
+  int numberField(const QString& name, const QString& refusal) const;
   KeysetStatements statements() const;
   Key keyOf(const Row& row) const;
   bool editing() const { return state == TableState::Edit || state == TableState::Insert; }
@@ -151,6 +155,8 @@ class Table::Impl {
   // can change it, so the values bound serve when the record can tell; otherwise it is read back.
   std::optional<Row> insertedRow(qint64 rowId);
   void setCurrent(const Row& row);
+  // A locate's match as the current row; false, the cursor unmoved, without one.
+  bool moveToMatch(const std::optional<Row>& match);
   void setNoRow();
 
   // --- values --------------------------------------------------------------------------------

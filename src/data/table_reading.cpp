@@ -72,13 +72,9 @@ int Table::recordCountUpTo(int limit) const {
 Money Table::sum(const QString& fieldName) const {
   Impl& d = *m_impl;
   d.requireConnected();
-  const int index = d.column(fieldName);
-  const StoredColumn& c = d.schema.columns[index];
-  if (!fieldcodec::isIntegerStorage(c.type) || c.type == FieldType::Boolean)
-    d.fail(QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni un "
-                          "número.")
-               .arg(c.name, d.tableName),
-           c.name);
+  const int index = d.numberField(
+      fieldName, QStringLiteral("No se puede sumar el campo %1 de la tabla %2: no es un importe ni "
+                                "un número."));
   // Stored values are read as Field reads them: a number, the fraction dropped.
   return d.reader.sum(index);
 }
@@ -120,15 +116,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
           break;
         }
       }
-      if (known) {
-        if (!found) return false;
-        const Row row = *found;
-        if (row.rowId != d.current.rowId) d.cache.setRecNo(-1);
-        d.setCurrent(row);
-        d.atBof = d.atEof = false;
-        d.recordMoved();
-        return true;
-      }
+      if (known) return d.moveToMatch(found ? std::optional<Row>(*found) : std::nullopt);
     }
   }
   // The statement of each field and kind of match is built once per view.
@@ -153,14 +141,26 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
     values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
   else if (match != Empty)
     values << stored;
-  const std::optional<Row> found = d.reader.firstMatch(index * 8 + match, condition, values);
-  if (!found) return false;
-  // Finding the current row again keeps its known position (a write since resets it anyway).
-  if (!d.hasRow || found->rowId != d.current.rowId) d.cache.setRecNo(-1);
-  d.setCurrent(*found);
-  d.atBof = d.atEof = false;
-  d.recordMoved();
-  return true;
+  return d.moveToMatch(d.reader.firstMatch(index * 8 + match, condition, values));
+}
+
+bool Table::findNearest(const QString& fieldName, qint64 value) {
+  Impl& d = *m_impl;
+  d.requireConnected();
+  const int index = d.numberField(fieldName, QStringLiteral("No se puede buscar el valor más "
+                                                            "próximo en el campo %1 de la tabla "
+                                                            "%2: no es un número."));
+  const StoredColumn& c = d.schema.columns[index];
+  d.leaveRecord();
+  // Empty reads as 0, so it counts for a value up to 0: a second statement, kept apart from the
+  // locate's (keys below 8 per field).
+  const bool emptyCounts = value <= 0;
+  const auto condition = [&] {
+    const QString column = d.sql->quote(c.name);
+    return emptyCounts ? QStringLiteral("(%1 >= ? OR %1 IS NULL)").arg(column)
+                       : column + QStringLiteral(" >= ?");
+  };
+  return d.moveToMatch(d.reader.firstMatch(index * 8 + (emptyCounts ? 5 : 6), condition, {value}));
 }
 
 QString Table::lookupText(const QString& keyField, const QVariant& keyValue,

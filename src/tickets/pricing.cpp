@@ -5,13 +5,11 @@
 
 namespace {
 
-// The price of the first step whose Tiempo is at least `length`, 0 when none is.
+// The price of the first step, in the tariff's order, whose Tiempo is at least `length`; 0 when
+// none is.
 Money firstStepPrice(Table& prices, qint64 length) {
-  for (prices.first(); !prices.eof(); prices.next()) {
-    if (prices.fieldByName(precios::kTiempo).asInteger() >= length)
-      return prices.fieldByName(precios::kPrecio).asMoney();
-  }
-  return 0;
+  if (!prices.findNearest(precios::kTiempo, length)) return 0;
+  return prices.fieldByName(precios::kPrecio).asMoney();
 }
 
 constexpr Money kPerHundredth = kMoneyScale / 100;

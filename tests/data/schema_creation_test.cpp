@@ -41,7 +41,8 @@ const SchemaCase kSchemas[] = {
     {facturasSchema,
      "id INTEGER PRIMARY KEY AUTOINCREMENT|idc INTEGER|fechaE DATE|fechaS DATE|horaE TIME|"
      "horaS TIME|importe CURRENCY|pagado BOOLEAN|fechaP DATE",
-     "iOwner(0) idc|iExpira(0) fechaS DESC|iPago(0) fechaP idc importe"},
+     "iOwner(0) idc|iExpira(0) fechaS DESC|iPago(0) fechaP idc importe|iPagado(0) pagado id "
+     "importe"},
     {tabonadosSchema,
      "idta INTEGER PRIMARY KEY AUTOINCREMENT|desc TEXT(15)|cuota CURRENCY|acceso BOOLEAN|"
      "faccesoAM INTEGER|faccesoPM INTEGER|msg TEXT(32)",
@@ -230,9 +231,10 @@ TEST_F(CreationRuleTest, SearchIndexesAreAddedToAnExistingTableWithItsRowsKept) 
   before.searchIndexes.clear();
   {
     auto table = openTable(before);
-    for (const auto& [idc, paidOn, importe] :
-         {std::tuple{5, "2025-03-01", 10000}, {-1, "2025-03-02", 25000}, {7, "2025-04-01", 4000},
-          {-1, "2025-02-28", 8000}}) {
+    for (const auto& [idc, paidOn, importe] : {std::tuple{5, "2025-03-01", 10000},
+                                               {-1, "2025-03-02", 25000},
+                                               {7, "2025-04-01", 4000},
+                                               {-1, "2025-02-28", 8000}}) {
       table->append();
       table->fieldByName("idc").setAsInteger(idc);
       table->fieldByName("fechaP").setAsDateTime(
@@ -259,7 +261,7 @@ TEST_F(CreationRuleTest, SearchIndexesAreAddedToAnExistingTableWithItsRowsKept) 
     Table table("datos/TbFacturas.db");
     addSearchIndexes(table, facturasSchema());
   }
-  EXPECT_EQ(file.rows(indexes), "iPago " + without);
+  EXPECT_EQ(file.rows(indexes), "iPagado iPago " + without);
   EXPECT_EQ(file.rows("SELECT count(*) FROM TbFacturas"), "4");
   EXPECT_EQ(file.rows("PRAGMA integrity_check"), "ok");
   EXPECT_TRUE(file.rows("EXPLAIN QUERY PLAN SELECT sum(importe) FROM TbFacturas WHERE fechaP >= "

@@ -102,6 +102,32 @@ TEST_P(LocateRowTest, TextThatIsNoNumberForAnIntegerFieldIsAnError) {
   EXPECT_EQ(current(), "Pérez");
 }
 
+// The first row in the cursor's order at or above a number, as the tariff is read: the rows are
+// in ida order, not in cp order, and an empty field counts as 0.
+TEST_P(LocateRowTest, FindNearestFindsTheFirstRowAtOrAboveTheValueInOrder) {
+  const struct {
+    qint64 value;
+    const char* found;  // empty: not found, the cursor stays on the last row
+  } cases[] = {{28002, "GARRIDO"}, {28001, "Pérez"}, {41001, "Ñandú"},
+               {41002, "ñoño"},    {41003, ""},      {0, "Pérez"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    m_abonados->last();
+    EXPECT_EQ(m_abonados->findNearest("cp", c.value), *c.found != 0);
+    EXPECT_EQ(current(), *c.found ? QString::fromUtf8(c.found) : QStringLiteral("Garcia"));
+  }
+  m_abonados->insert();
+  m_abonados->fieldByName("apellidos").setAsString("Vacío");
+  m_abonados->fieldByName("dni").setAsString("0");
+  m_abonados->post();
+  m_abonados->setFilter("[dni] = '0'");
+  m_abonados->setFiltered(true);
+  EXPECT_TRUE(m_abonados->findNearest("cp", 0));
+  EXPECT_EQ(current(), "Vacío");
+  EXPECT_FALSE(m_abonados->findNearest("cp", 1));
+  EXPECT_THROW(m_abonados->findNearest("apellidos", 1), EngineError);
+}
+
 TEST_P(LocateRowTest, LocateSeesOnlyTheFilteredRows) {
   m_abonados->setFilter("[cp] = '28001'");
   m_abonados->setFiltered(true);
