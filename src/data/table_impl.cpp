@@ -183,7 +183,7 @@ void Table::Impl::setCurrent(const Row& row) {
 bool Table::Impl::moveToMatch(const std::optional<Row>& match) {
   if (!match) return false;
   // Finding the current row again keeps its known position (a write since resets it anyway).
-  if (!hasRow || match->rowId != current.rowId) cache.recNo = -1;
+  if (!hasRow || match->rowId != current.rowId) cache.setRecNo(-1);
   setCurrent(*match);
   atBof = atEof = false;
   recordMoved();
