@@ -130,7 +130,9 @@ void TCardCtrl::writeCard() {
               WriteOk ? Outcome::Good : Outcome::Bad);
 }
 
-void TCardCtrl::BitBtn2Click() {
+void TCardCtrl::BitBtn2Click() { giveCardNewVersion(); }
+
+void TCardCtrl::giveCardNewVersion() {
   const int idCard = TbCards.fieldByName(cards::kIdCard).asInteger();
   if (isTicketCard(idCard)) {
     showMessage(

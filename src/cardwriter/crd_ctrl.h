@@ -68,6 +68,7 @@ class TCardCtrl final : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void giveCardNewVersion();  // BitBtn2Click
   int cardNumber();
   void setFormHeight(int height);
   void placeStatusBar();  // the status line stays at the bottom
