@@ -13,6 +13,7 @@
 #include "card_state_delegate.h"
 #include "cardaccess.h"
 #include "cardwriter/crd_ctrl.h"
+#include "cash/journal.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/clock.h"
@@ -64,6 +65,7 @@ TForm1::TForm1(QWidget* owner)
       TbCards(new Table(QStringLiteral("datos/cards.db"), this)),
       TbTAbonados(new Table(QStringLiteral("datos/tabonados.db"), this)),
       TbFacturas(new Table(QStringLiteral("datos/TbFacturas.db"), this)),
+      TbDiario(new Table(QString::fromLatin1(kJournalFile), this)),
       DsAbonados(new DataSource(TbAbonados, this)),
       DsVehiculos(new DataSource(TbVehiculos, this)),
       DsTAbonados(new DataSource(TbTAbonados, this)),
@@ -79,6 +81,7 @@ TForm1::TForm1(QWidget* owner)
   openTables();
   m_ui->SelIndex->setCurrentIndex(0);
   readSettings();
+  openJournal();
   connectEvents();
 }
 
@@ -96,6 +99,7 @@ void TForm1::bindControls() {
   TbBusqMatriculas->onBeforeOpen = [this](Table& t) { TbVehiculosBeforeOpen(t); };
   TbCards->onBeforeOpen = [this](Table& t) { TbCardsBeforeOpen(t); };
   TbFacturas->onBeforeOpen = [this](Table& t) { TbFacturasBeforeOpen(t); };
+  TbDiario->onBeforeOpen = applyJournalCreationRule;
   TbAbonados->onNewRecord = [this](Table& t) { TbAbonadosNewRecord(t); };
   TbAbonados->onBeforeDelete = [this](Table& t) { return TbAbonadosBeforeDelete(t); };
   TbVehiculos->onBeforeDelete = [this](Table& t) { return TbVehiculosBeforeDelete(t); };
@@ -192,10 +196,18 @@ void TForm1::openTables() {
   for (Table* table : {TbTAbonados, TbAbonados, TbVehiculos, TbCards, TbFacturas}) table->open();
 }
 
+// A payment the desk could not finish before it was stopped is settled before the next one.
+void TForm1::openJournal() {
+  completeInterruptedPayments(DeskName);
+  TbDiario->shareTransactionsWith(TbFacturas);  // one transaction with its invoice on a server
+  TbDiario->open();
+}
+
 void TForm1::readSettings() {
   const ZulIni ini;
   PeriodAmounts = ini.periodAmounts();
   AdminPassword = ini.adminPassword();
+  DeskName = ini.deskName();
 }
 
 // --- Creation rules --------------------------------------------------------------------------
@@ -414,12 +426,12 @@ void TForm1::takePayment() {
   if (!paid) showMessage(QString::fromUtf8(kBadAmountMsg));
 }
 
+// The invoice and its journal row are stored whole; the subscriber and the cards follow.
 void TForm1::payInvoice(Money amount) {
-  TbFacturas->edit();
-  TbFacturas->fieldByName(facturas::kImporte).setAsMoney(amount);
-  TbFacturas->fieldByName(facturas::kPagado).setAsBoolean(true);
-  setDateField(*TbFacturas, facturas::kFechaP, today());
-  TbFacturas->post();
+  const WritesOutcome paid = writeWholeOrNothing(
+      invoicePaymentWrites(*TbFacturas, *TbDiario, DeskName, today(), timeOfDay(), amount),
+      {TbFacturas, TbDiario});
+  if (!paid.whole()) throw EngineError(paid.failure, TbFacturas->tableName());
   // Read now: writing the subscriber re-reads the invoice list.
   const QDate paidUntil = dateField(*TbFacturas, facturas::kFechaS);
   setSubscriberField(abonados::kEstado, kAlta);

@@ -36,6 +36,7 @@ class TForm1 final : public QDialog {
   Table* const TbCards;
   Table* const TbTAbonados;
   Table* const TbFacturas;  // detail of DsAbonados, order iOwner
+  Table* const TbDiario;    // the desk's payment journal
   DataSource* const DsAbonados;
   DataSource* const DsVehiculos;
   DataSource* const DsTAbonados;
@@ -44,6 +45,7 @@ class TForm1 final : public QDialog {
   // Settings read at construction, kept for the window's life.
   PeriodAmountTable PeriodAmounts{};
   ::AdminPassword AdminPassword;
+  QString DeskName;  // Puesto, the desk's name in the payment journal
 
   // Creation rules of the tables this window creates.
   void TbAbonadosBeforeOpen(Table& table);
@@ -100,6 +102,7 @@ class TForm1 final : public QDialog {
   void findByPlate();                         // BitBtn2Click
   void updateVehicleCards();                  // DsAbonadosUpdateData
   void writeRecordAndMoveOn(DBEdit* sender);  // AvanzaCampo on Enter
+  void openJournal();
   void showPageSilently(QTabWidget* pages, QWidget* page);
   void writePendingEdits();
   void refreshSelector(QComboBox* selector, int position);

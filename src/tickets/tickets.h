@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "cash/journal.h"
 #include "data/table.h"
 #include "platform/window_frame.h"
 #include "tickets/accesslog.h"
@@ -32,8 +33,9 @@ class TfTickets final : public QDialog {
   explicit TfTickets(QWidget* owner = nullptr);
   ~TfTickets() override;
 
-  void BitBtn1Click();  // issue when the number field is empty, otherwise search
-  void BitBtn2Click();  // "Cobrar"
+  void BitBtn1Click();    // issue when the number field is empty, otherwise search
+  void BitBtn2Click();    // "Cobrar"
+  void BtnCierreClick();  // "Cierre de caja", shown when ZUL.INI's CierreCaja is 1
   void ComboBox1Change();
   void Edit1KeyPress(QChar key);  // Enter searches as the button does; the key goes on
   void FormDestroy();
@@ -46,6 +48,7 @@ class TfTickets final : public QDialog {
   Table TbTickets{QString::fromLatin1(kAccessLogFile)};
   Table TbVentas{QStringLiteral("datos/TbFacturas.db")};
   Table TbPrecios{QStringLiteral("datos/precios.db")};
+  Table TbDiario{QString::fromLatin1(kJournalFile)};  // the desk's payment journal
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +61,9 @@ class TfTickets final : public QDialog {
   // Finds the ticket typed and shows it; false when the text is no ticket number.
   bool showTicket(const QString& text);
   void listTerminals();
+  void showCashClosingButton();
+  void openCashClosing();
+  void openJournal();
   void chargeTicket();
   // Charges the found ticket whole or not at all; false, with the reason shown, when nothing
   // (or, should the undoing fail too, not all) was stored.
@@ -80,5 +86,6 @@ class TfTickets final : public QDialog {
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.
   std::optional<int> m_pricedRecord;
+  QString m_desk;  // ZUL.INI's Puesto
   OuterHeight m_outerHeight{this, kCompactHeight};
 };
