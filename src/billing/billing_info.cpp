@@ -9,15 +9,6 @@ namespace {
 
 constexpr int kAmountDecimals = 2;
 
-QString csvField(const QString& text, QChar separator) {
-  const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') ||
-                      text.contains(u'\r');
-  if (!quoted) return text;
-  QString escaped = text;
-  escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  return u'"' + escaped + u'"';
-}
-
 }  // namespace
 
 QString paymentFilter(const QDate& from, const QDate& to) {
@@ -35,21 +26,6 @@ QString occasionalFilter() {
 
 QString unpaidFilter() {
   return QStringLiteral("[%1]=false").arg(QLatin1String(facturas::kPagado));
-}
-
-QChar csvSeparator(QChar decimalSeparator) {
-  return decimalSeparator == u',' ? QChar(u';') : QChar(u',');
-}
-
-QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator) {
-  const QChar separator = csvSeparator(decimalSeparator);
-  QString text;
-  for (const QStringList& record : records) {
-    QStringList fields;
-    for (const QString& field : record) fields << csvField(field, separator);
-    text += fields.join(separator) + QStringLiteral("\r\n");
-  }
-  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator) {

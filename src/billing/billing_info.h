@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include "platform/csv.h"
 
 #include "data/fields.h"
 #include "subscribers/invoices.h"
@@ -36,9 +37,6 @@ struct BillingSheet {
   QList<QVector<QVariant>> unpaidRows;
 };
 
-// The field separator of a CSV file read by a spreadsheet set to the computer's number format:
-// ';' where the decimal separator is a comma, ',' otherwise.
-QChar csvSeparator(QChar decimalSeparator);
 // An amount where the desk chooses the format (the statistics, the CSV files): two decimals, the
 // regional decimal separator, no thousands separator ("1234,50").
 QString amountText(Money amount);
@@ -47,9 +45,6 @@ QString totalLabelText(Money amount);
 // A date as the filters of the invoice table write it.
 QString filterDate(const QDate& date);
 
-// Records as a CSV file in UTF-8 (with the byte order mark spreadsheets look for), CRLF line
-// ends, a field quoted when it holds the separator, a quote or a line break.
-QByteArray csvFile(const QList<QStringList>& records, QChar decimalSeparator);
 // The sheet as such a CSV file: dates in the regional short format, amounts with two decimals and
 // decimalSeparator, the other fields as the grid shows them.
 QByteArray billingCsv(const BillingSheet& sheet, QChar decimalSeparator);

@@ -191,6 +191,13 @@ QString ZulIni::printerCodePage() const {
   return name.isEmpty() ? QStringLiteral("Windows-1252") : name;
 }
 
+QString ZulIni::deskName() const {
+  const QString name = profile().text(kTerminals, "Puesto", {});
+  return name.isEmpty() ? QStringLiteral("1") : name;
+}
+
+bool ZulIni::cashClosingOn() const { return profile().whole(kTerminals, "CierreCaja", 0) == 1; }
+
 QString ZulIni::tablesServer() const { return profile().text(kTerminals, "ServidorDatos", {}); }
 
 QString ZulIni::accessLogServer() const {

@@ -75,6 +75,12 @@ class ZulIni final {
   QString exitTerminalsText() const;   // IDsVumoS
   QString printerDevice() const;       // DispositivoLPT1, /dev/lp0; the device behind "LPT1"
   QString printerCodePage() const;     // PaginaCodigosLPT1, "Windows-1252"; as written
+  // Puesto, the name of this desk in the payment journal and its cash closings; "1" when absent
+  // or blank
+  QString deskName() const;
+  // CierreCaja, a whole number: 1 shows "Cierre de caja" on the ticket desk; absent or any other
+  // value, the ticket desk stays as it always was
+  bool cashClosingOn() const;
   // The PostgreSQL server of each engine context: a libpq connection string or service without
   // password; empty (absent): the tables are files under datos/.
   QString tablesServer() const;     // ServidorDatos, the desk's own tables

@@ -67,6 +67,8 @@ class EngineConnection {
   // The connection lost its server (it was restarted, or ended the session): it answers nothing
   // more, and the table connects anew at its next operation.
   virtual bool lost() const { return false; }
+  // Both ride on one server connection, so that a transaction of either holds the other's writes.
+  virtual bool sharesTransactionWith(const EngineConnection& other) const { return &other == this; }
 };
 
 // An engine: its statement texts and its tables.

@@ -126,6 +126,7 @@ PostgresConnection::PostgresConnection(const QString& connection, const QString&
                                        std::shared_ptr<std::atomic<quint64>> losses)
     : QtSqlConnection(QStringLiteral("QPSQL"), QStringLiteral("zulpg:%1:%2").arg(context, table)),
       m_table(table),
+      m_settings(connection),
       m_losses(std::move(losses)),
       m_lossesAtStart(m_losses ? m_losses->load() : 0) {
   const ParsedConnection parsed = parseConnection(connection, table);
@@ -139,13 +140,58 @@ PostgresConnection::PostgresConnection(const QString& connection, const QString&
   if (PGconn* handle = rawHandle(m_db)) m_host = QString::fromUtf8(PQhost(handle));
 }
 
-PostgresConnection::PostgresConnection(const PostgresConnection& beside, const QString& table)
+PostgresConnection::PostgresConnection(const PostgresConnection& beside, const QString& table,
+                                       const QString& searchPath)
     : QtSqlConnection(&beside),
       m_table(table),
       m_host(beside.m_host),
       m_session(beside.m_session),
+      m_settings(beside.m_settings),
+      m_path(beside.m_path),
       m_losses(beside.m_losses),
-      m_lossesAtStart(beside.m_lossesAtStart) {}
+      m_lossesAtStart(beside.m_lossesAtStart) {
+  if (searchPath.isEmpty()) return;
+  // Asked before any path is set: the connection still holds its own settings' path.
+  if (m_session->homePath.isEmpty())
+    m_session->homePath = m_session->currentPath = this->searchPath();
+  m_path = searchPath == m_session->homePath ? QString() : searchPath;
+}
+
+bool PostgresConnection::sharesTransactionWith(const EngineConnection& other) const {
+  const auto* server = dynamic_cast<const PostgresConnection*>(&other);
+  return server && server->m_session == m_session;
+}
+
+PostgresConnection::Identity PostgresConnection::identity() const {
+  PGconn* handle = rawHandle(m_db);
+  if (!handle) return {};
+  return {QString::fromUtf8(PQhost(handle)), QString::fromUtf8(PQport(handle)),
+          QString::fromUtf8(PQdb(handle)), QString::fromUtf8(PQuser(handle))};
+}
+
+QString PostgresConnection::searchPath() {
+  QSqlQuery query(m_db);
+  if (!query.exec(QStringLiteral("SELECT current_setting('search_path')")) || !query.next())
+    fail(query);
+  return query.value(0).toString();
+}
+
+void PostgresConnection::usePath() const {
+  if (m_session->homePath.isEmpty()) return;
+  const QString& path = m_path.isEmpty() ? m_session->homePath : m_path;
+  if (m_session->currentPath == path) return;
+  QSqlQuery query(m_db);
+  query.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
+  query.addBindValue(path);
+  if (!query.exec()) fail(query);
+  m_session->currentPath = path;
+}
+
+// The server resolves a statement's tables as it prepares it, and again when the path changed.
+EngineStatement& PostgresConnection::statement(const QString& sql) {
+  usePath();
+  return QtSqlConnection::statement(sql);
+}
 
 PostgresConnection::~PostgresConnection() = default;
 
@@ -154,6 +200,7 @@ bool PostgresConnection::lost() const {
 }
 
 void PostgresConnection::run(EngineStatement& statement, const QVariantList& values) {
+  usePath();
   QSqlQuery& query = queryOf(statement);
   QSqlError error = bindAndRun(query, values);
   for (int attempt = 1;
@@ -184,6 +231,7 @@ QVariant PostgresConnection::value(const EngineStatement& statement, int column)
 
 void PostgresConnection::execute(const QString& sql, const QVariantList& values) {
   // The server prepares only queries and row writes: other statements go as they are.
+  usePath();
   if (values.isEmpty()) {
     QSqlQuery query(m_db);
     if (!query.exec(sql)) fail(query);
@@ -206,6 +254,7 @@ void PostgresConnection::begin() {
 void PostgresConnection::commit() {
   if (!m_session->inTransaction) return;
   m_session->inTransaction = false;
+  m_session->currentPath.clear();
   execute(QStringLiteral("COMMIT"));
 }
 
@@ -215,6 +264,7 @@ void PostgresConnection::rollback() { rollbackQuietly(); }
 void PostgresConnection::rollbackQuietly() const {
   if (!m_session->inTransaction) return;
   m_session->inTransaction = false;
+  m_session->currentPath.clear();
   QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
 }
 
@@ -222,6 +272,7 @@ void PostgresConnection::rollbackQuietly() const {
 bool PostgresConnection::inTransaction() const { return m_session->inTransaction; }
 
 QtSqlStatement& PostgresConnection::once(const QString& sql, const QVariantList& values) {
+  usePath();
   QString text;
   qsizetype next = 0;
   for (const QChar c : sql) {

@@ -21,8 +21,10 @@ class PostgresConnection final : public QtSqlConnection {
   PostgresConnection(const QString& connection, const QString& table, const QString& context,
                      std::shared_ptr<std::atomic<quint64>> losses = {});
   // A connection to another table on beside's server connection: the two share its transaction,
-  // which the first commit ends.
-  PostgresConnection(const PostgresConnection& beside, const QString& table);
+  // which the first commit ends. A table of another engine context on the same database gives
+  // its context's search path: its statements run under it, beside's under beside's own.
+  PostgresConnection(const PostgresConnection& beside, const QString& table,
+                     const QString& searchPath = {});
   ~PostgresConnection() override;
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -40,6 +42,7 @@ class PostgresConnection final : public QtSqlConnection {
   void rollback() override;
   bool inTransaction() const override;
   bool lost() const override;
+  bool sharesTransactionWith(const EngineConnection& other) const override;
 
   StoredSchema readSchema() override;
   qint64 dataVersion() override;
@@ -52,6 +55,18 @@ class PostgresConnection final : public QtSqlConnection {
   void create(const QStringList& statements);
   // The host the connection string names, for messages.
   static QString hostOf(const QString& connection);
+  // Who the server connection is: host, port, database and user as the server took them. Two
+  // connections of one identity reach one database with the same rights.
+  struct Identity {
+    QString host, port, database, user;
+    bool operator==(const Identity&) const = default;
+  };
+  Identity identity() const;
+  // The search path the connection's settings give.
+  QString searchPath();
+  // The connection string this server connection was opened with.
+  const QString& settings() const { return m_settings; }
+  EngineStatement& statement(const QString& sql) override;
 
  private:
   // A statement of the schema's reading, run once with its values written in as the driver
@@ -59,6 +74,9 @@ class PostgresConnection final : public QtSqlConnection {
   // more. The query stays valid until the next call.
   QtSqlStatement& once(const QString& sql, const QVariantList& values);
   void rollbackQuietly() const;
+  // Before each statement on a server connection whose tables have more than one search path:
+  // this table's path, set when the connection holds another.
+  void usePath() const;
   using QtSqlConnection::fail;
   [[noreturn]] void fail(const QSqlError& error) const override;
 
@@ -74,12 +92,19 @@ class PostgresConnection final : public QtSqlConnection {
   // What the table connections on one server connection share: its transaction, whether the
   // session was found ended, and the commits of other desks announced on it, counted by channel
   // (whichever of them reads an announcement counts it for the one that listens on its channel).
+  // homePath is the search path of the connection's own settings, once a table of another search
+  // path rides on it (empty before); currentPath the one the server holds now (empty: unknown, as
+  // after a transaction ends, which keeps or drops a path set in it).
   struct Session {
     bool inTransaction = false;
     bool lost = false;
     QHash<QString, qint64> announced;
+    QString homePath;
+    QString currentPath;
   };
   std::shared_ptr<Session> m_session = std::make_shared<Session>();
+  QString m_settings;
+  QString m_path;  // empty: the home path
   std::shared_ptr<std::atomic<quint64>> m_losses;
   quint64 m_lossesAtStart = 0;
 };

@@ -2,6 +2,11 @@
 
 #include "data/postgres_connection.h"
 
+struct PostgresEngine::Reach {
+  PostgresConnection::Identity identity;
+  QString searchPath;
+};
+
 PostgresEngine::PostgresEngine(QString connection) : m_connection(std::move(connection)) {}
 
 PostgresEngine::~PostgresEngine() = default;
@@ -27,11 +32,20 @@ std::unique_ptr<EngineConnection> PostgresEngine::connect(const QString&, const 
   return std::make_unique<PostgresConnection>(m_connection, table, context, m_losses);
 }
 
+// Beside a table of another engine, this engine's table rides on its server connection when both
+// settings reach one database as one user: then it runs under its own search path.
 std::unique_ptr<EngineConnection> PostgresEngine::connectBeside(EngineConnection& beside,
                                                                 const QString& location,
                                                                 const QString& table,
                                                                 const QString& context) {
-  if (auto* server = dynamic_cast<PostgresConnection*>(&beside))
+  auto* server = dynamic_cast<PostgresConnection*>(&beside);
+  if (!server) return connect(location, table, context);
+  if (server->settings() == m_connection)
     return std::make_unique<PostgresConnection>(*server, table);
-  return connect(location, table, context);
+  if (!m_reach) {
+    PostgresConnection own(m_connection, table, context);
+    m_reach = std::make_shared<Reach>(Reach{own.identity(), own.searchPath()});
+  }
+  if (server->identity() != m_reach->identity) return connect(location, table, context);
+  return std::make_unique<PostgresConnection>(*server, table, m_reach->searchPath);
 }

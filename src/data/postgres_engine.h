@@ -33,4 +33,8 @@ class PostgresEngine final : public Engine {
   // Sessions its connections found lost: each table connects anew at its next operation.
   std::shared_ptr<std::atomic<quint64>> m_losses = std::make_shared<std::atomic<quint64>>(0);
   PostgresDialect m_dialect;
+  // Where this engine's settings lead, asked of the server once, for tables of another engine
+  // to ride on: the server connection's identity and the search path.
+  struct Reach;
+  std::shared_ptr<Reach> m_reach;
 };

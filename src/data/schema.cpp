@@ -14,8 +14,18 @@ FieldDef date(const char* name) { return {QLatin1String(name), FieldType::Date};
 FieldDef time(const char* name) { return {QLatin1String(name), FieldType::Time}; }
 FieldDef currency(const char* name) { return {QLatin1String(name), FieldType::Currency}; }
 
+IndexDef index(const char* name, const QString& fields, IndexOptions options) {
+  return {QLatin1String(name), fields, options};
+}
 IndexDef index(const char* name, const char* fields, IndexOptions options) {
-  return {QLatin1String(name), QLatin1String(fields), options};
+  return index(name, QLatin1String(fields), options);
+}
+
+// "puesto;id" from the names spelled once.
+QString fieldList(std::initializer_list<const char*> names) {
+  QStringList list;
+  for (const char* name : names) list << QLatin1String(name);
+  return list.join(u';');
 }
 
 }  // namespace
@@ -87,6 +97,30 @@ const TableSchema& preciosSchema() {
   static const TableSchema schema{QStringLiteral("precios"),
                                   {integer(precios::kTiempo), currency(precios::kPrecio)},
                                   {index("Primary", "Tiempo", kPrimary)}};
+  return schema;
+}
+
+const TableSchema& diarioSchema() {
+  using namespace diario;
+  static const TableSchema schema{
+      QStringLiteral("diario"),
+      {autoInc(kId), text(kDesk, 10), date(kDay), time(kTime), integer(kKind), currency(kAmount),
+       integer(kInvoice), boolean(kPending)},
+      {index("Primary", kId, kPrimary), index("iPuesto", fieldList({kDesk, kId}), {}),
+       index("iFactura", kInvoice, {})}};
+  return schema;
+}
+
+const TableSchema& cierresSchema() {
+  using namespace cierres;
+  static const TableSchema schema{
+      QStringLiteral("cierres"),
+      {autoInc(kId), text(kDesk, 10), date(kFromDay), time(kFromTime), date(kToDay), time(kToTime),
+       integer(kFromJournal), integer(kLastJournal), integer(kTickets), currency(kTicketsTotal),
+       integer(kInvoices), currency(kInvoicesTotal), currency(kExpected), currency(kCounted),
+       currency(kDifference)},
+      {index("Primary", kId, kPrimary), index("iPuesto", fieldList({kDesk, kId}), {}),
+       index("iDesde", fieldList({kDesk, kFromJournal}), IndexOption::Unique)}};
   return schema;
 }
 

@@ -37,6 +37,12 @@ void Table::setMasterSource(Table* master, const QString& masterFields) {
 
 void Table::shareTransactionsWith(Table* first) { m_impl->transactionsWith = first; }
 
+bool Table::sharesTransactionsWith(const Table& other) const {
+  const Impl& d = *m_impl;
+  const Impl& o = *other.m_impl;
+  return d.db && o.db && (&d == &o || d.db->sharesTransactionWith(*o.db));
+}
+
 void Table::setEngineContext(const QString& contextName) {
   if (isActive())
     m_impl->fail(QStringLiteral("La tabla %1 está abierta: el contexto se elige antes de abrirla.")

@@ -106,11 +106,14 @@ class Table final : public QObject {
   // "" (default) or "AccesosZUL". Every table object has a connection of its own, so contexts
   // are separate; the name is kept for engines that map a context to its own server.
   void setEngineContext(const QString& contextName);
-  // Before open: where the engine holds this table and first (open already, same engine) in one
-  // database (a PostgreSQL server), this table's connection rides on first's, so that their groups
+  // Before open: where the engines hold this table and first (open already) in one database (a
+  // PostgreSQL server; first may be of another engine context whose settings reach the same
+  // database as the same user), this table's connection rides on first's, so that their groups
   // are one transaction, which the first commit() of either ends and a failed write of either
   // drops whole. Where each table is a file of its own, each keeps its own transaction.
   void shareTransactionsWith(Table* first);
+  // Both open, and their groups are one transaction (shareTransactionsWith took).
+  bool sharesTransactionsWith(const Table& other) const;
   // Read-only lookup field: value of resultField in the lookup table's row whose keyField
   // equals this table's sourceField, cut to size characters. Declared before open; opening
   // this table opens the lookup table too. No matching row (or a closed lookup table): empty.

@@ -378,7 +378,8 @@ void Table::Impl::reorder() {
 
 std::unique_ptr<EngineConnection> Table::Impl::connect() {
   const Impl* first = transactionsWith ? transactionsWith->m_impl.get() : nullptr;
-  if (first && first->db && !first->db->lost() && first->engine == engine)
+  // The engine tells whether the two reach one database (another context's engine may).
+  if (first && first->db && !first->db->lost())
     return engine->connectBeside(*first->db, fileName, tableName, context);
   return engine->connect(fileName, tableName, context);
 }

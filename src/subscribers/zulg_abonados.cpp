@@ -13,6 +13,7 @@
 #include "card_state_delegate.h"
 #include "cardaccess.h"
 #include "cardwriter/crd_ctrl.h"
+#include "cash/journal.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/clock.h"
@@ -64,6 +65,7 @@ TForm1::TForm1(QWidget* owner)
       TbCards(new Table(QStringLiteral("datos/cards.db"), this)),
       TbTAbonados(new Table(QStringLiteral("datos/tabonados.db"), this)),
       TbFacturas(new Table(QStringLiteral("datos/TbFacturas.db"), this)),
+      TbDiario(new Table(QString::fromLatin1(kJournalFile), this)),
       DsAbonados(new DataSource(TbAbonados, this)),
       DsVehiculos(new DataSource(TbVehiculos, this)),
       DsTAbonados(new DataSource(TbTAbonados, this)),
@@ -79,6 +81,7 @@ TForm1::TForm1(QWidget* owner)
   openTables();
   m_ui->SelIndex->setCurrentIndex(0);
   readSettings();
+  openJournal();
   connectEvents();
 }
 
@@ -96,6 +99,7 @@ void TForm1::bindControls() {
   TbBusqMatriculas->onBeforeOpen = [this](Table& t) { TbVehiculosBeforeOpen(t); };
   TbCards->onBeforeOpen = [this](Table& t) { TbCardsBeforeOpen(t); };
   TbFacturas->onBeforeOpen = [this](Table& t) { TbFacturasBeforeOpen(t); };
+  TbDiario->onBeforeOpen = applyJournalCreationRule;
   TbAbonados->onNewRecord = [this](Table& t) { TbAbonadosNewRecord(t); };
   TbAbonados->onBeforeDelete = [this](Table& t) { return TbAbonadosBeforeDelete(t); };
   TbVehiculos->onBeforeDelete = [this](Table& t) { return TbVehiculosBeforeDelete(t); };
@@ -192,10 +196,18 @@ void TForm1::openTables() {
   for (Table* table : {TbTAbonados, TbAbonados, TbVehiculos, TbCards, TbFacturas}) table->open();
 }
 
+// A payment the desk could not finish before it was stopped is settled before the next one.
+void TForm1::openJournal() {
+  completeInterruptedPayments(DeskName);
+  TbDiario->shareTransactionsWith(TbFacturas);  // one transaction with its invoice on a server
+  TbDiario->open();
+}
+
 void TForm1::readSettings() {
   const ZulIni ini;
   PeriodAmounts = ini.periodAmounts();
   AdminPassword = ini.adminPassword();
+  DeskName = ini.deskName();
 }
 
 // --- Creation rules --------------------------------------------------------------------------
@@ -225,7 +237,11 @@ void TForm1::DBGrid1DblClick() {
 }
 
 void TForm1::AvanzaCampo(DBEdit* sender, char key) {
-  if (key != '\r') return;
+  if (key == '\r') writeRecordAndMoveOn(sender);
+}
+
+// Enter writes the record and moves to the next control of the chain.
+void TForm1::writeRecordAndMoveOn(DBEdit* sender) {
   try {
     TbAbonados->post();
   } catch (const std::exception&) {
@@ -301,7 +317,9 @@ void TForm1::refreshSelector(QComboBox* selector, int position) {
   if (QLineEdit* text = selector->lineEdit(); text && !text->hasFocus()) text->home(false);
 }
 
-void TForm1::DsAbonadosUpdateData() {
+void TForm1::DsAbonadosUpdateData() { updateVehicleCards(); }
+
+void TForm1::updateVehicleCards() {
   const int estado = intField(*TbAbonados, abonados::kEstado);
   const int tipoa = intField(*TbAbonados, abonados::kTipoa);
   const bool vip = TbAbonados->fieldByName(abonados::kVip).asBoolean();
@@ -336,7 +354,9 @@ void TForm1::ComboBox2Change() {
   setSubscriberField(abonados::kFperiodo, itemPosition(m_ui->ComboBox2));
 }
 
-void TForm1::RenovarAbonoClick() {
+void TForm1::RenovarAbonoClick() { renewPeriod(); }
+
+void TForm1::renewPeriod() {
   // An invoice needs its subscriber's ida: none without a subscriber, and a new one is written.
   if (TbAbonados->isEmpty()) return;
   if (TbAbonados->state() == TableState::Insert) TbAbonados->post();
@@ -383,7 +403,9 @@ void TForm1::appendInvoice(const RenewalDecision& decision) {
 
 // --- Invoices --------------------------------------------------------------------------------
 
-void TForm1::DBGrid3DblClick() {
+void TForm1::DBGrid3DblClick() { takePayment(); }
+
+void TForm1::takePayment() {
   if (TbFacturas->isEmpty() || TbFacturas->fieldByName(facturas::kPagado).asBoolean()) return;
   const Field importe = TbFacturas->fieldByName(facturas::kImporte);
   const auto typed = inputBox(
@@ -404,12 +426,12 @@ void TForm1::DBGrid3DblClick() {
   if (!paid) showMessage(QString::fromUtf8(kBadAmountMsg));
 }
 
+// The invoice and its journal row are stored whole; the subscriber and the cards follow.
 void TForm1::payInvoice(Money amount) {
-  TbFacturas->edit();
-  TbFacturas->fieldByName(facturas::kImporte).setAsMoney(amount);
-  TbFacturas->fieldByName(facturas::kPagado).setAsBoolean(true);
-  setDateField(*TbFacturas, facturas::kFechaP, today());
-  TbFacturas->post();
+  const WritesOutcome paid = writeWholeOrNothing(
+      invoicePaymentWrites(*TbFacturas, *TbDiario, DeskName, today(), timeOfDay(), amount),
+      {TbFacturas, TbDiario});
+  if (!paid.whole()) throw EngineError(paid.failure, TbFacturas->tableName());
   // Read now: writing the subscriber re-reads the invoice list.
   const QDate paidUntil = dateField(*TbFacturas, facturas::kFechaS);
   setSubscriberField(abonados::kEstado, kAlta);
@@ -419,7 +441,9 @@ void TForm1::payInvoice(Money amount) {
   });
 }
 
-void TForm1::BitBtn1Click() {
+void TForm1::BitBtn1Click() { deleteInvoice(); }
+
+void TForm1::deleteInvoice() {
   if (TbFacturas->isEmpty()) return;
   if (TbFacturas->fieldByName(facturas::kPagado).asBoolean()) {
     const auto typed =
@@ -431,7 +455,9 @@ void TForm1::BitBtn1Click() {
 
 // --- Vehicles and cards ----------------------------------------------------------------------
 
-void TForm1::DBGrid2DblClick() {
+void TForm1::DBGrid2DblClick() { openVehicleCard(); }
+
+void TForm1::openVehicleCard() {
   if (m_ui->DBGrid2->selectedColumn() != kCardColumn) return;
   if (!TbVehiculos->isEditing() && TbVehiculos->isEmpty()) return;
   postPending(*TbVehiculos);  // a new vehicle needs its idc
@@ -453,7 +479,9 @@ bool TForm1::TbVehiculosBeforeDelete(Table& table) {
   return true;
 }
 
-void TForm1::BitBtn2Click() {
+void TForm1::BitBtn2Click() { findByPlate(); }
+
+void TForm1::findByPlate() {
   TbBusqMatriculas->open();
   const auto closeSearch = qScopeGuard([this] { TbBusqMatriculas->close(); });
   if (!TbBusqMatriculas->locate(vehiculos::kMatricula, m_ui->Buscador->text(),

@@ -36,6 +36,7 @@ class TForm1 final : public QDialog {
   Table* const TbCards;
   Table* const TbTAbonados;
   Table* const TbFacturas;  // detail of DsAbonados, order iOwner
+  Table* const TbDiario;    // the desk's payment journal
   DataSource* const DsAbonados;
   DataSource* const DsVehiculos;
   DataSource* const DsTAbonados;
@@ -44,6 +45,7 @@ class TForm1 final : public QDialog {
   // Settings read at construction, kept for the window's life.
   PeriodAmountTable PeriodAmounts{};
   ::AdminPassword AdminPassword;
+  QString DeskName;  // Puesto, the desk's name in the payment journal
 
   // Creation rules of the tables this window creates.
   void TbAbonadosBeforeOpen(Table& table);
@@ -92,6 +94,15 @@ class TForm1 final : public QDialog {
   void connectEvents();
   void openTables();
   void readSettings();
+  // What the handlers do, each named for it.
+  void renewPeriod();                         // RenovarAbonoClick
+  void takePayment();                         // DBGrid3DblClick
+  void deleteInvoice();                       // BitBtn1Click
+  void openVehicleCard();                     // DBGrid2DblClick
+  void findByPlate();                         // BitBtn2Click
+  void updateVehicleCards();                  // DsAbonadosUpdateData
+  void writeRecordAndMoveOn(DBEdit* sender);  // AvanzaCampo on Enter
+  void openJournal();
   void showPageSilently(QTabWidget* pages, QWidget* page);
   void writePendingEdits();
   void refreshSelector(QComboBox* selector, int position);

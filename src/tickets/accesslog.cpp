@@ -1,5 +1,6 @@
 #include "tickets/accesslog.h"
 
+#include "cash/wholewrites.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "subscribers/invoices.h"
@@ -7,21 +8,6 @@
 AccessLogOperation::AccessLogOperation(Table& log) : m_log(log) { m_log.open(); }
 
 AccessLogOperation::~AccessLogOperation() { m_log.close(); }
-
-namespace {
-
-// Runs a write on the table's current record; a failure drops what it left pending.
-template <typename Write>
-void writeOrCancel(Table& table, Write write) {
-  try {
-    write();
-  } catch (...) {
-    table.cancel();
-    throw;
-  }
-}
-
-}  // namespace
 
 AccessRecord issueAccessRecord(Table& log, QDate day, QTime time) {
   // The number is the record's id, known only once it is inserted: the insert and the number

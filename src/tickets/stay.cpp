@@ -31,3 +31,9 @@ Stay StayBetween(DateTime laterDate, DateTime laterTime, DateTime earlierDate,
   }
   return stay;
 }
+
+Stay stayOfLength(int days, int hours, int minutes) {
+  constexpr int kMinutesPerDay = 24 * 60;
+  const qint64 total = qint64(days) * kMinutesPerDay + qint64(hours) * 60 + minutes;
+  return {int(total / kMinutesPerDay), int(total % kMinutesPerDay)};
+}

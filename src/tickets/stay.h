@@ -24,3 +24,7 @@ struct Stay {
 // the next day is 0 days and 0 minutes, not a day).
 Stay StayBetween(DateTime laterDate, DateTime laterTime, DateTime earlierDate,
                  DateTime earlierTime);
+
+// A stay typed as days, hours and minutes, as the desk would measure one that long: whole days
+// and the minutes left over (25 hours are 1 day and 60 minutes).
+Stay stayOfLength(int days, int hours, int minutes);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "cash/closing.h"
 #include "platform/regional.h"
 
 namespace {
@@ -23,6 +24,26 @@ QString ExpandTicketLine(const QString& line, qint64 number, Money amount, qint6
   text = ReplaceFirst(text, QStringLiteral("[mm]"), QString::number(stayCode));
   text = ReplaceFirst(text, QStringLiteral("[fechaE]"), ticketDateTimeText(entry));
   return ReplaceFirst(text, QStringLiteral("[fechaS]"), ticketDateTimeText(exit));
+}
+
+QString ExpandClosingLine(const QString& line, const ClosingRecord& c) {
+  const std::pair<const char*, QString> values[] = {
+      {"[puesto]", c.desk},
+      {"[ncierre]", QString::number(c.id)},
+      {"[desde]", ticketDateTimeText(c.from)},
+      {"[hasta]", ticketDateTimeText(c.to)},
+      {"[ntk]", QString::number(c.tickets)},
+      {"[tk]", ticketAmountText(c.ticketsTotal)},
+      {"[nfac]", QString::number(c.invoices)},
+      {"[fac]", ticketAmountText(c.invoicesTotal)},
+      {"[esperado]", ticketAmountText(c.expected())},
+      {"[contado]", ticketAmountText(c.counted)},
+      {"[dif]", ticketAmountText(c.difference())},
+  };
+  QString text = line;
+  for (const auto& [placeholder, value] : values)
+    text = ReplaceFirst(text, QLatin1String(placeholder), value);
+  return text;
 }
 
 QString ticketAmountText(Money amount) {

@@ -16,6 +16,13 @@ QString ReplaceFirst(const QString& text, const QString& placeholder, const QStr
 QString ExpandTicketLine(const QString& line, qint64 number, Money amount, qint64 stayCode,
                          DateTime entry, DateTime exit);
 
+struct ClosingRecord;
+// The closing ticket's placeholders, each at its first occurrence: "[puesto]" the desk,
+// "[ncierre]" the closing's number, "[desde]" and "[hasta]" its moments, "[ntk]" and "[tk]" the
+// tickets charged and their total, "[nfac]" and "[fac]" the invoices paid and theirs,
+// "[esperado]" the cash expected, "[contado]" the cash counted, "[dif]" counted minus expected.
+QString ExpandClosingLine(const QString& line, const ClosingRecord& closing);
+
 // The amount as "##,###,###.#0" gives it with the regional separators: thousands grouped, two
 // decimals rounded half away from zero, no digit before the separator below one unit (".50").
 QString ticketAmountText(Money amount);

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "cardwriter/crd_ctrl.h"
+#include "cardwriter/writer_status.h"
 #include "data/schema.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include "tickets/pricing.h"
 #include "tickets/stay.h"
 #include "tickets/terminals.h"
+#include "tickets/zulg_cierre.h"
 #include "ui_tickets.h"
 
 namespace {
@@ -32,19 +34,49 @@ TfTickets::TfTickets(QWidget* owner)
   connectGuarded(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
   connectGuarded(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
   connectGuarded(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  connectGuarded(m_ui->Edit1, &QLineEdit::textEdited, this, &TfTickets::clearWriterStatus);
   m_ui->Edit1->installEventFilter(this);
   // The cashier types a ticket number as soon as the desk opens, before any click.
   m_ui->Edit1->setFocus();
   setOuterHeight(kCompactHeight);
+  clearWriterStatus();
 
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
+  // The charge's three tables are one transaction where they reach one PostgreSQL database.
+  TbDiario.shareTransactionsWith(&TbVentas);
+  TbTickets.shareTransactionsWith(&TbVentas);
   TbTickets.close();
   TbVentas.open();
   TbPrecios.setIndexFieldNames(precios::kTiempo);
   TbPrecios.open();
+  openJournal();
 
   listTerminals();
+  showCashClosingButton();
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+// A charge the desk could not finish before it was stopped is settled before the next one.
+void TfTickets::openJournal() {
+  m_desk = ZulIni().deskName();
+  completeInterruptedPayments(m_desk);
+  TbDiario.onBeforeOpen = applyJournalCreationRule;
+  TbDiario.open();
+}
+
+// Off by default: the desk then looks as it always did. On, the number field makes room for it.
+void TfTickets::showCashClosingButton() {
+  if (!ZulIni().cashClosingOn()) return;
+  m_ui->Edit1->resize(m_ui->BtnCierre->x() - m_ui->Edit1->x() - 4, m_ui->Edit1->height());
+  m_ui->BtnCierre->show();
+  connectGuarded(m_ui->BtnCierre, &QPushButton::clicked, this, [this] { BtnCierreClick(); });
+}
+
+void TfTickets::BtnCierreClick() { openCashClosing(); }
+
+void TfTickets::openCashClosing() {
+  TfCierre closing(this);
+  closing.exec();
 }
 
 void TfTickets::listTerminals() {
@@ -63,6 +95,7 @@ void TfTickets::FormDestroy() {
   TbTickets.close();
   TbVentas.close();
   TbPrecios.close();
+  TbDiario.close();
 }
 
 void TfTickets::BitBtn1Click() {
@@ -73,6 +106,7 @@ void TfTickets::BitBtn1Click() {
 }
 
 void TfTickets::issueTicket() {
+  clearWriterStatus();
   const AccessLogOperation operation(TbTickets);
   const AccessRecord record = issueAccessRecord(TbTickets, today(), timeOfDay());
   if (RadioGroup1ItemIndex() != 0) {
@@ -95,12 +129,25 @@ void TfTickets::issueTicket() {
 
 bool TfTickets::WriteTicketCard(int number) {
   TCardCtrl writer(this);
+  connectGuarded(&writer, &TCardCtrl::statusShown, this, &TfTickets::showWriterStatus);
   writer.CodeToWrite = number;
   writer.GrabaTarjeraClick();
   const bool written = writer.WriteOk;
   if (!written) showMessage(QStringLiteral("ERROR DE GRABACION"));
   if (writer.PortOpen()) writer.ClosePort();
   return written;
+}
+
+void TfTickets::showWriterStatus(const WriterStatus& status) {
+  colourForWriterStatus(m_ui->WriterStatusLabel, status.outcome);
+  m_ui->WriterStatusLabel->setText(status.text);
+  m_ui->WriterStatusLabel->show();
+  m_ui->WriterStatusLabel->raise();
+}
+
+void TfTickets::clearWriterStatus() {
+  m_ui->WriterStatusLabel->hide();
+  m_ui->WriterStatusLabel->clear();
 }
 
 void TfTickets::searchTicket() {
@@ -179,7 +226,9 @@ bool TfTickets::chargeFoundTicket() {
   TicketCharge charge{currentAccessRecord(TbTickets), today(), timeOfDay(), 0};
   if (m_pricedRecord != charge.record.id) priceFoundTicket();
   charge.amount = amountOnDisplays();
-  const WritesOutcome outcome = writeWholeOrNothing(chargeWrites(TbVentas, TbTickets, charge));
+  const WritesOutcome outcome =
+      writeWholeOrNothing(chargeWrites(TbVentas, TbDiario, TbTickets, charge, m_desk),
+                          {&TbVentas, &TbDiario, &TbTickets});
   if (!outcome.whole()) {
     showChargeFailure(outcome);
     return false;
@@ -189,7 +238,7 @@ bool TfTickets::chargeFoundTicket() {
 }
 
 void TfTickets::showChargeFailure(const WritesOutcome& outcome) {
-  QString text = outcome.stored == 0
+  QString text = !saleLeftStored(outcome)
                      ? QStringLiteral(
                            "El ticket no se ha cobrado: no se ha registrado la venta "
                            "y el vehículo no puede salir. Inténtelo de nuevo.")

@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "cash/journal.h"
 #include "data/table.h"
 #include "platform/window_frame.h"
 #include "tickets/accesslog.h"
 #include "tickets/ticketprint.h"
 
 struct TicketCharge;
+struct WriterStatus;
 struct WritesOutcome;
 
 namespace Ui {
@@ -31,8 +33,9 @@ class TfTickets final : public QDialog {
   explicit TfTickets(QWidget* owner = nullptr);
   ~TfTickets() override;
 
-  void BitBtn1Click();  // issue when the number field is empty, otherwise search
-  void BitBtn2Click();  // "Cobrar"
+  void BitBtn1Click();    // issue when the number field is empty, otherwise search
+  void BitBtn2Click();    // "Cobrar"
+  void BtnCierreClick();  // "Cierre de caja", shown when ZUL.INI's CierreCaja is 1
   void ComboBox1Change();
   void Edit1KeyPress(QChar key);  // Enter searches as the button does; the key goes on
   void FormDestroy();
@@ -45,6 +48,7 @@ class TfTickets final : public QDialog {
   Table TbTickets{QString::fromLatin1(kAccessLogFile)};
   Table TbVentas{QStringLiteral("datos/TbFacturas.db")};
   Table TbPrecios{QStringLiteral("datos/precios.db")};
+  Table TbDiario{QString::fromLatin1(kJournalFile)};  // the desk's payment journal
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +61,9 @@ class TfTickets final : public QDialog {
   // Finds the ticket typed and shows it; false when the text is no ticket number.
   bool showTicket(const QString& text);
   void listTerminals();
+  void showCashClosingButton();
+  void openCashClosing();
+  void openJournal();
   void chargeTicket();
   // Charges the found ticket whole or not at all; false, with the reason shown, when nothing
   // (or, should the undoing fail too, not all) was stored.
@@ -69,11 +76,16 @@ class TfTickets final : public QDialog {
   Money amountOnDisplays() const;
   void resetDesk();
   void showLowerRow();
+  // What the unseen card writer says while it writes a ticket card, and how the write came out,
+  // on the desk's face until the cashier types or issues again.
+  void showWriterStatus(const WriterStatus& status);
+  void clearWriterStatus();
 
   std::unique_ptr<Ui::TfTickets> m_ui;
   TicketPrinter m_printer;
   // The access record whose price the displays show: "Cobrar" charges the displays' amount
   // only for that record.
   std::optional<int> m_pricedRecord;
+  QString m_desk;  // ZUL.INI's Puesto
   OuterHeight m_outerHeight{this, kCompactHeight};
 };

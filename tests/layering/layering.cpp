@@ -21,27 +21,31 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"binding", {"platform", "values", "config", "data"}},
     {"report", {"platform", "values", "config", "data", "binding"}},
     {"cardwriter", {"platform", "values", "config", "data", "binding", "report"}},
-    {"subscribers", {"platform", "values", "config", "data", "binding", "report", "cardwriter"}},
+    {"cash", {"platform", "values", "config", "data"}},
+    {"subscribers",
+     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "cash"}},
     {"billing",
-     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "subscribers"}},
+     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "cash",
+      "subscribers"}},
     {"tickets",
-     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "subscribers"}},
+     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "cash",
+      "subscribers"}},
     {"statistics",
-     {"platform", "values", "config", "data", "binding", "report", "subscribers", "billing",
+     {"platform", "values", "config", "data", "binding", "report", "cash", "subscribers", "billing",
       "tickets"}},
     {"shell",
-     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "subscribers",
-      "billing", "tickets", "statistics"}},
+     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "cash",
+      "subscribers", "billing", "tickets", "statistics"}},
     {"app",
-     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "subscribers",
-      "billing", "tickets", "statistics", "shell"}},
+     {"platform", "values", "config", "data", "binding", "report", "cardwriter", "cash",
+      "subscribers", "billing", "tickets", "statistics", "shell"}},
 };
 
 // Libraries without widgets: the rules that windows, tools and tests use.
 const std::set<std::string> kRulesLibraries = {
-    "zul_platform_core", "zul_values",       "zul_config",
-    "zul_data",          "zul_cardlink",     "zul_subscriber_rules",
-    "zul_billing_rules", "zul_ticket_rules", "zul_statistics_rules",
+    "zul_platform_core",    "zul_values",           "zul_config",        "zul_data",
+    "zul_cardlink",         "zul_subscriber_rules", "zul_billing_rules", "zul_ticket_rules",
+    "zul_statistics_rules", "zul_cash_rules",
 };
 
 // Qt modules whose headers are widgets.

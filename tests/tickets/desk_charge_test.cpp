@@ -40,6 +40,7 @@ class ChargeTest : public TicketDeskTest {
     EXPECT_TRUE(answers().messages().first().startsWith(kNotCharged))
         << answers().messages().first().toStdString();
     EXPECT_TRUE(sales().isEmpty());
+    EXPECT_TRUE(journalRows().isEmpty()) << "no journal row without its sale";
     EXPECT_FALSE(accessRecords().last().puedeSalir) << "the car must not leave unpaid";
     EXPECT_EQ(control<QLineEdit>(desk, "Edit1")->text(), QString::number(number));
     EXPECT_EQ(control<DigitNum>(desk, "DigitNum1")->number(), 1);
@@ -55,6 +56,20 @@ class ChargeTest : public TicketDeskTest {
     ASSERT_EQ(sales().size(), 1);
     EXPECT_EQ(sales().first().importe, moneyFromDouble(1.80));
     EXPECT_TRUE(accessRecords().last().puedeSalir);
+    const QList<JournalEntry> journal = journalRows();
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_EQ(journal.first().kind, PaymentKind::Ticket);
+    EXPECT_EQ(journal.first().amount, moneyFromDouble(1.80));
+    EXPECT_EQ(journal.first().desk, QStringLiteral("1"));
+    EXPECT_FALSE(journal.first().pending);
+    EXPECT_EQ(journal.first().invoiceId, saleIds().first());
+  }
+  QList<int> saleIds() {
+    Table sales(QStringLiteral("datos/TbFacturas.db"));
+    sales.open();
+    QList<int> ids;
+    for (sales.first(); !sales.eof(); sales.next()) ids << sales.fieldByName("id").asInteger();
+    return ids;
   }
 };
 
@@ -72,6 +87,11 @@ const FileFailure kFileFailures[] = {
     {"access_log_locked", "datos/accesos.db", "BEGIN IMMEDIATE", ""},
     {"access_record_refused", "datos/accesos.db",
      "CREATE TRIGGER refuse BEFORE UPDATE OF PuedeSalir ON accesos "
+     "BEGIN SELECT RAISE(ABORT, 'rechazado'); END",
+     "DROP TRIGGER refuse"},
+    {"journal_locked", "datos/diario.db", "BEGIN IMMEDIATE", ""},
+    {"journal_completion_refused", "datos/diario.db",
+     "CREATE TRIGGER refuse BEFORE UPDATE OF pendiente ON diario "
      "BEGIN SELECT RAISE(ABORT, 'rechazado'); END",
      "DROP TRIGGER refuse"},
 };
@@ -130,14 +150,25 @@ class PgChargeTest : public ChargeTest {
   QString m_deskName;
 };
 
+// The desk's tables and the access log share the desk's one session here: the lost connection
+// shows as the access log opens for the charge, before anything is written.
 TEST_F(PgChargeTest, AConnectionLostBetweenSearchAndChargeChargesNothing) {
   TfTickets desk;
   const int number = searchedTicket(desk);
   onServer({QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                            "WHERE application_name = '%1'")
                 .arg(m_deskName)});
-  desk.BitBtn2Click();
-  expectNothingCharged(desk, number);
+  try {
+    desk.BitBtn2Click();
+    ADD_FAILURE() << "the lost connection must be reported";
+  } catch (const EngineError& lost) {
+    EXPECT_TRUE(lost.message().startsWith(QStringLiteral("Se ha perdido la conexión")))
+        << lost.message().toStdString();
+  }
+  EXPECT_TRUE(sales().isEmpty());
+  EXPECT_TRUE(journalRows().isEmpty());
+  EXPECT_FALSE(accessRecords().last().puedeSalir);
+  EXPECT_EQ(control<QLineEdit>(desk, "Edit1")->text(), QString::number(number));
 }
 
 TEST_F(PgChargeTest, AnAccessRecordTheServerRefusesTakesTheSaleBack) {
@@ -151,6 +182,25 @@ TEST_F(PgChargeTest, AnAccessRecordTheServerRefusesTakesTheSaleBack) {
   expectNothingCharged(desk, number);
   onServer({QStringLiteral("DROP TRIGGER refuse ON accesos")});
   expectChargedOnRetry(desk);
+}
+
+// The desk's tables and the access log in two schemas of one database share one server
+// session: the backend killed between the writes, with every other backend of the desk so that
+// no undo could run, leaves neither the sale nor its journal row.
+TEST_F(PgChargeTest, TheBackendKilledBetweenTheWritesLeavesNeither) {
+  TfTickets desk;
+  const int number = searchedTicket(desk);
+  onServer({QStringLiteral("CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                           "PERFORM pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                           "application_name = '%1' AND pid <> pg_backend_pid(); "
+                           "PERFORM pg_terminate_backend(pg_backend_pid()); "
+                           "PERFORM pg_sleep(5); RETURN NEW; END$$")
+                .arg(m_deskName),
+            QStringLiteral("CREATE TRIGGER cut BEFORE UPDATE ON accesos FOR EACH ROW "
+                           "EXECUTE FUNCTION cut()")});
+  desk.BitBtn2Click();
+  onServer({QStringLiteral("DROP TRIGGER cut ON accesos")});
+  expectNothingCharged(desk, number);
 }
 
 }  // namespace

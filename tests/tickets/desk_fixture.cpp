@@ -114,6 +114,15 @@ std::optional<StoredAccess> TicketDeskTest::accessRecord(int id) {
   return std::nullopt;
 }
 
+QList<JournalEntry> TicketDeskTest::journalRows() {
+  Table journal(QString::fromLatin1(kJournalFile));
+  if (!journal.fileExists()) return {};
+  journal.open();
+  QList<JournalEntry> rows;
+  for (journal.first(); !journal.eof(); journal.next()) rows.append(currentJournalEntry(journal));
+  return rows;
+}
+
 QList<StoredSale> TicketDeskTest::sales() {
   Table sales(QStringLiteral("datos/TbFacturas.db"));
   sales.open();

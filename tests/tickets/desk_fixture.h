@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <optional>
+#include "cash/journal.h"
 
 #include "support/desk_test.h"
 #include "values/money.h"
@@ -59,4 +60,5 @@ class TicketDeskTest : public DeskTest {
   QList<StoredAccess> accessRecords();
   std::optional<StoredAccess> accessRecord(int id);
   QList<StoredSale> sales();
+  QList<JournalEntry> journalRows();  // the payment journal, empty when it does not exist
 };

@@ -26,3 +26,21 @@ struct WritesOutcome {
 // stored before it are undone, last first. A process killed between two writes leaves the first
 // ones stored: order them so that any leading part of the run is a safe state on its own.
 WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes);
+
+class Table;
+// The same run over the tables it writes. Where they all share one transaction
+// (Table::shareTransactionsWith on a PostgreSQL database) the run is that transaction: a failure
+// anywhere, the commit's included, stores none of it and needs no undo. Elsewhere, the run above.
+WritesOutcome writeWholeOrNothing(const QList<UndoableWrite>& writes, const QList<Table*>& tables);
+
+// Runs a write on a table's current record; a failure drops what the write left pending (the
+// record in edit or insert) and goes on up.
+template <typename Cursor, typename Write>
+void writeOrCancel(Cursor& table, Write write) {
+  try {
+    write();
+  } catch (...) {
+    table.cancel();
+    throw;
+  }
+}

@@ -3,8 +3,8 @@
 
 #include <QStringList>
 
+#include "cash/wholewrites.h"
 #include "data/engine_error.h"
-#include "tickets/wholewrites.h"
 
 namespace {
 
