@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -22,6 +21,7 @@
 #include "billing/zulg_ifact.h"
 #include "data/schema.h"
 #include "data/table.h"
+#include "platform/date_edit.h"
 #include "support/sqlite_floor.h"
 
 namespace {
@@ -204,8 +204,8 @@ constexpr int kManyRows = 1000000;
 void BM_Totals(benchmark::State& state) {
   installation(100000, kManyRows);
   TiFact window(nullptr);
-  window.findChild<QDateEdit*>(QStringLiteral("fdesde"))->setDate(QDate(2025, 1, 1));
-  window.findChild<QDateEdit*>(QStringLiteral("fhasta"))->setDate(QDate(2025, 12, 31));
+  window.findChild<DateEdit*>(QStringLiteral("fdesde"))->setDate(QDate(2025, 1, 1));
+  window.findChild<DateEdit*>(QStringLiteral("fhasta"))->setDate(QDate(2025, 12, 31));
   for (auto _ : state) window.BitBtn1Click();
 }
 BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);

@@ -5,9 +5,20 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QPieSeries>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QValueAxis>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -70,7 +81,8 @@ class Installation final {
     for (int i = 0; i < rows; ++i) {
       const std::string day = isoDate(kFirstDay.addDays(std::min(i / perDay, kDays - 1)));
       const int minute = (i * 7) % (24 * 60 - 90);
-      const std::string entry = QTime(minute / 60, minute % 60).toString("HH:mm:ss.zzz").toStdString();
+      const std::string entry =
+          QTime(minute / 60, minute % 60).toString("HH:mm:ss.zzz").toStdString();
       const int out = minute + 30 + i % 60;
       const std::string exit = QTime(out / 60, out % 60).toString("HH:mm:ss.zzz").toStdString();
       const bool inside = i % 50 == 0;
@@ -184,15 +196,23 @@ void BM_YearRevenue(benchmark::State& state) {
 }
 BENCHMARK(BM_YearRevenue)->Unit(benchmark::kMillisecond);
 
-qint64 revenueFloor(RawConnection& invoices, const std::string& from, const std::string& to) {
+// Each paid day of the range with its subscriber and occasional sums, ready to step.
+sqlite3_stmt* revenuePerDay(RawConnection& invoices, const std::string& from,
+                            const std::string& to) {
   sqlite3_stmt* perDay = invoices.statement(
       "SELECT fechaP, SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 "
       "THEN importe ELSE 0 END) FROM TbFacturas WHERE fechaP >= ? AND fechaP <= ? GROUP BY "
       "fechaP ORDER BY fechaP");
   sqlite3_bind_text(perDay, 1, from.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(perDay, 2, to.c_str(), -1, SQLITE_TRANSIENT);
+  return perDay;
+}
+
+qint64 revenueFloor(RawConnection& invoices, const std::string& from, const std::string& to) {
+  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
   qint64 total = 0;
-  while (invoices.step(perDay)) total += sqlite3_column_int64(perDay, 1) + sqlite3_column_int64(perDay, 2);
+  while (invoices.step(perDay))
+    total += sqlite3_column_int64(perDay, 1) + sqlite3_column_int64(perDay, 2);
   return total;
 }
 
@@ -224,26 +244,132 @@ void BM_OpenWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWindow)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
 
-// What the first page reads: vehicles inside (tickets and subscribers) and today's movements.
-qint64 firstPageFloor(RawConnection& log, RawConnection& subscribers, const std::string& today) {
-  qint64 total = 0;
-  sqlite3_stmt* inside = log.statement("SELECT COUNT(*) FROM accesos WHERE fechaS IS NULL");
-  log.step(inside);
-  total += sqlite3_column_int64(inside, 0);
-  sqlite3_stmt* marked = subscribers.statement("SELECT COUNT(*) FROM abonados WHERE dentro = 1");
-  subscribers.step(marked);
-  total += sqlite3_column_int64(marked, 0);
-  return total + movementsFloor(log, today);
+// The floors build the window by hand: a plain dialog with the same three pages, each filled from
+// hand-written SQL on connections opened for it, the counts as labels and the numbers as charts.
+QChart* barChart(const QStringList& categories,
+                 const QList<std::pair<QString, QList<qreal>>>& sets) {
+  auto* chart = new QChart;
+  chart->setAnimationOptions(QChart::NoAnimation);
+  auto* series = new QBarSeries;
+  for (const auto& [label, values] : sets) {
+    auto* set = new QBarSet(label);
+    set->append(values);
+    series->append(set);
+  }
+  chart->addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(categories);
+  chart->addAxis(x, Qt::AlignBottom);
+  series->attachAxis(x);
+  auto* y = new QValueAxis;
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(y);
+  return chart;
+}
+
+QWidget* page(const QStringList& labels, QChart* chart) {
+  auto* widget = new QWidget;
+  auto* layout = new QVBoxLayout(widget);
+  for (const QString& text : labels) layout->addWidget(new QLabel(text));
+  layout->addWidget(new QChartView(chart));
+  return widget;
+}
+
+qint64 countOf(RawConnection& db, const char* sql) {
+  sqlite3_stmt* count = db.statement(sql);
+  db.step(count);
+  return sqlite3_column_int64(count, 0);
+}
+
+// Vehicles inside (tickets and subscribers) and the day's entries and exits per hour.
+QWidget* firstPageByHand(RawConnection& log, RawConnection& subscribers, const std::string& day) {
+  const qint64 tickets = countOf(log, "SELECT COUNT(*) FROM accesos WHERE fechaS IS NULL");
+  const qint64 members = countOf(subscribers, "SELECT COUNT(*) FROM abonados WHERE dentro = 1");
+  QList<std::pair<QString, QList<qreal>>> sets;
+  for (const auto& [label, sql] :
+       {std::pair{"Entradas",
+                  "SELECT CAST(substr(horaE, 1, 2) AS INTEGER), COUNT(*) FROM accesos WHERE fechaE "
+                  "= ? GROUP BY 1"},
+        std::pair{"Salidas",
+                  "SELECT CAST(substr(horaS, 1, 2) AS INTEGER), COUNT(*) FROM accesos WHERE fechaS "
+                  "= ? GROUP BY 1"}}) {
+    QList<qreal> perHour(24, 0);
+    sqlite3_stmt* hours = log.statement(sql);
+    sqlite3_bind_text(hours, 1, day.c_str(), -1, SQLITE_TRANSIENT);
+    while (log.step(hours)) {
+      const int hour = sqlite3_column_int(hours, 0);
+      if (hour >= 0 && hour < 24) perHour[hour] = qreal(sqlite3_column_int64(hours, 1));
+    }
+    sets.append({QLatin1String(label), perHour});
+  }
+  QStringList hours;
+  for (int hour = 0; hour < 24; ++hour) hours << QString::number(hour);
+  return page({QStringLiteral("Vehículos dentro: %1").arg(tickets + members),
+               QStringLiteral("Tickets sin salida: %1").arg(tickets),
+               QStringLiteral("Abonados dentro: %1").arg(members)},
+              barChart(hours, sets));
+}
+
+// Each day's revenue of the range, subscribers apart from occasional sales.
+QWidget* revenuePageByHand(RawConnection& invoices, const std::string& from,
+                           const std::string& to) {
+  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
+  QStringList days;
+  QList<qreal> subscribers, occasional;
+  while (invoices.step(perDay)) {
+    days << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(perDay, 0)));
+    subscribers << sqlite3_column_int64(perDay, 1) / 10000.0;
+    occasional << sqlite3_column_int64(perDay, 2) / 10000.0;
+  }
+  return page({}, barChart(days, {{QStringLiteral("Abonados"), subscribers},
+                                  {QStringLiteral("Ocasionales"), occasional}}));
+}
+
+// The subscribers by status, and the unpaid invoices' count and total.
+QWidget* subscribersPageByHand(RawConnection& subscribers, RawConnection& invoices) {
+  auto* chart = new QChart;
+  chart->setAnimationOptions(QChart::NoAnimation);
+  auto* pie = new QPieSeries;
+  sqlite3_stmt* statuses =
+      subscribers.statement("SELECT estado, COUNT(*) FROM abonados GROUP BY 1 ORDER BY 1");
+  while (subscribers.step(statuses))
+    pie->append(QString::number(sqlite3_column_int(statuses, 0)),
+                qreal(sqlite3_column_int64(statuses, 1)));
+  chart->addSeries(pie);
+  sqlite3_stmt* unpaid =
+      invoices.statement("SELECT COUNT(*), SUM(importe) FROM TbFacturas WHERE pagado = 0");
+  invoices.step(unpaid);
+  return page({QStringLiteral("Facturas impagadas: %1").arg(sqlite3_column_int64(unpaid, 0)),
+               QStringLiteral("Total impagado: %1").arg(sqlite3_column_int64(unpaid, 1) / 10000.0)},
+              chart);
+}
+
+// The window by hand on its first page; with everyPage, each other page filled and shown once.
+void showWindowByHand(bool everyPage) {
+  const std::string today = isoDate(kLastDay);
+  RawConnection log("datos/accesos.db");
+  RawConnection subscribers("datos/abonados.db");
+  QDialog window;
+  auto* pages = new QTabWidget(&window);
+  pages->addTab(firstPageByHand(log, subscribers, today), QStringLiteral("Ocupación"));
+  window.resize(720, 540);
+  pages->resize(window.size());
+  window.show();
+  QApplication::processEvents();
+  if (!everyPage) return;
+  RawConnection invoices("datos/TbFacturas.db");
+  const std::string monthStart = isoDate(QDate(kLastDay.year(), kLastDay.month(), 1));
+  pages->addTab(revenuePageByHand(invoices, monthStart, today), QStringLiteral("Ingresos"));
+  pages->addTab(subscribersPageByHand(subscribers, invoices), QStringLiteral("Abonados"));
+  for (int i = 1; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    QApplication::processEvents();
+  }
 }
 
 void BM_OpenWindowFloorSql(benchmark::State& state) {
   installation(static_cast<int>(state.range(0)));
-  const std::string today = isoDate(kLastDay);
-  for (auto _ : state) {
-    RawConnection log("datos/accesos.db");
-    RawConnection subscribers("datos/abonados.db");
-    benchmark::DoNotOptimize(firstPageFloor(log, subscribers, today));
-  }
+  for (auto _ : state) showWindowByHand(false);
 }
 BENCHMARK(BM_OpenWindowFloorSql)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
 
@@ -253,27 +379,9 @@ void BM_OpenWindowEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWindowEveryPage)->Arg(10000)->Arg(kManyRows)->Unit(benchmark::kMillisecond);
 
-// Every page's reading: the first page's, the month's revenue, the subscribers by status and the
-// unpaid total.
 void BM_OpenWindowEveryPageFloorSql(benchmark::State& state) {
   installation(static_cast<int>(state.range(0)));
-  const std::string today = isoDate(kLastDay);
-  const std::string monthStart = isoDate(QDate(kLastDay.year(), kLastDay.month(), 1));
-  for (auto _ : state) {
-    RawConnection log("datos/accesos.db");
-    RawConnection invoices("datos/TbFacturas.db");
-    RawConnection subscribers("datos/abonados.db");
-    qint64 total = firstPageFloor(log, subscribers, today);
-    total += revenueFloor(invoices, monthStart, today);
-    sqlite3_stmt* statuses =
-        subscribers.statement("SELECT estado, COUNT(*) FROM abonados GROUP BY 1 ORDER BY 1");
-    while (subscribers.step(statuses)) total += sqlite3_column_int64(statuses, 1);
-    sqlite3_stmt* unpaid =
-        invoices.statement("SELECT COUNT(*), SUM(importe) FROM TbFacturas WHERE pagado = 0");
-    invoices.step(unpaid);
-    total += sqlite3_column_int64(unpaid, 1);
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) showWindowByHand(true);
 }
 BENCHMARK(BM_OpenWindowEveryPageFloorSql)
     ->Arg(10000)

@@ -40,7 +40,9 @@ void TgFact::fillLists() {
   m_ui->ComboBox2->setCurrentIndex(-1);
 }
 
-void TgFact::BitBtn1Click() {
+void TgFact::BitBtn1Click() { emitForPickedMonth(); }
+
+void TgFact::emitForPickedMonth() {
   const auto monthStart =
       emissionMonthStart(m_ui->ComboBox1->currentIndex(), m_ui->ComboBox2->currentIndex());
   if (!monthStart) {

@@ -32,6 +32,7 @@ class TgFact final : public QDialog {
   void reject() override;
 
  private:
+  void emitForPickedMonth();  // BitBtn1Click
   void fillLists();
   void emitInvoices(const QDate& monthStart);
   void showProgress();

@@ -52,12 +52,25 @@ QToolButton* DBNavigator::button(Button which) const { return m_buttons[which]; 
 void DBNavigator::click(Button which) {
   Table* table = m_source ? m_source->table() : nullptr;
   if (!table || !table->isActive()) return;
-  if (which == Delete) {
-    if (!table->isEmpty()) table->deleteRecord();  // a new record is just dropped
-  } else {
-    static constexpr void (Table::*kSteps[])() = {&Table::first, &Table::prior, &Table::next,
-                                                  &Table::last, &Table::insert};
-    (table->*kSteps[which])();
+  switch (which) {
+    case First:
+      table->first();
+      break;
+    case Prior:
+      table->prior();
+      break;
+    case Next:
+      table->next();
+      break;
+    case Last:
+      table->last();
+      break;
+    case Insert:
+      table->insert();
+      break;
+    case Delete:
+      if (!table->isEmpty()) table->deleteRecord();  // a new record is just dropped
+      break;
   }
   updateEnabled();
 }

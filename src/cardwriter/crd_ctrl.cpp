@@ -130,7 +130,9 @@ void TCardCtrl::writeCard() {
               WriteOk ? Outcome::Good : Outcome::Bad);
 }
 
-void TCardCtrl::BitBtn2Click() {
+void TCardCtrl::BitBtn2Click() { giveCardNewVersion(); }
+
+void TCardCtrl::giveCardNewVersion() {
   const int idCard = TbCards.fieldByName(cards::kIdCard).asInteger();
   if (isTicketCard(idCard)) {
     showMessage(
@@ -197,13 +199,9 @@ void TCardCtrl::enableButtons(bool enabled) {
 }
 
 void TCardCtrl::showOutcome(const QString& text, Outcome outcome) {
-  QPalette colours = m_ui->StatusBar1->palette();
-  colours.setColor(QPalette::WindowText, outcome == Outcome::Good ? QColor(0, 110, 0)
-                                         : outcome == Outcome::Bad
-                                             ? QColor(170, 0, 0)
-                                             : palette().color(QPalette::WindowText));
-  m_ui->StatusBar1->setPalette(colours);
+  colourForWriterStatus(m_ui->StatusBar1, outcome);
   m_ui->StatusBar1->showMessage(text);
+  emit statusShown({text, outcome});
 }
 
 void TCardCtrl::FormClose() {

@@ -7,6 +7,7 @@
 
 #include "binding/datasource.h"
 #include "cardwriter/cardlink.h"
+#include "cardwriter/writer_status.h"
 #include "data/table.h"
 
 namespace Ui {
@@ -59,10 +60,15 @@ class TCardCtrl final : public QDialog {
   // box (a refused write keeps the window open); no closing while the writer is awaited.
   void done(int result) override;
 
+ signals:
+  // Each text the status line shows, as it shows it: the ticket desk tells its cashier the same.
+  void statusShown(const WriterStatus& status);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void giveCardNewVersion();  // BitBtn2Click
   int cardNumber();
   void setFormHeight(int height);
   void placeStatusBar();  // the status line stays at the bottom
@@ -73,7 +79,7 @@ class TCardCtrl final : public QDialog {
   void verifyCard();
   void enableButtons(bool enabled);
   void waitForWriter(const std::function<void()>& exchange);
-  enum class Outcome { Waiting, Good, Bad };
+  using Outcome = WriterStatus::Outcome;
   void showOutcome(const QString& text, Outcome outcome);
 
   std::unique_ptr<Ui::TCardCtrl> m_ui;

@@ -82,6 +82,10 @@ DateEdit::DateEdit(QWidget* parent)
   showDate();
 }
 
+// The toolkit takes the focus off the line only once this part of the field is gone: that is no
+// leaving the field, and nothing of the field may answer it.
+DateEdit::~DateEdit() { disconnect(m_text, nullptr, this, nullptr); }
+
 QDate DateEdit::date() const {
   const QDate typed = m_text->isModified() ? typedDate() : QDate();
   return typed.isValid() ? typed : m_date;

@@ -18,6 +18,7 @@ class DateEdit final : public QWidget {
 
  public:
   explicit DateEdit(QWidget* parent = nullptr);
+  ~DateEdit() override;
 
   // The date shown, or the one being typed as soon as it reads whole.
   QDate date() const;

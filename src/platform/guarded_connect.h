@@ -56,13 +56,15 @@ auto boundTo(Receiver* receiver, Method method) {
 
 template <class Sender, class Signal, class Receiver, class Slot>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Receiver* receiver,
-                                       Slot slot) {
+                                       Slot slot, Qt::ConnectionType type = Qt::AutoConnection) {
   if constexpr (std::is_member_function_pointer_v<Slot>) {
-    return connectGuarded(sender, signal, receiver, guarded_detail::boundTo(receiver, slot));
+    return connectGuarded(sender, signal, receiver, guarded_detail::boundTo(receiver, slot), type);
   } else {
-    return QObject::connect(sender, signal, receiver,
-                            [slot = std::move(slot)](const auto&... args) mutable {
-                              runGuarded([&] { guarded_detail::callLeading(slot, args...); });
-                            });
+    return QObject::connect(
+        sender, signal, receiver,
+        [slot = std::move(slot)](const auto&... args) mutable {
+          runGuarded([&] { guarded_detail::callLeading(slot, args...); });
+        },
+        type);
   }
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/guarded_connect.h"
 #include "platform/regional.h"
 
 namespace {
@@ -54,15 +55,15 @@ class RegionalZoomBox final : public QObject {
       m_box.setItemText(i, zoomText(percent));
       m_box.setItemData(i, percent);
     }
-    connect(&m_box, &QComboBox::activated, this,
-            [this](int index) { zoomTo(m_box.itemData(index).toDouble()); });
-    connect(&m_edit, &QLineEdit::editingFinished, this, [this] {
+    connectGuarded(&m_box, &QComboBox::activated, this,
+                   [this](int index) { zoomTo(m_box.itemData(index).toDouble()); });
+    connectGuarded(&m_edit, &QLineEdit::editingFinished, this, [this] {
       if (const auto percent = readZoom(m_edit.text())) zoomTo(*percent);
     });
     // The toolkit still writes the zoom it reaches (fitting, the zoom buttons) with a point;
     // each such text is written again, once the toolkit is done with the box.
-    connect(&m_edit, &QLineEdit::textChanged, this, &RegionalZoomBox::showZoom,
-            Qt::QueuedConnection);
+    connectGuarded(&m_edit, &QLineEdit::textChanged, this, &RegionalZoomBox::showZoom,
+                   Qt::QueuedConnection);
     showZoom();
   }
 

@@ -44,13 +44,15 @@ void TfEstadisticas::showEvent(QShowEvent* event) {
   PageControl1Change();
 }
 
-void TfEstadisticas::PageControl1Change() {
+void TfEstadisticas::PageControl1Change() { fillPageFirstShown(); }
+
+void TfEstadisticas::fillPageFirstShown() {
   QWidget* page = m_ui->PageControl1->currentWidget();
   if (!isVisible() || m_filledPages.contains(page)) return;
   if (page == m_ui->TabOcupacion)
-    BtnDiaClick();
+    showMovements();
   else if (page == m_ui->TabIngresos)
-    BtnPeriodoClick();
+    showRevenue();
   else if (page == m_ui->TabAbonados)
     ShowSubscribers();
   m_filledPages.insert(page);
@@ -76,7 +78,9 @@ void TfEstadisticas::connectButtons() {
   connectGuarded(m_ui->BtnCerrar, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfEstadisticas::BtnDiaClick() {
+void TfEstadisticas::BtnDiaClick() { showMovements(); }
+
+void TfEstadisticas::showMovements() {
   const Occupancy inside = occupancyNow();
   m_ui->lDentro->setText(QString::number(inside.total()));
   m_ui->lTickets->setText(QString::number(inside.tickets));
@@ -87,7 +91,9 @@ void TfEstadisticas::BtnDiaClick() {
   m_movementsRecords = movementsRecords(day, movements);
 }
 
-void TfEstadisticas::BtnPeriodoClick() {
+void TfEstadisticas::BtnPeriodoClick() { showRevenue(); }
+
+void TfEstadisticas::showRevenue() {
   const QDate from = m_ui->fdesde->date();
   const QDate to = m_ui->fhasta->date();
   const Revenue revenue = revenueBetween(from, to);

@@ -41,6 +41,9 @@ class TfEstadisticas final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void fillPageFirstShown();  // PageControl1Change
+  void showMovements();       // BtnDiaClick
+  void showRevenue();         // BtnPeriodoClick
   void connectButtons();
   void saveImage(QChartView* view, const QString& suggestedName);
   void saveData(const QList<QStringList>& records, const QString& suggestedName);

@@ -237,7 +237,11 @@ void TForm1::DBGrid1DblClick() {
 }
 
 void TForm1::AvanzaCampo(DBEdit* sender, char key) {
-  if (key != '\r') return;
+  if (key == '\r') writeRecordAndMoveOn(sender);
+}
+
+// Enter writes the record and moves to the next control of the chain.
+void TForm1::writeRecordAndMoveOn(DBEdit* sender) {
   try {
     TbAbonados->post();
   } catch (const std::exception&) {
@@ -313,7 +317,9 @@ void TForm1::refreshSelector(QComboBox* selector, int position) {
   if (QLineEdit* text = selector->lineEdit(); text && !text->hasFocus()) text->home(false);
 }
 
-void TForm1::DsAbonadosUpdateData() {
+void TForm1::DsAbonadosUpdateData() { updateVehicleCards(); }
+
+void TForm1::updateVehicleCards() {
   const int estado = intField(*TbAbonados, abonados::kEstado);
   const int tipoa = intField(*TbAbonados, abonados::kTipoa);
   const bool vip = TbAbonados->fieldByName(abonados::kVip).asBoolean();
@@ -348,7 +354,9 @@ void TForm1::ComboBox2Change() {
   setSubscriberField(abonados::kFperiodo, itemPosition(m_ui->ComboBox2));
 }
 
-void TForm1::RenovarAbonoClick() {
+void TForm1::RenovarAbonoClick() { renewPeriod(); }
+
+void TForm1::renewPeriod() {
   // An invoice needs its subscriber's ida: none without a subscriber, and a new one is written.
   if (TbAbonados->isEmpty()) return;
   if (TbAbonados->state() == TableState::Insert) TbAbonados->post();
@@ -395,7 +403,9 @@ void TForm1::appendInvoice(const RenewalDecision& decision) {
 
 // --- Invoices --------------------------------------------------------------------------------
 
-void TForm1::DBGrid3DblClick() {
+void TForm1::DBGrid3DblClick() { takePayment(); }
+
+void TForm1::takePayment() {
   if (TbFacturas->isEmpty() || TbFacturas->fieldByName(facturas::kPagado).asBoolean()) return;
   const Field importe = TbFacturas->fieldByName(facturas::kImporte);
   const auto typed = inputBox(
@@ -431,7 +441,9 @@ void TForm1::payInvoice(Money amount) {
   });
 }
 
-void TForm1::BitBtn1Click() {
+void TForm1::BitBtn1Click() { deleteInvoice(); }
+
+void TForm1::deleteInvoice() {
   if (TbFacturas->isEmpty()) return;
   if (TbFacturas->fieldByName(facturas::kPagado).asBoolean()) {
     const auto typed =
@@ -443,7 +455,9 @@ void TForm1::BitBtn1Click() {
 
 // --- Vehicles and cards ----------------------------------------------------------------------
 
-void TForm1::DBGrid2DblClick() {
+void TForm1::DBGrid2DblClick() { openVehicleCard(); }
+
+void TForm1::openVehicleCard() {
   if (m_ui->DBGrid2->selectedColumn() != kCardColumn) return;
   if (!TbVehiculos->isEditing() && TbVehiculos->isEmpty()) return;
   postPending(*TbVehiculos);  // a new vehicle needs its idc
@@ -465,7 +479,9 @@ bool TForm1::TbVehiculosBeforeDelete(Table& table) {
   return true;
 }
 
-void TForm1::BitBtn2Click() {
+void TForm1::BitBtn2Click() { findByPlate(); }
+
+void TForm1::findByPlate() {
   TbBusqMatriculas->open();
   const auto closeSearch = qScopeGuard([this] { TbBusqMatriculas->close(); });
   if (!TbBusqMatriculas->locate(vehiculos::kMatricula, m_ui->Buscador->text(),

@@ -94,6 +94,14 @@ class TForm1 final : public QDialog {
   void connectEvents();
   void openTables();
   void readSettings();
+  // What the handlers do, each named for it.
+  void renewPeriod();                         // RenovarAbonoClick
+  void takePayment();                         // DBGrid3DblClick
+  void deleteInvoice();                       // BitBtn1Click
+  void openVehicleCard();                     // DBGrid2DblClick
+  void findByPlate();                         // BitBtn2Click
+  void updateVehicleCards();                  // DsAbonadosUpdateData
+  void writeRecordAndMoveOn(DBEdit* sender);  // AvanzaCampo on Enter
   void openJournal();
   void showPageSilently(QTabWidget* pages, QWidget* page);
   void writePendingEdits();

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "cardwriter/crd_ctrl.h"
+#include "cardwriter/writer_status.h"
 #include "data/schema.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -33,10 +34,12 @@ TfTickets::TfTickets(QWidget* owner)
   connectGuarded(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
   connectGuarded(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
   connectGuarded(m_ui->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  connectGuarded(m_ui->Edit1, &QLineEdit::textEdited, this, &TfTickets::clearWriterStatus);
   m_ui->Edit1->installEventFilter(this);
   // The cashier types a ticket number as soon as the desk opens, before any click.
   m_ui->Edit1->setFocus();
   setOuterHeight(kCompactHeight);
+  clearWriterStatus();
 
   TbTickets.setEngineContext(QString::fromLatin1(kAccessLogContext));
   // The charge's three tables are one transaction where they reach one PostgreSQL database.
@@ -103,6 +106,7 @@ void TfTickets::BitBtn1Click() {
 }
 
 void TfTickets::issueTicket() {
+  clearWriterStatus();
   const AccessLogOperation operation(TbTickets);
   const AccessRecord record = issueAccessRecord(TbTickets, today(), timeOfDay());
   if (RadioGroup1ItemIndex() != 0) {
@@ -125,12 +129,25 @@ void TfTickets::issueTicket() {
 
 bool TfTickets::WriteTicketCard(int number) {
   TCardCtrl writer(this);
+  connectGuarded(&writer, &TCardCtrl::statusShown, this, &TfTickets::showWriterStatus);
   writer.CodeToWrite = number;
   writer.GrabaTarjeraClick();
   const bool written = writer.WriteOk;
   if (!written) showMessage(QStringLiteral("ERROR DE GRABACION"));
   if (writer.PortOpen()) writer.ClosePort();
   return written;
+}
+
+void TfTickets::showWriterStatus(const WriterStatus& status) {
+  colourForWriterStatus(m_ui->WriterStatusLabel, status.outcome);
+  m_ui->WriterStatusLabel->setText(status.text);
+  m_ui->WriterStatusLabel->show();
+  m_ui->WriterStatusLabel->raise();
+}
+
+void TfTickets::clearWriterStatus() {
+  m_ui->WriterStatusLabel->hide();
+  m_ui->WriterStatusLabel->clear();
 }
 
 void TfTickets::searchTicket() {

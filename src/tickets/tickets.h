@@ -11,6 +11,7 @@
 #include "tickets/ticketprint.h"
 
 struct TicketCharge;
+struct WriterStatus;
 struct WritesOutcome;
 
 namespace Ui {
@@ -75,6 +76,10 @@ class TfTickets final : public QDialog {
   Money amountOnDisplays() const;
   void resetDesk();
   void showLowerRow();
+  // What the unseen card writer says while it writes a ticket card, and how the write came out,
+  // on the desk's face until the cashier types or issues again.
+  void showWriterStatus(const WriterStatus& status);
+  void clearWriterStatus();
 
   std::unique_ptr<Ui::TfTickets> m_ui;
   TicketPrinter m_printer;

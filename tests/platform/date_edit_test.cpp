@@ -156,4 +156,25 @@ TEST_F(DateEditTest, ATextTypedIsTakenBeforeTheCalendarOpens) {
   m_field->calendar()->window()->hide();
 }
 
+// A field that goes with its window while it has the focus and a text typed: its line loses the
+// focus on the way out, which is no leaving to take the text on (the field is half gone then).
+TEST_F(DateEditTest, AFieldDestroyedWithATextTypedTakesNothingAndSaysNothing) {
+  for (const char* text : {"31/02/2026", "1/12/2026"}) {
+    SCOPED_TRACE(text);
+    answers().clear();
+    auto* field = new DateEdit(&m_window);
+    m_window.layout()->addWidget(field);
+    field->setDate(QDate(2002, 2, 14));
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), QString::fromLatin1(text));
+    ASSERT_TRUE(field->lineEdit()->hasFocus());
+    int changes = 0;
+    QObject::connect(field, &DateEdit::dateChanged, [&] { ++changes; });
+    delete field;
+    EXPECT_EQ(answers().texts(), QStringList());
+    EXPECT_EQ(changes, 0);
+  }
+}
+
 }  // namespace
