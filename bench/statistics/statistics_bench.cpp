@@ -196,13 +196,20 @@ void BM_YearRevenue(benchmark::State& state) {
 }
 BENCHMARK(BM_YearRevenue)->Unit(benchmark::kMillisecond);
 
-qint64 revenueFloor(RawConnection& invoices, const std::string& from, const std::string& to) {
+// Each paid day of the range with its subscriber and occasional sums, ready to step.
+sqlite3_stmt* revenuePerDay(RawConnection& invoices, const std::string& from,
+                            const std::string& to) {
   sqlite3_stmt* perDay = invoices.statement(
       "SELECT fechaP, SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 "
       "THEN importe ELSE 0 END) FROM TbFacturas WHERE fechaP >= ? AND fechaP <= ? GROUP BY "
       "fechaP ORDER BY fechaP");
   sqlite3_bind_text(perDay, 1, from.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(perDay, 2, to.c_str(), -1, SQLITE_TRANSIENT);
+  return perDay;
+}
+
+qint64 revenueFloor(RawConnection& invoices, const std::string& from, const std::string& to) {
+  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
   qint64 total = 0;
   while (invoices.step(perDay))
     total += sqlite3_column_int64(perDay, 1) + sqlite3_column_int64(perDay, 2);
@@ -306,12 +313,7 @@ QWidget* firstPageByHand(RawConnection& log, RawConnection& subscribers, const s
 // Each day's revenue of the range, subscribers apart from occasional sales.
 QWidget* revenuePageByHand(RawConnection& invoices, const std::string& from,
                            const std::string& to) {
-  sqlite3_stmt* perDay = invoices.statement(
-      "SELECT fechaP, SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 "
-      "THEN importe ELSE 0 END) FROM TbFacturas WHERE fechaP >= ? AND fechaP <= ? GROUP BY "
-      "fechaP ORDER BY fechaP");
-  sqlite3_bind_text(perDay, 1, from.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(perDay, 2, to.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
   QStringList days;
   QList<qreal> subscribers, occasional;
   while (invoices.step(perDay)) {
