@@ -1,15 +1,14 @@
 // What the statistics count and add up, on small installations: hour boundaries, midnight, a
-// ticket without exit, a sale and a subscriber payment on the same day, an empty range, and the
-// revenue totals against the billing information's own window.
+// ticket without exit, a sale and a subscriber payment on the same day, an empty range. The
+// revenue totals against the billing information's own window are in window_test.cpp.
 #include "statistics/aggregates.h"
-#include "platform/date_edit.h"
 
-#include <QLabel>
-
-#include "billing/zulg_ifact.h"
 #include "statistics_fixture.h"
+#include "subscribers/invoices.h"
 
 namespace {
+
+using StatisticsTest = StatisticsTables<RulesTest>;
 
 const QDate kDay(2025, 3, 14);
 
@@ -76,29 +75,6 @@ TEST_F(StatisticsTest, ASaleAndASubscriberPaymentOnTheSameDayArePartsOfThatDay) 
   const Revenue empty = revenueBetween(kDay.addDays(6), kDay);
   EXPECT_TRUE(empty.days.isEmpty());
   EXPECT_EQ(empty.subscribers + empty.occasional, 0);
-}
-
-TEST_F(StatisticsTest, RevenueTotalsAreThoseOfTheBillingInformation) {
-  // Amounts with ten-thousandths, over several months, some on the range's ends.
-  const QDate from(2025, 1, 31), to(2025, 3, 1);
-  int n = 0;
-  for (QDate day = from.addDays(-2); day <= to.addDays(2); day = day.addDays(1), ++n) {
-    addInvoice(n % 3 == 0 ? kOccasionalIdc : n, n * 12345 + 1, day);
-    if (n % 4 == 0) addInvoice(n, 777, std::nullopt);
-  }
-  addSubscriber(0);
-  const Revenue revenue = revenueBetween(from, to);
-  inBothNumberFormats([&](bool) {
-    TiFact billing(nullptr);
-    billing.findChild<DateEdit*>("fdesde")->setDate(from);
-    billing.findChild<DateEdit*>("fhasta")->setDate(to);
-    billing.BitBtn1Click();
-    const QList<QStringList> records = revenueRecords(from, to, revenue);
-    EXPECT_EQ(records.last().mid(1, 2),
-              (QStringList{billing.findChild<QLabel*>("lTotalA")->text(),
-                           billing.findChild<QLabel*>("lTotalNA")->text()}));
-  });
-  EXPECT_EQ(revenue.days.size(), from.daysTo(to) + 1);
 }
 
 TEST_F(StatisticsTest, SubscribersByStatusWithOddCodesTogetherAndTheUnpaidTotal) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Statistics over real table files in the test's datos/: the access log as a gate side and the
-// ticket desk leave it, subscribers and invoices as the desk's windows write them.
+// ticket desk leave it, subscribers and invoices as the desk's windows write them. Fixture is
+// RulesTest for the aggregates, DeskTest for the window.
 
 #include <QDate>
 #include <QTime>
@@ -11,9 +12,11 @@
 #include "data/schema.h"
 #include "data/table.h"
 #include "support/desk_test.h"
+#include "support/rules_test.h"
 #include "tickets/accesslog.h"
 
-class StatisticsTest : public DeskTest {
+template <class Fixture>
+class StatisticsTables : public Fixture {
  protected:
   // An access record entered at the moment given; with an exit, left at that moment.
   static void addAccess(QDate entryDay, QTime entryTime, std::optional<QDate> exitDay = {},

@@ -11,9 +11,13 @@
 #include <QTabWidget>
 
 #include "billing/billing_info.h"
+#include "billing/zulg_ifact.h"
+#include "statistics/aggregates.h"
 #include "statistics_fixture.h"
 
 namespace {
+
+using StatisticsTest = StatisticsTables<DeskTest>;
 
 const QDate kToday(2025, 3, 14);
 
@@ -126,6 +130,31 @@ TEST_F(StatisticsWindowTest, ACancelledSaveWritesNothingAndAFileThatCannotBeWrit
   EXPECT_EQ(answers().messages(),
             QStringList{QStringLiteral("No se puede guardar el archivo %1").arg(path)});
   EXPECT_EQ(QDir(workDir()).entryList({"*.csv", "*.png"}, QDir::Files), QStringList{});
+}
+
+// The statistics' revenue totals, as their CSV gives them, are those the billing information's
+// window shows for the same range.
+TEST_F(StatisticsTest, RevenueTotalsAreThoseOfTheBillingInformation) {
+  // Amounts with ten-thousandths, over several months, some on the range's ends.
+  const QDate from(2025, 1, 31), to(2025, 3, 1);
+  int n = 0;
+  for (QDate day = from.addDays(-2); day <= to.addDays(2); day = day.addDays(1), ++n) {
+    addInvoice(n % 3 == 0 ? kOccasionalIdc : n, n * 12345 + 1, day);
+    if (n % 4 == 0) addInvoice(n, 777, std::nullopt);
+  }
+  addSubscriber(0);
+  const Revenue revenue = revenueBetween(from, to);
+  inBothNumberFormats([&](bool) {
+    TiFact billing(nullptr);
+    billing.findChild<DateEdit*>("fdesde")->setDate(from);
+    billing.findChild<DateEdit*>("fhasta")->setDate(to);
+    billing.BitBtn1Click();
+    const QList<QStringList> records = revenueRecords(from, to, revenue);
+    EXPECT_EQ(records.last().mid(1, 2),
+              (QStringList{billing.findChild<QLabel*>("lTotalA")->text(),
+                           billing.findChild<QLabel*>("lTotalNA")->text()}));
+  });
+  EXPECT_EQ(revenue.days.size(), from.daysTo(to) + 1);
 }
 
 }  // namespace

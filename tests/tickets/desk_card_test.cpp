@@ -150,8 +150,9 @@ TEST_F(DeskCardTest, TheDeskShowsTheWaitAndTheWritersOutcome) {
     const QColor shown = status->palette().color(QPalette::WindowText);
     EXPECT_EQ(shown.green() > shown.red() ? Colour::Green : Colour::Red, c.colour);
     EXPECT_EQ(answers().messages(), c.messages);
-    if (sim && c.sim->silent)
+    if (sim && c.sim->silent) {
       EXPECT_EQ(sim->stop(), QStringList{recvLine("/CL0/")}) << "one exchange only";
+    }
 
     QTest::keyClicks(control<QLineEdit>(desk, "Edit1"), "3");
     EXPECT_FALSE(status->isVisible()) << "the cashier's next number takes its place";
