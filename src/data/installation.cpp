@@ -35,6 +35,9 @@ QList<InstallationTable> installationTables() {
           {&facturasSchema(), QString()},
           {&tabonadosSchema(), QString()},
           {&preciosSchema(), QString()},
+          {&emisionesSchema(), QString()},
+          {&diarioSchema(), QString()},
+          {&cierresSchema(), QString()},
           {&accesosSchema(), QString::fromLatin1(kAccessLogContext)}};
 }
 

@@ -41,7 +41,8 @@ struct InstallationTable {
   QString file() const;  // under the working directory: "datos/abonados.db"
 };
 
-// The desk's six tables in the main engine context, then the access log in the gate side's.
+// The desk's tables in the main engine context (the six of the desk's windows, then the emission's
+// record, the payment journal and the cash closings), then the access log in the gate side's.
 QList<InstallationTable> installationTables();
 
 // Chooses, before any table opens, the engines of the desk's own tables and of the access log:

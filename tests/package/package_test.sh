@@ -94,7 +94,7 @@ echo "$output"
 shown=$(grep '^shown ' <<<"$output" | cut -d' ' -f2- | paste -sd '|')
 [[ $shown == "TAcercaDe "*"|TMainForm ZUL - v1.0" ]] || fail "windows shown: $shown"
 [ "$(grep -m1 '^locale ' <<<"$output")" = "locale es_ES" ] || fail "regional settings: $output"
-tables="TbFacturas.db abonados.db accesos.db cards.db precios.db tabonados.db vehiculos.db"
+tables="TbFacturas.db abonados.db accesos.db cards.db cierres.db diario.db emisiones.db precios.db tabonados.db vehiculos.db"
 [ "$(cd "$root/var/lib/zul/datos" && ls -- *.db | paste -sd ' ')" = "$tables" ] ||
   fail "tables of the fresh installation: $(ls "$root/var/lib/zul/datos")"
 

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "cardwriter/cardcode.h"
+#include "cash/closing.h"
+#include "cash/journal.h"
 #include "data/installation.h"
 #include "data/schema.h"
 #include "data/table.h"
@@ -251,7 +253,8 @@ class SubscriberWriter final {
   SubscriberWriter(const QDate& today, const std::array<Money, 4>& amounts, QList<int> typeIds)
       : m_today(today), m_amounts(amounts), m_typeIds(std::move(typeIds)) {}
 
-  void add(const SampleSubscriber& sample) {
+  // Gives the subscriber's id.
+  int add(const SampleSubscriber& sample) {
     const QDate registration =
         QDate(m_today.year(), m_today.month(), 1).addMonths(-sample.monthsAgo);
     const int tipoa = m_typeIds.at(sample.type);
@@ -291,6 +294,7 @@ class SubscriberWriter final {
                        {cards::kMsg, access.msg}});
       m_vehicles.change({{vehiculos::kIdCard, card}});
     }
+    return ida;
   }
 
  private:
@@ -302,16 +306,29 @@ class SubscriberWriter final {
     for (qsizetype i = 0; i < periods.size(); ++i) {
       const bool paid = i < periods.size() - sample.unpaid;
       const QDate paidOn = std::min(periods[i].start.addDays(2), m_today);
-      m_invoices.add({{facturas::kIdc, ida},
-                      {facturas::kFechaE, periods[i].start},
-                      {facturas::kFechaS, periods[i].end},
-                      {facturas::kImporte,
-                       QVariant::fromValue<qlonglong>(PeriodAmount(m_amounts, sample.fperiodo))},
-                      {facturas::kPagado, paid},
-                      {facturas::kFechaP, paid ? QVariant(paidOn) : QVariant()}});
+      const int invoiceId = m_invoices.add(
+          {{facturas::kIdc, ida},
+           {facturas::kFechaE, periods[i].start},
+           {facturas::kFechaS, periods[i].end},
+           {facturas::kImporte,
+            QVariant::fromValue<qlonglong>(PeriodAmount(m_amounts, sample.fperiodo))},
+           {facturas::kPagado, paid},
+           {facturas::kFechaP, paid ? QVariant(paidOn) : QVariant()}});
+      if (paid) journalPayment(invoiceId, paidOn, PeriodAmount(m_amounts, sample.fperiodo));
       if (paid) paidUntil = periods[i].end;
     }
     return paidUntil;
+  }
+
+  // The desk's journal row of an invoice paid at desk "1", as the subscriber file writes it.
+  void journalPayment(int invoiceId, const QDate& paidOn, Money amount) {
+    m_journal.add({{diario::kDesk, QStringLiteral("1")},
+                   {diario::kDay, paidOn},
+                   {diario::kTime, QTime(10, 0)},
+                   {diario::kKind, int(PaymentKind::Invoice)},
+                   {diario::kAmount, QVariant::fromValue<qlonglong>(amount)},
+                   {diario::kInvoice, invoiceId},
+                   {diario::kPending, false}});
   }
 
   QDate m_today;
@@ -321,7 +338,26 @@ class SubscriberWriter final {
   DemoTable m_vehicles{vehiculosSchema()};
   DemoTable m_cards{cardsSchema()};
   DemoTable m_invoices{facturasSchema()};
+  DemoTable m_journal{diarioSchema()};
 };
+
+// The payments above closed at desk "1" with the cash counted right, and last month's emission
+// finished: the history an installation in use has.
+void addDeskHistory(const QDate& today, int lastSubscriber) {
+  Table closings(fileOf(cierresSchema()));
+  closings.onBeforeOpen = [](Table& table) { applyClosingsCreationRule(table); };
+  closings.open();
+  ClosingRecord closing = openClosing(QStringLiteral("1"), today, timeOfDay());
+  closing.counted = closing.expected();
+  recordClosing(closings, closing);
+  const QDate lastMonth = today.addMonths(-1);
+  DemoTable emissions(emisionesSchema());
+  emissions.add({{emisiones::kAnio, lastMonth.year()},
+                 {emisiones::kMes, lastMonth.month()},
+                 {emisiones::kUltimoAbonado, lastSubscriber},
+                 {emisiones::kUltimaFacturaPrevia, 0},
+                 {emisiones::kTerminada, true}});
+}
 
 // Three vehicles inside, entered 190, 75 and 20 minutes ago (tickets 3, 5 and 7), for the ticket
 // desk to find, price and charge. A log the gate side already keeps records in is left as it is.
@@ -352,7 +388,9 @@ void createDemoData(const QDate& today, const std::array<Money, 4>& periodAmount
   QDir().mkpath(QStringLiteral("datos"));
   DemoTable types(tabonadosSchema());
   SubscriberWriter subscribers(today, periodAmounts, addTypes(types));
-  for (const SampleSubscriber& sample : kSubscribers) subscribers.add(sample);
+  int lastSubscriber = 0;
+  for (const SampleSubscriber& sample : kSubscribers) lastSubscriber = subscribers.add(sample);
   addTariff();
   addTickets(today);
+  addDeskHistory(today, lastSubscriber);
 }
