@@ -145,7 +145,8 @@ int ReportPreview::pageCount() {
 }
 
 void ReportPreview::findMorePages() {
-  if (!m_pages.findMore(PageIndex::kPagesAtATime)) m_finder.stop();
+  m_finder.stop();  // a table that fails stops the search, with its one message
+  if (m_pages.findMore(PageIndex::kPagesAtATime)) m_finder.start();
   showPageNumber();
 }
 
