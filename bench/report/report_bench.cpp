@@ -1,27 +1,30 @@
-// The subscriber list report at scale: laying out 100,000 subscribers with two vehicles each,
-// beside reading the same rows with hand-written SQL (the floor), with the peak memory of each;
-// then the whole list painted into a PDF file, and recorded by the preview widget.
+// The subscriber list report at scale: laying out 10,000 and 100,000 subscribers with two vehicles
+// each, beside reading the same rows with hand-written SQL (the floor), with the peak memory of
+// each; the preview's first page and its count of every page; the whole list painted into a PDF
+// file; and, for comparison, the toolkit's own preview widget, which records every page.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "data/schema.h"
 #include "data/table.h"
+#include "report/report_preview.h"
 #include "report/report_printing.h"
 #include "subscribers/zulg_qrLabonados.h"
 #include "support/sqlite_floor.h"
 
 namespace {
 
-constexpr int kSubscribers = 100000;
 constexpr int kVehiclesEach = 2;
 
 void bindText(sqlite3_stmt* statement, int column, const QByteArray& text) {
@@ -32,10 +35,10 @@ void bindText(sqlite3_stmt* statement, int column, const QByteArray& text) {
 // card and without one in turn.
 class Installation final {
  public:
-  Installation() {
+  explicit Installation(int subscribers) : m_subscribers(subscribers) {
     if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("datos")))
       throw std::runtime_error("no temporary folder");
-    QDir::setCurrent(m_dir.path());
+    enter();
     for (const TableSchema* schema : {&abonadosSchema(), &vehiculosSchema()}) {
       Table table(QStringLiteral("datos/%1.db").arg(schema->name));
       applyCreationRule(table, *schema);
@@ -44,6 +47,7 @@ class Installation final {
     fillVehicles();
   }
   QByteArray path(const char* file) const { return QDir(m_dir.path()).filePath(file).toUtf8(); }
+  void enter() const { QDir::setCurrent(m_dir.path()); }
 
  private:
   template <class Bind>
@@ -66,7 +70,7 @@ class Installation final {
     fill("datos/abonados.db",
          "INSERT INTO abonados (dni, nombre, apellidos, telefono1, telefono2, estado, fperiodo) "
          "VALUES (?, ?, ?, ?, ?, 0, 0)",
-         kSubscribers, [](sqlite3_stmt* insert, int i) {
+         m_subscribers, [](sqlite3_stmt* insert, int i) {
            bindText(insert, 1, QByteArray::number(10000000 + i) + 'Z');
            bindText(insert, 2, "Nombre" + QByteArray::number(i % 997));
            bindText(insert, 3, "Apellido" + QByteArray::number(i) + " Segundo");
@@ -79,7 +83,7 @@ class Installation final {
     fill("datos/vehiculos.db",
          "INSERT INTO vehiculos (ida, idCard, matricula, color, modelo, idplaza) "
          "VALUES (?, ?, ?, 'gris', 'Seat Ibiza', ?)",
-         kSubscribers * kVehiclesEach, [](sqlite3_stmt* insert, int i) {
+         m_subscribers * kVehiclesEach, [](sqlite3_stmt* insert, int i) {
            sqlite3_bind_int(insert, 1, (i + 1) / kVehiclesEach);
            if (i % 2)
              sqlite3_bind_null(insert, 2);
@@ -90,13 +94,20 @@ class Installation final {
          });
   }
 
+  int m_subscribers;
   QTemporaryDir m_dir;
 };
 
-const Installation& installation() {
-  static const Installation made;
-  return made;
+// The installation of the case's size (its argument), made once, as the working directory.
+const Installation& installation(const benchmark::State& state) {
+  static std::map<int, std::unique_ptr<Installation>> made;
+  std::unique_ptr<Installation>& inst = made[int(state.range(0))];
+  if (!inst) inst = std::make_unique<Installation>(int(state.range(0)));
+  inst->enter();
+  return *inst;
 }
+
+void sizes(benchmark::internal::Benchmark* bench) { bench->Arg(10000)->Arg(100000); }
 
 // Resident memory (VmRSS) or its peak since the last reset (VmHWM), from /proc/self/status.
 double memoryMiB(const char* key) {
@@ -120,7 +131,7 @@ double peakMemoryMiB() { return memoryMiB("VmHWM:"); }
 
 // The layout of the whole report, as the preview and the printer get it page by page.
 void BM_LayOutReport(benchmark::State& state) {
-  installation();
+  installation(state);
   resetPeakMemory(state);
   int pages = 0;
   for (auto _ : state) {
@@ -130,12 +141,12 @@ void BM_LayOutReport(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["peak_MiB"] = peakMemoryMiB();
 }
-BENCHMARK(BM_LayOutReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayOutReport)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: every subscriber in ida order and their vehicles in idCard order, read as the texts
 // the report prints, one prepared statement for the vehicles of each subscriber.
 void BM_ReadRowsFloorSql(benchmark::State& state) {
-  const Installation& inst = installation();
+  const Installation& inst = installation(state);
   resetPeakMemory(state);
   sqlite3* subscribersDb = nullptr;
   sqlite3* vehiclesDb = nullptr;
@@ -174,11 +185,45 @@ void BM_ReadRowsFloorSql(benchmark::State& state) {
   sqlite3_close(vehiclesDb);
   state.counters["peak_MiB"] = peakMemoryMiB();
 }
-BENCHMARK(BM_ReadRowsFloorSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadRowsFloorSql)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The preview window of "Impr." built and shown, then `browse` run on it.
+template <class Browse>
+void previewCase(benchmark::State& state, Browse browse) {
+  installation(state);
+  resetPeakMemory(state);
+  for (auto _ : state) {
+    TqrLAbonados report(nullptr);
+    report.report().openData();
+    ReportPreview preview(report.report(), nullptr);
+    preview.show();
+    browse(preview);
+    benchmark::DoNotOptimize(preview.pagePicture().constBits());
+  }
+  state.counters["peak_MiB"] = peakMemoryMiB();
+}
+
+// The first page as the user first sees it; the pages after it are still being found.
+void BM_PreviewFirstPage(benchmark::State& state) {
+  // The first search for further pages comes after.
+  previewCase(state, [](ReportPreview&) { QCoreApplication::processEvents(); });
+}
+BENCHMARK(BM_PreviewFirstPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every page found, then the last shown: memory stays that of one page.
+void BM_PreviewLastPage(benchmark::State& state) {
+  int pages = 0;
+  previewCase(state, [&pages](ReportPreview& preview) {
+    pages = preview.pageCount();
+    preview.showPage(pages);
+  });
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewLastPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The whole report painted page by page into a PDF file: memory stays that of one page.
 void BM_ExportPdf(benchmark::State& state) {
-  installation();
+  installation(state);
   resetPeakMemory(state);
   qint64 bytes = 0;
   for (auto _ : state) {
@@ -189,12 +234,12 @@ void BM_ExportPdf(benchmark::State& state) {
   state.counters["pdf_MiB"] = double(bytes) / (1024 * 1024);
   state.counters["peak_MiB"] = peakMemoryMiB();
 }
-BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportPdf)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The preview widget records every page as a picture (Qt's print preview keeps them all): the
-// memory a preview of the whole list takes.
-void BM_PreviewAllPages(benchmark::State& state) {
-  installation();
+// For comparison: the toolkit's preview widget lays out and records every page as a picture before
+// it shows the first, and keeps them all.
+void BM_ToolkitPreviewAllPages(benchmark::State& state) {
+  installation(state);
   resetPeakMemory(state);
   int pages = 0;
   for (auto _ : state) {
@@ -210,6 +255,6 @@ void BM_PreviewAllPages(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["peak_MiB"] = peakMemoryMiB();
 }
-BENCHMARK(BM_PreviewAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ToolkitPreviewAllPages)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -52,6 +52,18 @@ struct ReportPage {
   QList<PlacedBand> bands;
 };
 
+// Where a page starts: its number (from 0; only the first has the title) and the first band
+// below its headings, as a master row (its place in the master's order) and a band of that row
+// (0 its detail band, n its n-th sub-detail band).
+struct PageStart {
+  int page = 0;
+  int masterRow = 0;
+  int band = 0;
+};
+
+// A page as it is laid out and where it starts; the walk goes on while the receiver returns true.
+using PageReceiver = std::function<bool(const ReportPage&, const PageStart&)>;
+
 // The value of a field of table's current record as the desk shows it (empty when empty).
 std::function<QString()> fieldValue(Table* table, const QString& field);
 
@@ -77,4 +89,31 @@ class BandReport final {
   // complete, so no more than one page is held at a time. With no master rows the report is one
   // page with the title and the headings. Returns the pages.
   int layOut(const std::function<void(const ReportPage&)>& onPage) const;
+
+  // The same layout from a page's start (as a whole layout reported it), page by page until
+  // onPage returns false or the report ends. Returns the pages laid out.
+  int layOutFrom(const PageStart& start, const PageReceiver& onPage) const;
+};
+
+// Where each page of a report starts, found a few pages at a time, so that any page already
+// found can be laid out alone: a long report is shown from its first page on, and only the
+// pages shown are held.
+class PageIndex final {
+ public:
+  explicit PageIndex(const BandReport& report);
+
+  // Finds up to `pages` more page starts; false once the last page is found.
+  bool findMore(int pages);
+  bool complete() const { return m_complete; }
+  int pagesFound() const { return int(m_starts.size()); }
+  int pageCount();  // finds the pages not yet found first
+  static constexpr int kPagesAtATime = 50;
+
+  // Page `page` (from 0) of those found, laid out from its start.
+  ReportPage page(int page) const;
+
+ private:
+  const BandReport& m_report;
+  QList<PageStart> m_starts;
+  bool m_complete = false;
 };

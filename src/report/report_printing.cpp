@@ -1,20 +1,11 @@
 #include "report/report_printing.h"
 
-#include <QAction>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
-#include <QToolBar>
 
-#include "platform/dialogs.h"
-#include "platform/guarded_connect.h"
 #include "report/band_report.h"
-#include "report/preview_zoom.h"
+#include "report/report_preview.h"
 
 namespace {
 
@@ -23,7 +14,7 @@ constexpr double kLineWidth = 0.25;  // millimetres
 
 class PagePainter final {
  public:
-  PagePainter(QPainter& painter, const BandReport& report, int resolution)
+  PagePainter(QPainter& painter, const BandReport& report, double resolution)
       : m_painter(painter), m_report(report), m_dotsPerMm(resolution / kMillimetresPerInch) {}
 
   void paint(const ReportPage& page) {
@@ -55,32 +46,6 @@ class PagePainter final {
   const BandReport& m_report;
   const double m_dotsPerMm;
 };
-
-QString withPdfSuffix(QString fileName) {
-  if (!fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-    fileName += QLatin1String(".pdf");
-  return fileName;
-}
-
-void savePdfFromPreview(const BandReport& report, QWidget* preview) {
-  const QString suggested = QDir::current().filePath(report.documentName + QLatin1String(".pdf"));
-  const QString chosen = QFileDialog::getSaveFileName(preview, QStringLiteral("Guardar PDF"),
-                                                      suggested, QStringLiteral("PDF (*.pdf)"));
-  if (chosen.isEmpty()) return;
-  const QString fileName = withPdfSuffix(chosen);
-  if (!exportPdf(report, fileName))
-    showMessage(QStringLiteral("No se ha podido guardar el PDF en %1").arg(fileName));
-}
-
-// The report is laid out for its own sheet: turning the sheet or choosing another paper in the
-// preview would only cut its pages, so the preview offers neither.
-void hideSheetChoices(QPrintPreviewDialog& preview) {
-  for (const char* choice : {"Portrait", "Landscape", "Page setup"}) {
-    const QString text = QCoreApplication::translate("QPrintPreviewDialog", choice);
-    for (QAction* action : preview.findChildren<QAction*>())
-      if (action->text() == text) action->setVisible(false);
-  }
-}
 
 }  // namespace
 
@@ -116,24 +81,13 @@ bool exportPdf(const BandReport& report, const QString& fileName) {
   return printReport(report, printer);
 }
 
+void paintPage(QPainter& painter, const BandReport& report, const ReportPage& page,
+               double resolution) {
+  PagePainter(painter, report, resolution).paint(page);
+}
+
 void previewReport(const BandReport& report, QWidget* owner) {
   report.openData();  // a table that cannot open fails here, before any window shows
-  QPrinter printer(QPrinter::HighResolution);
-  setUpPrinter(printer, report);
-  QPrintPreviewDialog preview(&printer, owner);
-  useRegionalZoomBox(preview);
-  hideSheetChoices(preview);
-  preview.setWindowTitle(QStringLiteral("Vista previa: %1").arg(report.documentName));
-  // Large enough to read a whole page at once.
-  if (const QScreen* screen = preview.screen())
-    preview.resize(screen->availableGeometry().size() * 0.85);
-  connectGuarded(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                 [&report](QPrinter* target) { printReport(report, *target); });
-  if (auto* tools = preview.findChild<QToolBar*>()) {
-    tools->addSeparator();
-    QAction* save = tools->addAction(QStringLiteral("Guardar PDF"));
-    connectGuarded(save, &QAction::triggered, &preview,
-                   [&report, &preview] { savePdfFromPreview(report, &preview); });
-  }
+  ReportPreview preview(report, owner);
   preview.exec();
 }

@@ -3,8 +3,15 @@
 #include <QString>
 
 class BandReport;
+class QPainter;
 class QPrinter;
 class QWidget;
+struct ReportPage;
+
+// Paints a laid-out page of report with painter, whose device has `resolution` dots per inch and
+// the sheet's corner at its origin.
+void paintPage(QPainter& painter, const BandReport& report, const ReportPage& page,
+               double resolution);
 
 // Sets the printer to the report's sheet (the page rectangle is the whole sheet, so painting
 // measures from its corner) and document name.
@@ -18,7 +25,5 @@ bool printReport(const BandReport& report, QPrinter& printer);
 // The report as a PDF file; false when the file cannot be written.
 bool exportPdf(const BandReport& report, const QString& fileName);
 
-// The preview window: pages to page through, zoom, print (the printer dialog), and "Guardar PDF";
-// the sheet is the report's, with no choice of orientation or paper.
-// Returns when the window is closed.
+// The preview window (report_preview.h), shown modally; returns when it is closed.
 void previewReport(const BandReport& report, QWidget* owner);

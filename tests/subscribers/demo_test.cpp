@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -14,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/toolkit_dialogs.h"
 #include "platform/translations.h"
+#include "report/report_preview.h"
 #include "subscribers/zulg_abonados.h"
 #include "support/demo_installation.h"
 #include "support/fit.h"
@@ -100,7 +100,7 @@ TEST_F(DemoSubscriberFileTest, ThePrintPreviewSpeaksSpanish) {
   form.show();
   QStringList shown;
   whenModalShown([&](QWidget* window) {
-    ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(window), nullptr);
+    ASSERT_NE(qobject_cast<ReportPreview*>(window), nullptr);
     shown = expectNoEnglishWord(*window);
     shown << expectEveryTextFits(*window);
     window->close();

@@ -5,15 +5,16 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
+#include "report/report_preview.h"
 #include "report/report_printing.h"
 #include "subscribers/subscriber_fixture.h"
 #include "subscribers/zulg_qrLabonados.h"
@@ -156,9 +157,12 @@ const EdgeCase kEdgeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ReportEdgeCaseTest, testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return testName(info.param.name); });
 
-// A long list: 1,000 subscribers with 0, 1 or 2 vehicles in turn.
-TEST_F(ReportTest, PagesHaveTheirHeadingsAndNoBandCrossesTheBottomMargin) {
-  constexpr int kSubscribers = 1000;
+constexpr int kLongList = 1000;
+
+// A long list: 1,000 subscribers with 0, 1 or 2 vehicles in turn, so that pages start on a
+// subscriber, on their first vehicle and on a later one.
+void addLongList() {
+  constexpr int kSubscribers = kLongList;
   {
     Table subscribers(QStringLiteral("datos/abonados.db"));
     Table vehicles(QStringLiteral("datos/vehiculos.db"));
@@ -177,6 +181,11 @@ TEST_F(ReportTest, PagesHaveTheirHeadingsAndNoBandCrossesTheBottomMargin) {
       }
     }
   }
+}
+
+TEST_F(ReportTest, PagesHaveTheirHeadingsAndNoBandCrossesTheBottomMargin) {
+  constexpr int kSubscribers = kLongList;
+  addLongList();
   TqrLAbonados report(&form());
   const BandReport& r = report.report();
   QList<ReportPage> laidOut;
@@ -214,6 +223,78 @@ TEST_F(ReportTest, PagesHaveTheirHeadingsAndNoBandCrossesTheBottomMargin) {
     for (int v = 0; v < i % 3; ++v) expected << QStringLiteral("%1-%2").arg(i).arg(v);
   }
   EXPECT_EQ(body, expected);
+}
+
+// The preview lays out only the page it shows, from where the page starts: each page so laid out,
+// in any order, is the same page as in a whole layout, and the starts found a few pages at a
+// time are all the pages.
+TEST_F(ReportTest, APageLaidOutAloneIsThatPageOfTheWholeLayout) {
+  addLongList();
+  TqrLAbonados report(&form());
+  const BandReport& r = report.report();
+  QList<QStringList> whole;
+  QList<PageStart> starts;
+  r.layOutFrom({}, [&](const ReportPage& page, const PageStart& start) {
+    QStringList bands;
+    for (const PlacedBand& band : page.bands) bands << describe(r, band);
+    whole << bands;
+    starts << start;
+    return true;
+  });
+  ASSERT_GT(whole.size(), 3);
+  QSet<int> bandsStartingAPage;
+  for (const PageStart& start : starts) bandsStartingAPage << qMin(start.band, 2);
+  EXPECT_EQ(bandsStartingAPage, QSet<int>({0, 1, 2}))
+      << "a subscriber, a first and a later vehicle";
+
+  PageIndex index(r);
+  EXPECT_TRUE(index.findMore(2));
+  EXPECT_EQ(index.pagesFound(), 2);
+  EXPECT_EQ(index.pageCount(), whole.size());
+  EXPECT_TRUE(index.complete());
+  EXPECT_FALSE(index.findMore(1));
+
+  QList<int> order;
+  for (int p = int(whole.size()) - 1; p >= 0; --p) order << p;  // backwards, as paged back
+  order << 2 << 0 << 1;
+  for (const int p : order) {
+    QStringList bands;
+    for (const PlacedBand& band : index.page(p).bands) bands << describe(r, band);
+    EXPECT_EQ(bands, whole[p]) << "page " << p + 1;
+  }
+}
+
+// The preview opens on the first page of the long list and pages through it: the picture it shows
+// of a page is that page of the whole layout, painted at the preview's zoom.
+TEST_F(ReportTest, ThePreviewShowsEachPageAsTheWholeLayoutPaintsIt) {
+  addLongList();
+  TqrLAbonados report(&form());
+  const BandReport& r = report.report();
+  QList<ReportPage> whole;
+  r.layOut([&](const ReportPage& page) { whole << page; });
+  ReportPreview preview(r, &form());
+  EXPECT_EQ(preview.currentPage(), 1);
+  preview.setZoomFactor(0.5);
+  const auto painted = [&](int page) {
+    QImage image(preview.pagePicture().size(), preview.pagePicture().format());
+    image.setDotsPerMeterX(preview.pagePicture().dotsPerMeterX());
+    image.setDotsPerMeterY(preview.pagePicture().dotsPerMeterY());
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    paintPage(painter, r, whole[page - 1], preview.logicalDpiX() * 0.5);
+    return image;
+  };
+  EXPECT_EQ(preview.pagePicture(), painted(1));
+  QTest::keyClick(&preview, Qt::Key_PageDown);
+  EXPECT_EQ(preview.currentPage(), 2);
+  EXPECT_EQ(preview.pagePicture(), painted(2));
+  preview.showPage(int(whole.size()));
+  EXPECT_EQ(preview.currentPage(), whole.size());
+  EXPECT_EQ(preview.pagePicture(), painted(int(whole.size())));
+  EXPECT_EQ(preview.pageCount(), whole.size());
+  preview.showPage(int(whole.size()) + 5);
+  EXPECT_EQ(preview.currentPage(), whole.size()) << "no page past the last";
 }
 
 // A page painted into a real PDF file: its size, fonts and the places of its texts as a PDF
@@ -299,9 +380,9 @@ TEST_F(ReportTest, PrintButtonPreviewsEverySubscriberAndSavesThePdf) {
   int pagesShown = 0;
   QString suggested;
   whenModalShown([&](QWidget* window) {
-    auto* preview = qobject_cast<QPrintPreviewDialog*>(window);
+    auto* preview = qobject_cast<ReportPreview*>(window);
     ASSERT_NE(preview, nullptr);
-    pagesShown = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+    pagesShown = preview->pageCount();
     QAction* save = nullptr;
     for (QAction* action : preview->findChildren<QAction*>()) {
       if (action->text() == QLatin1String("Guardar PDF")) save = action;
@@ -344,7 +425,7 @@ TEST_F(ReportTest, TheZoomBoxShowsAndTakesTheRegionalDecimalSeparator) {
     QString fitted;
     double picked = 0, typed = 0;
     whenModalShown([&](QWidget* window) {
-      auto* pages = window->findChild<QPrintPreviewWidget*>();
+      auto* pages = qobject_cast<ReportPreview*>(window);
       auto* zoom = window->findChild<QComboBox*>();
       ASSERT_NE(pages, nullptr);
       ASSERT_NE(zoom, nullptr);
