@@ -24,8 +24,13 @@ int appendPendingEntry(Table& journal, const JournalEntry& entry) {
   return field(journal, kId).asInteger();
 }
 
+// The cursor stays on a row it has just written: most often the one looked for is current.
 bool locateEntry(Table& journal, int id) {
-  return id > 0 && journal.locate(QLatin1String(kId), id);
+  if (id <= 0) return false;
+  if (journal.state() == TableState::Browse && !journal.isEmpty() &&
+      field(journal, kId).asInteger() == id)
+    return true;
+  return journal.locate(QLatin1String(kId), id);
 }
 
 void removeEntry(Table& journal, int id) {

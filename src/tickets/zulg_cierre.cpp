@@ -36,10 +36,10 @@ TfCierre::TfCierre(QWidget* owner)
   m_ui->DBGrid1->setDataSource(&DsCierres);
   m_ui->DBGrid1->setColumns(
       {{cierres::kId, QStringLiteral("Cierre"), Qt::AlignHCenter, 50},
-       {cierres::kToDay, QStringLiteral("Fecha"), Qt::AlignHCenter, 80},
-       {cierres::kToTime, QStringLiteral("Hora"), Qt::AlignHCenter, 70},
-       {cierres::kTickets, QStringLiteral("Tickets"), Qt::AlignHCenter, 50},
-       {cierres::kInvoices, QStringLiteral("Facturas"), Qt::AlignHCenter, 60},
+       {cierres::kToDay, QStringLiteral("Fecha"), Qt::AlignHCenter, 75},
+       {cierres::kToTime, QStringLiteral("Hora"), Qt::AlignHCenter, 65},
+       {cierres::kTickets, QStringLiteral("Tickets"), Qt::AlignHCenter, 45},
+       {cierres::kInvoices, QStringLiteral("Facturas"), Qt::AlignHCenter, 55},
        {cierres::kExpected, QStringLiteral("Esperado"), Qt::AlignHCenter, 75},
        {cierres::kCounted, QStringLiteral("Contado"), Qt::AlignHCenter, 75},
        {cierres::kDifference, QStringLiteral("Diferencia"), Qt::AlignHCenter, 75}});

@@ -69,6 +69,14 @@ TEST_P(PaymentTest, TakesTheTypedAmount) {
   else
     EXPECT_TRUE(row.isNull(QStringLiteral("fechaP")));
   EXPECT_EQ(storedEstado(), c.paid ? 0 : 1);
+  // The payment's journal row, stored with the invoice or not at all.
+  ASSERT_EQ(count("datos/diario.db"), c.paid ? 1 : 0);
+  if (!c.paid) return;
+  StoredRow journal("datos/diario.db", "idFactura", m_invoice);
+  EXPECT_EQ(journal.text(QStringLiteral("puesto")), "1");
+  EXPECT_EQ(journal.integer(QStringLiteral("tipo")), 1);
+  EXPECT_EQ(journal.money(QStringLiteral("importe")), c.importe);
+  EXPECT_FALSE(journal.boolean(QStringLiteral("pendiente")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

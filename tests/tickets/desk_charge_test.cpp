@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <functional>
 
+#include "cash/closing.h"
 #include "data/engine.h"
 #include "data/postgres_engine.h"
 #include "desk_fixture.h"
@@ -201,6 +202,45 @@ TEST_F(PgChargeTest, TheBackendKilledBetweenTheWritesLeavesNeither) {
   desk.BitBtn2Click();
   onServer({QStringLiteral("DROP TRIGGER cut ON accesos")});
   expectNothingCharged(desk, number);
+}
+
+}  // namespace
+
+namespace {
+
+// Two desks of one installation on the server, each named by its own Puesto: each closes its
+// own payments, and a closing of one leaves the other's open.
+TEST_F(PgChargeTest, TwoDesksOnOneServerEachCloseTheirOwnPayments) {
+  {
+    TfTickets first;
+    searchedTicket(first);
+    first.BitBtn2Click();
+  }
+  writeDeskIni("Puesto=2\r\n");
+  {
+    TfTickets second;
+    testClock().set(QDate(2025, 3, 14), QTime(11, 0));
+    second.BitBtn1Click();
+    testClock().set(QDate(2025, 3, 14), QTime(11, 20));
+    control<QLineEdit>(second, "Edit1")->setText(QString::number(accessRecords().last().idCard));
+    second.BitBtn1Click();
+    second.BitBtn2Click();
+  }
+  ASSERT_EQ(sales().size(), 2);
+  const ClosingRecord one = openClosing(QStringLiteral("1"), QDate(2025, 3, 14), QTime(20, 0));
+  const ClosingRecord two = openClosing(QStringLiteral("2"), QDate(2025, 3, 14), QTime(20, 0));
+  EXPECT_EQ(one.tickets, 1);
+  EXPECT_EQ(one.ticketsTotal, moneyFromDouble(1.80));
+  EXPECT_EQ(two.tickets, 1);
+  EXPECT_EQ(two.ticketsTotal, moneyFromDouble(1.00));
+
+  Table closings{QString::fromLatin1(kClosingsFile)};
+  closings.onBeforeOpen = applyClosingsCreationRule;
+  closings.open();
+  recordClosing(closings, one);
+  EXPECT_TRUE(openClosing(QStringLiteral("1"), QDate(2025, 3, 14), QTime(20, 1)).isEmpty());
+  EXPECT_EQ(openClosing(QStringLiteral("2"), QDate(2025, 3, 14), QTime(20, 1)).tickets, 1);
+  EXPECT_THROW(recordClosing(closings, one), EngineError) << "the same rows cannot close twice";
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ TEST_F(ClosingDeskTest, ThreeTicketsAndAnInvoiceCloseWithTheirTotalsAndTheCashSh
     TfTickets desk;
     EXPECT_FALSE(control<QPushButton>(desk, "BtnCierre")->isHidden());
     EXPECT_EQ(control<QPushButton>(desk, "BtnCierre")->text(), "Cierre de caja");
+    // Enter in the ticket number searches: it must not press the button as the dialog's default.
+    EXPECT_FALSE(control<QPushButton>(desk, "BtnCierre")->autoDefault());
     for (int i = 0; i < 3; ++i) chargeTicket(desk);
   }
   payInvoice(moneyFromDouble(30.50));
