@@ -70,6 +70,8 @@ class Server final {
                      "generate_series(0, " +
                      std::to_string(rows - 1) + ") i")
                         .c_str());
+      // The index a hand-written program would give its case-insensitive prefix search.
+      m_floor->exec("CREATE INDEX abonados_lower ON abonados (lower(apellidos) text_pattern_ops)");
       m_floor->exec("ANALYZE abonados");
       m_made << QStringLiteral("abonados");
     }
@@ -206,9 +208,10 @@ void FirstNext(benchmark::State& state) {
 }
 BENCHMARK(FirstNext)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The incremental search of the subscriber file: a case-insensitive prefix that matches nobody,
-// so the server folds every one of 100,000 surnames. The floor is the search a careful
-// hand-written program makes, lower() and LIKE, not the layer's own folding function.
+// The incremental search of the subscriber file: a case-insensitive prefix that matches nobody
+// among 100,000 surnames, read from the index of the folded text. The floor is the search a
+// careful hand-written program makes, lower() and LIKE on an index of lower(), not the layer's
+// own folding function.
 void PrefixLocateIgnoringCase(benchmark::State& state) {
   const QString location = Server::get().abonados(100000);
   Table table(location);

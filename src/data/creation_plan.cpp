@@ -45,7 +45,10 @@ CreationPlan planCreation(const QString& table, const QList<FieldDef>& fields,
     if (primary && names.size() == 1 && plan.autoIncField >= 0 &&
         names[0].compare(known[plan.autoIncField], Qt::CaseInsensitive) == 0)
       continue;
-    PlannedIndex planned{index.name, primary || index.options.testFlag(IndexOption::Unique), {}};
+    PlannedIndex planned{index.name,
+                         primary || index.options.testFlag(IndexOption::Unique),
+                         index.options.testFlag(IndexOption::PrefixSearch),
+                         {}};
     for (const QString& name : names) {
       qsizetype at = known.size() - 1;
       while (at >= 0 && known[at].compare(name, Qt::CaseInsensitive) != 0) --at;

@@ -16,7 +16,8 @@ struct PlannedKey {
 
 struct PlannedIndex {
   QString name;
-  bool unique = false;  // unique, or the primary index
+  bool unique = false;        // unique, or the primary index
+  bool prefixSearch = false;  // IndexOption::PrefixSearch
   QVector<PlannedKey> keys;
 };
 

@@ -18,6 +18,9 @@ enum class IndexOption {
   Unique = 0x2,
   Descending = 0x4,
   CaseInsensitive = 0x8,
+  // Serves the case-insensitive prefix search of its text field alone, and orders no cursor. An
+  // engine that would need a collation other programs reading its files lack leaves it out.
+  PrefixSearch = 0x10,
 };
 Q_DECLARE_FLAGS(IndexOptions, IndexOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)

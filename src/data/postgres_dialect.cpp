@@ -116,12 +116,24 @@ QString PostgresDialect::createIndex(const QString& table, const CreationPlan& p
   QStringList keys;
   for (const PlannedKey& k : index.keys) {
     const QString key = quote(plan.fields[k.field].name);
-    keys << orderTerm(k.caseInsensitive ? collated(key, caseInsensitiveCollation()) : key,
-                      k.descending);
+    // The folded text in binary order: zul_starts() reads a prefix as a range of it.
+    if (index.prefixSearch)
+      keys << QStringLiteral("(%1(%2) COLLATE \"C\")")
+                  .arg(QLatin1String(kPostgresFoldFunction), key);
+    else
+      keys << orderTerm(k.caseInsensitive ? collated(key, caseInsensitiveCollation()) : key,
+                        k.descending);
   }
   return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
       .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), condition,
            quote(indexName(table, index.name)), quote(table), keys.join(QStringLiteral(", ")));
+}
+
+QStringList PostgresDialect::createMissingIndexes(const QString& table,
+                                                  const QList<FieldDef>& fields,
+                                                  const QList<IndexDef>& indexes) const {
+  const QStringList statements = SqlDialect::createMissingIndexes(table, fields, indexes);
+  return statements.isEmpty() ? statements : sharedObjects() + statements;
 }
 
 QStringList PostgresDialect::sharedObjects() const {

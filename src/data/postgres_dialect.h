@@ -26,6 +26,10 @@ class PostgresDialect final : public SqlDialect {
   // per schema) and the trigger that announces its commits.
   QStringList createTable(const QString& table, const QList<FieldDef>& fields,
                           const QList<IndexDef>& indexes) const override;
+  // The shared objects first, so that a server made before them gets the functions the new
+  // indexes use.
+  QStringList createMissingIndexes(const QString& table, const QList<FieldDef>& fields,
+                                   const QList<IndexDef>& indexes) const override;
   // What every table of a schema shares, made (or brought up to date) before each creation: the
   // functions of the case folding and the trigger's, which announces each commit to a table.
   QStringList sharedObjects() const;

@@ -68,9 +68,10 @@ QStringList postgresFoldingFunctions() {
   // the folded letters, which tell apart texts with the same base letters.
   return {function(kPostgresSortKeyFunction, QStringLiteral("t text"), "text",
                    QStringLiteral("%1 || chr(1) || %2").arg(base, mapped(t, folded))),
-          // Folding keeps the number of letters: only the text's first letters need folding.
+          function(kPostgresFoldFunction, QStringLiteral("t text"), "text", mapped(t, folded)),
+          // A call on the body alone, which the server writes into the statement in place of the
+          // call: an index on the folded text then serves the prefix as a range of that index.
           function(kPostgresPrefixFunction, QStringLiteral("t text, p text"), "boolean",
-                   QStringLiteral("starts_with(%1, %2)")
-                       .arg(mapped(QStringLiteral("left(t, char_length(p))"), folded),
-                            mapped(QStringLiteral("p"), folded)))};
+                   QStringLiteral("starts_with(%1(t) COLLATE \"C\", %1(p))")
+                       .arg(QLatin1String(kPostgresFoldFunction)))};
 }

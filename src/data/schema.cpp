@@ -39,7 +39,12 @@ const TableSchema& abonadosSchema() {
        text(abonados::kTelefono1, 20), text(abonados::kTelefono2, 20), integer(abonados::kTipoa),
        integer(abonados::kEstado), boolean(abonados::kVip), boolean(abonados::kDentro),
        date(abonados::kFalta), integer(abonados::kFperiodo)},
-      {index("Primary", "ida", kPrimary)}};
+      {index("Primary", "ida", kPrimary)},
+      // The subscriber file's incremental search on each field it offers.
+      {index("iBuscaNombre", abonados::kNombre, IndexOption::PrefixSearch),
+       index("iBuscaApellidos", abonados::kApellidos, IndexOption::PrefixSearch),
+       index("iBuscaDni", abonados::kDni, IndexOption::PrefixSearch),
+       index("iBuscaTelefono1", abonados::kTelefono1, IndexOption::PrefixSearch)}};
   return schema;
 }
 

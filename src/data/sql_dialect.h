@@ -65,10 +65,12 @@ class SqlDialect {
                                   const QList<IndexDef>& indexes) const = 0;
   // The statements that add to an existing table of these fields those of these indexes it does
   // not have yet, leaving the others as they are.
-  QStringList createMissingIndexes(const QString& table, const QList<FieldDef>& fields,
-                                   const QList<IndexDef>& indexes) const;
+  virtual QStringList createMissingIndexes(const QString& table, const QList<FieldDef>& fields,
+                                           const QList<IndexDef>& indexes) const;
 
  protected:
+  // Whether the engine makes this index: one may leave out a prefix search index.
+  virtual bool makesIndex(const PlannedIndex&) const { return true; }
   // A column name the engine keeps for itself (empty: none).
   virtual QString reservedColumn() const { return {}; }
   // One planned index; condition goes between INDEX and the name ("IF NOT EXISTS ").

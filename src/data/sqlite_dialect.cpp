@@ -70,7 +70,8 @@ QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDe
     columns << quote(field.name) + u' ' + declaredType(field);
   QStringList statements{
       QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
-  for (const PlannedIndex& index : plan.indexes) statements << createIndex(table, plan, index, {});
+  for (const PlannedIndex& index : plan.indexes)
+    if (makesIndex(index)) statements << createIndex(table, plan, index, {});
   return statements;
 }
 

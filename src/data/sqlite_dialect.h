@@ -17,6 +17,9 @@ class SqliteDialect final : public SqlDialect {
                           const QList<IndexDef>& indexes) const override;
 
  private:
+  // A prefix search index would need the folding collation, which other programs reading the
+  // files lack: it is left out, and the search reads the table.
+  bool makesIndex(const PlannedIndex& index) const override { return !index.prefixSearch; }
   QString createIndex(const QString& table, const CreationPlan& plan, const PlannedIndex& index,
                       const QString& condition) const override;
 };

@@ -90,12 +90,68 @@ TEST_P(LocateCaseTest, FindsTheFirstMatchInOrderOrStaysPut) {
   EXPECT_EQ(current(), *c.found ? QString::fromUtf8(c.found) : QStringLiteral("Garcia"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, LocateCaseTest, testing::Combine(testing::ValuesIn(kEngines), testing::ValuesIn(kLocates)),
-    [](const auto& info) {
-      return engineRowName({std::get<0>(info.param), info.index}) + "_" +
-             testName(std::get<1>(info.param).name);
-    });
+INSTANTIATE_TEST_SUITE_P(Values, LocateCaseTest,
+                         testing::Combine(testing::ValuesIn(kEngines), testing::ValuesIn(kLocates)),
+                         [](const auto& info) {
+                           return engineRowName({std::get<0>(info.param), info.index}) + "_" +
+                                  testName(std::get<1>(info.param).name);
+                         });
+
+// On PostgreSQL the subscriber file's search reads the index of the folded text: the server's
+// plan for the prefix goes through it (the table is too small for the server to prefer it on its
+// own), and the search finds the same rows with the indexes, without them (a server made before
+// them) and once they are added.
+TEST_F(LocateTest, OnPostgreSQLThePrefixSearchReadsTheIndexOfTheFoldedText) {
+  fill(TestEngine::Postgres);
+  const auto readsIndex = [&](const char* field) {
+    const QString explain =
+        QStringLiteral(
+            "DO $$ DECLARE line text; plan text := ''; BEGIN FOR line IN EXECUTE 'EXPLAIN SELECT "
+            "rowid FROM abonados WHERE zul_starts(%1, ''gar'')' LOOP plan := plan || line; END "
+            "LOOP; IF position('%2' in plan) = 0 THEN RAISE EXCEPTION '%', plan; END IF; END $$")
+            .arg(QLatin1String(field), QStringLiteral("\"abonados.iBusca%1%2\"")
+                                           .arg(QChar(field[0]).toUpper(), field + 1));
+    return m_server
+        ->run(kPgDeskRole, m_schemas.desk, {QStringLiteral("SET enable_seqscan = off"), explain})
+        .toStdString();
+  };
+  const struct {
+    const char* field;
+    const char* prefix;
+    const char* found;
+  } searches[] = {{"apellidos", "gar", "GARRIDO"}, {"apellidos", "ibÁÑ", "Ibáñez"},
+                  {"apellidos", "ÑO", "ñoño"},     {"apellidos", "n", ""},
+                  {"dni", "12", "Pérez"},          {"dni", "123", "Pérez"}};
+  const auto searchesFind = [&] {
+    for (const auto& s : searches) {
+      SCOPED_TRACE(s.prefix);
+      m_abonados->last();
+      EXPECT_EQ(
+          m_abonados->locate(QLatin1String(s.field), QString::fromUtf8(s.prefix), {true, true}),
+          *s.found != 0);
+      EXPECT_EQ(current(), *s.found ? QString::fromUtf8(s.found) : QStringLiteral("Garcia"));
+    }
+  };
+  for (const char* field : {"nombre", "apellidos", "dni", "telefono1"})
+    EXPECT_EQ(readsIndex(field), "") << field;
+  searchesFind();
+
+  m_abonados->close();
+  ASSERT_EQ(m_server->run(kPgDeskRole, m_schemas.desk,
+                          {QStringLiteral("DROP INDEX \"abonados.iBuscaApellidos\", "
+                                          "\"abonados.iBuscaDni\"")}),
+            "");
+  m_abonados->open();
+  searchesFind();
+  EXPECT_NE(readsIndex("apellidos"), "");
+
+  m_abonados->close();
+  addSearchIndexes(*m_abonados, abonadosSchema());
+  m_abonados->open();
+  EXPECT_EQ(readsIndex("apellidos"), "");
+  EXPECT_EQ(readsIndex("dni"), "");
+  searchesFind();
+}
 
 TEST_P(LocateRowTest, TextThatIsNoNumberForAnIntegerFieldIsAnError) {
   EXPECT_THROW(m_abonados->locate("cp", "15x", {true, true}), EngineError);

@@ -9,9 +9,9 @@
 
 #include "copy.h"
 #include "data/engine.h"
+#include "data/installation.h"
 #include "data/postgres_engine.h"
 #include "data/table.h"
-#include "data/installation.h"
 #include "support/demo_installation.h"
 #include "support/pg_server.h"
 
@@ -164,6 +164,7 @@ TEST_P(CopyToTest, ACopyThatFailsHalfwayLeavesTheTargetEmpty) {
   narrower.fields.removeIf([](const FieldDef& f) { return f.name == QLatin1String("nombre"); });
   narrower.indexes.clear();
   narrower.indexes.append(table.schema->indexes.first());
+  narrower.searchIndexes.clear();
   {
     Table made(target(table).fileName);
     made.setEngineContext(target(table).context);

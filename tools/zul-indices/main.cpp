@@ -1,7 +1,7 @@
 // zul-indices: gives an installation's existing tables the indexes that keep the desk's totals
-// fast (docs/storage-format.md, "Search indexes"); rows and every other index stay as they are,
-// and a table that has them already is left alone. The desk finds the same rows without them,
-// only slower: new installations get them as their tables are created.
+// and searches fast (docs/storage-format.md, "Search indexes"); rows and every other index stay as
+// they are, and a table that has them already is left alone. The desk finds the same rows without
+// them, only slower: new installations get them as their tables are created.
 //
 //   zul-indices [--dir INSTALACION]     (default: the current directory)
 //
