@@ -112,7 +112,10 @@ const TableSchema& diarioSchema() {
       {autoInc(kId), text(kDesk, 10), date(kDay), time(kTime), integer(kKind), currency(kAmount),
        integer(kInvoice), boolean(kPending)},
       {index("Primary", kId, kPrimary), index("iPuesto", fieldList({kDesk, kId}), {}),
-       index("iFactura", kInvoice, {})}};
+       index("iFactura", kInvoice, {}),
+       // The pending rows a desk settles whenever its windows open, found without a walk over
+       // every payment the desk ever took.
+       index("iPendiente", fieldList({kPending, kDesk}), {})}};
   return schema;
 }
 
