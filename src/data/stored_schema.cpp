@@ -3,8 +3,13 @@
 #include "data/engine_error.h"
 
 int findColumn(const StoredSchema& schema, const QString& name) {
-  for (int i = 0; i < schema.columns.size(); ++i)
-    if (schema.columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  const QString wanted = name.trimmed();
+  // Names equal but for case have the same length: the length rules most out at once.
+  for (int i = 0; i < schema.columns.size(); ++i) {
+    const QString& column = schema.columns[i].name;
+    if (column.size() == wanted.size() && column.compare(wanted, Qt::CaseInsensitive) == 0)
+      return i;
+  }
   return -1;
 }
 
