@@ -161,7 +161,13 @@ SqlCondition Table::Impl::computeView() const {
 }
 
 const QVector<Row>* Table::Impl::wholeViewRead() {
-  auto whole = [this] { return hasRow ? cache.wholeView(current.rowId) : nullptr; };
+  static const QVector<Row> kNoRows;
+  // A view counted empty is read whole too: a filter that matches nothing, a subscriber
+  // without invoices.
+  auto whole = [this]() -> const QVector<Row>* {
+    if (hasRow) return cache.wholeView(current.rowId);
+    return cache.count() == 0 ? &kNoRows : nullptr;
+  };
   if (!whole()) return nullptr;
   checkVersion();
   return whole();
@@ -333,6 +339,7 @@ void Table::Impl::startAtEnd(bool backward) {
   QVector<Row> rows = reader.rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
   if (rows.isEmpty()) {
     setNoRow();
+    cache.setCount(0);
     return;
   }
   setCurrent(rows.first());
