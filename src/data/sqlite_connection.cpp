@@ -71,9 +71,11 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
   // A URI names the file so that mode=rw can refuse to create a missing one.
   const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") +
                          (mode == Mode::Create ? "?mode=rwc" : "?mode=rw");
-  const int opened =
-      sqlite3_open_v2(uri.constData(), &m_handle,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  // One thread uses a connection (every table object has its own), so SQLite need not lock the
+  // connection at every call: a row of many fields is read through a few calls per field.
+  const int opened = sqlite3_open_v2(
+      uri.constData(), &m_handle,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     const QString detail = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
                                     : QString::fromUtf8(sqlite3_errstr(opened));
