@@ -2,12 +2,28 @@
 
 #include "data/engine_error.h"
 
+namespace {
+
+// Whether two names of one length may be equal but for case, told by their last letters where
+// both are ASCII (fechaE, fechaS): only those that may be are compared whole.
+bool mayMatch(const QString& a, const QString& b) {
+  if (a.isEmpty()) return true;
+  const char16_t x = a.back().unicode();
+  const char16_t y = b.back().unicode();
+  if (x >= 0x80 || y >= 0x80) return true;
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  return lower(x) == lower(y);
+}
+
+}  // namespace
+
 int findColumn(const StoredSchema& schema, const QString& name) {
   const QString wanted = name.trimmed();
   // Names equal but for case have the same length: the length rules most out at once.
   for (int i = 0; i < schema.columns.size(); ++i) {
     const QString& column = schema.columns[i].name;
-    if (column.size() == wanted.size() && column.compare(wanted, Qt::CaseInsensitive) == 0)
+    if (column.size() == wanted.size() && mayMatch(column, wanted) &&
+        column.compare(wanted, Qt::CaseInsensitive) == 0)
       return i;
   }
   return -1;
