@@ -22,6 +22,8 @@ int findColumn(const StoredSchema& schema, const QString& name) {
   // Names equal but for case have the same length: the length rules most out at once.
   for (int i = 0; i < schema.columns.size(); ++i) {
     const QString& column = schema.columns[i].name;
+    // The names before did not match in any case: one spelled alike is the first match.
+    if (column == wanted) return i;
     if (column.size() == wanted.size() && mayMatch(column, wanted) &&
         column.compare(wanted, Qt::CaseInsensitive) == 0)
       return i;
