@@ -3,8 +3,12 @@
 #include "data/engine_error.h"
 
 int findColumn(const StoredSchema& schema, const QString& name) {
-  for (int i = 0; i < schema.columns.size(); ++i)
-    if (schema.columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  const QString wanted = name.trimmed();
+  for (int i = 0; i < schema.columns.size(); ++i) {
+    // The name as the schema spells it, as the code writes it, matches without folding.
+    const QString& column = schema.columns[i].name;
+    if (column == wanted || column.compare(wanted, Qt::CaseInsensitive) == 0) return i;
+  }
   return -1;
 }
 
