@@ -50,13 +50,16 @@ class EngineConnection {
 
   // A transaction that takes the write lock at once, so that waiting for others comes first.
   virtual void begin() = 0;
+  // A transaction that only reads: the table is read as it stood at the transaction's first read
+  // until commit() ends it, and other connections may write meanwhile (their commits show after).
+  virtual void beginRead() = 0;
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.
   virtual void commit() = 0;
   // Drops the open transaction's writes; nothing outside one.
   virtual void rollback() = 0;
-  // A transaction is open: its view of the table holds until it ends, and no other connection
-  // can commit meanwhile.
+  // A transaction is open: its view of the table holds until it ends (in one that writes, no
+  // other connection can commit meanwhile; in one that reads, their commits are not seen).
   virtual bool inTransaction() const = 0;
 
   virtual StoredSchema readSchema() = 0;

@@ -15,6 +15,7 @@ void KeysetReader::viewChanged() {
   m_matches.clear();
   m_ends.fill(nullptr);
   m_rowId = nullptr;
+  m_where = nullptr;
 }
 
 bool KeysetReader::viewValuesChanged() {
@@ -169,6 +170,15 @@ std::optional<Row> KeysetReader::firstMatch(int statementKey,
   const QVector<Row> rows = select(**statement, viewCondition().values + values << 1);
   if (rows.isEmpty()) return std::nullopt;
   return rows.first();
+}
+
+QVector<Row> KeysetReader::rowsWhere(const SqlCondition& where, int limit) {
+  if (!m_where || m_whereText != where.sql) {
+    const KeysetStatements text = m_statements();
+    m_where = &m_db->statement(text.select({where.sql}, text.orderBy(0, false), false));
+    m_whereText = where.sql;
+  }
+  return select(*m_where, where.values + QVariantList{limit});
 }
 
 int KeysetReader::count() {

@@ -43,6 +43,10 @@ class KeysetReader final {
   std::optional<Row> firstMatch(int statementKey, const std::function<QString()>& condition,
                                 const QVariantList& values);
 
+  // Rows in the view's order that meet another condition than the view's (the views of several
+  // master rows at once), up to limit; the statement of the last condition's text is kept.
+  QVector<Row> rowsWhere(const SqlCondition& where, int limit);
+
   int count();
   // The view's rows counted up to limit, without reading them.
   int countUpTo(int limit) { return countUpTo({}, {}, limit); }
@@ -70,4 +74,6 @@ class KeysetReader final {
   QHash<int, EngineStatement*> m_matches;
   std::array<EngineStatement*, 2> m_ends{};  // rows from the view's start, from its end
   EngineStatement* m_rowId = nullptr;
+  QString m_whereText;  // of m_where
+  EngineStatement* m_where = nullptr;
 };

@@ -237,6 +237,8 @@ int SqliteConnection::rowsAffected(EngineStatement&) { return sqlite3_changes(m_
 
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
+void SqliteConnection::beginRead() { execute(QStringLiteral("BEGIN DEFERRED")); }
+
 void SqliteConnection::commit() {
   if (sqlite3_get_autocommit(m_handle) != 0) return;
   execute(QStringLiteral("COMMIT"));
