@@ -52,6 +52,7 @@ class EngineConnection {
   virtual void begin() = 0;
   // A transaction that only reads: the table is read as it stood at the transaction's first read
   // until commit() ends it, and other connections may write meanwhile (their commits show after).
+  // Where a reader's transaction would keep writers waiting, none begins (inTransaction() tells).
   virtual void beginRead() = 0;
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.

@@ -162,7 +162,7 @@ void Table::Impl::beginReadPass() {
   try {
     if (!db->inTransaction()) {
       db->beginRead();
-      readPassBegun = true;
+      readPassBegun = db->inTransaction();
     }
     readVersion();
   } catch (...) {
