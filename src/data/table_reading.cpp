@@ -136,6 +136,9 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
     }
     return column + QStringLiteral(" = ?");
   };
+  if (match == PrefixIgnoringCase)
+    if (const auto found = d.prefixMatchByIndex(index, stored.toString()))
+      return d.moveToMatch(*found);
   QVariantList values;
   if (match == Prefix || match == PrefixIgnoringCase)
     values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
