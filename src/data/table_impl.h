@@ -214,6 +214,7 @@ class Table::Impl {
   std::unique_ptr<EngineConnection> connect();
 
   // --- grids ---------------------------------------------------------------------------------
+  int rowsBeforeCurrent();  // the current row's position, counted
   void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }
 
   // Rows [from, from + count) of the view; the rows read become anchors of known positions.
