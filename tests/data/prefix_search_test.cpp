@@ -231,4 +231,29 @@ TEST_F(SqlitePrefixSearchTest, TheSearchStatementsReadTheSearchIndexOnly) {
   sqlite3_close(db);
 }
 
+// The position of a row found near the end comes from the view's count, which another desk's
+// write changes: the next search counts again.
+TEST_F(SqlitePrefixSearchTest, APositionNearTheEndFollowsAnotherDesksWrite) {
+  auto table = openTable(abonadosSchema());
+  for (int i = 1; i <= 300; ++i) {
+    table->insert();
+    table->fieldByName("apellidos")
+        .setAsString(i == 290 ? QStringLiteral("Zubizarreta")
+                              : QStringLiteral("Apellido%1").arg(i));
+    table->post();
+  }
+  const auto positionFound = [&] {
+    table->first();
+    EXPECT_TRUE(table->locate(QStringLiteral("apellidos"), QStringLiteral("zubi"), {true, true}));
+    return table->recNo();
+  };
+  EXPECT_EQ(positionFound(), 289);
+  RawFile otherDesk(pathOf("datos/abonados.db"));
+  otherDesk.exec("DELETE FROM abonados WHERE ida IN (5, 6)");
+  EXPECT_EQ(positionFound(), 287);
+  otherDesk.exec("INSERT INTO abonados (apellidos) VALUES ('Final')");
+  EXPECT_EQ(positionFound(), 287);
+  EXPECT_EQ(table->recordCount(), 299);
+}
+
 }  // namespace
