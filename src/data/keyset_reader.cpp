@@ -182,9 +182,9 @@ int KeysetReader::countUpTo(const QString& condition, QVariantList values, int l
                           where.values + values << limit));
 }
 
-int KeysetReader::countAfter(const Key& key, int limit) {
+int KeysetReader::countPast(const Key& key, bool backward, bool inclusive, int limit) {
   int counted = 0;
-  for (const Arm& arm : arms(key, false, false)) {
+  for (const Arm& arm : arms(key, backward, inclusive)) {
     if (counted >= limit) break;
     QVariantList values;
     for (int j : arm.keyValues) values << key[j];

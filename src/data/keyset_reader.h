@@ -46,9 +46,10 @@ class KeysetReader final {
   int count();
   // The view's rows counted up to limit, without reading them.
   int countUpTo(int limit) { return countUpTo({}, {}, limit); }
-  int countAfter(const Key& key, int limit);  // the rows after the key, up to limit
-  int countBefore(const Key& key);            // the rows before the key
-  Money sum(int column);                      // of an integer column over the view
+  // The rows after the key (at it too when inclusive), or before it when backward, up to limit.
+  int countPast(const Key& key, bool backward, bool inclusive, int limit);
+  int countBefore(const Key& key);  // the rows before the key
+  Money sum(int column);            // of an integer column over the view
 
  private:
   struct Arm : KeysetArm {

@@ -155,6 +155,11 @@ class Table::Impl {
   // can change it, so the values bound serve when the record can tell; otherwise it is read back.
   std::optional<Row> insertedRow(qint64 rowId);
   void setCurrent(const Row& row);
+  // The first row of the view whose text field begins with the prefix, ignoring case, found
+  // through a binary index on the field: the match, or none. Not found out (nullopt) when the
+  // table has no such index, the prefix narrows nothing, or so many rows begin with it that the
+  // view's own order meets one soon.
+  std::optional<std::optional<Row>> prefixMatchByIndex(int field, const QString& prefix);
   // A locate's match as the current row; false, the cursor unmoved, without one.
   bool moveToMatch(const std::optional<Row>& match);
   void setNoRow();
@@ -209,6 +214,7 @@ class Table::Impl {
   std::unique_ptr<EngineConnection> connect();
 
   // --- grids ---------------------------------------------------------------------------------
+  int rowsBeforeCurrent();  // the current row's position, counted
   void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }
 
   // Rows [from, from + count) of the view; the rows read become anchors of known positions.
