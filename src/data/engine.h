@@ -90,6 +90,10 @@ class Engine {
   // is missing. context names the engine context, for the engine's own bookkeeping.
   virtual std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                                     const QString& context) = 0;
+  // How many connections of one table may read side by side to answer one question sooner, each
+  // from a thread of its own (connect() is called from those threads); 1 where the engine gains
+  // nothing by it.
+  virtual int readersAtOnce() const { return 1; }
   // A connection to another table that rides on beside (a connection of this engine) where the
   // engine holds both in one database, so that their transaction is one and the first commit ends
   // it; where each table is a file of its own, a connection of its own.
