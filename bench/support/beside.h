@@ -36,6 +36,14 @@ void besidePrepared(benchmark::State& state, PrepareTable&& prepareTable, TableW
   state.counters["ratio"] = tableNs / floorNs;
 }
 
+// As beside(), with setup() run untimed before each iteration's two works.
+template <typename Setup, typename TableWork, typename FloorWork>
+void besideAfter(benchmark::State& state, Setup&& setup, TableWork&& table, FloorWork&& floor,
+                 double operations = 1) {
+  besidePrepared(
+      state, setup, table, [] {}, floor, operations);
+}
+
 template <typename TableWork, typename FloorWork>
 void beside(benchmark::State& state, TableWork&& table, FloorWork&& floor, double operations = 1) {
   besidePrepared(

@@ -19,13 +19,13 @@ bool mayMatch(const QString& a, const QString& b) {
 
 int findColumn(const StoredSchema& schema, const QString& name) {
   const QString wanted = name.trimmed();
-  // Names equal but for case have the same length: the length rules most out at once.
   for (int i = 0; i < schema.columns.size(); ++i) {
+    // The name as the schema spells it, as the code writes it, matches without folding; folding
+    // keeps a name's length, so names of other lengths never match.
     const QString& column = schema.columns[i].name;
-    // The names before did not match in any case: one spelled alike is the first match.
-    if (column == wanted) return i;
-    if (column.size() == wanted.size() && mayMatch(column, wanted) &&
-        column.compare(wanted, Qt::CaseInsensitive) == 0)
+    if (column.size() != wanted.size()) continue;
+    if (column == wanted ||
+        (mayMatch(column, wanted) && column.compare(wanted, Qt::CaseInsensitive) == 0))
       return i;
   }
   return -1;
