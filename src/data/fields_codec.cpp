@@ -141,10 +141,14 @@ void putDigits(char16_t* at, int value, int digits) {
 
 QString dateText(const QDate& date) {
   if (!date.isValid() || date.year() < 1 || date.year() > 9999) return date.toString(kDateFormat);
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  date.getDate(&year, &month, &day);
   char16_t text[] = u"0000-00-00";
-  putDigits(text, date.year(), 4);
-  putDigits(text + 5, date.month(), 2);
-  putDigits(text + 8, date.day(), 2);
+  putDigits(text, year, 4);
+  putDigits(text + 5, month, 2);
+  putDigits(text + 8, day, 2);
   return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
