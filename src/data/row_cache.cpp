@@ -52,6 +52,14 @@ void RowCache::stepped(Walk walk, bool backward) {
 
 void RowCache::walkEnded() { dropAhead(); }
 
+void RowCache::currentRewritten(const Row& row) {
+  ++m_version;
+  // rows[next - 1] is the walk's current row, the one rewritten.
+  if (m_ahead.next > 0 && m_ahead.next <= m_ahead.rows.size() &&
+      m_ahead.rows[m_ahead.next - 1].rowId == row.rowId)
+    m_ahead.rows[m_ahead.next - 1] = row;
+}
+
 QVector<Row> RowCache::rowsAhead(bool backward) const {
   if (m_aheadBackward != backward) return {};
   return m_ahead.rows.mid(m_ahead.next);

@@ -46,6 +46,10 @@ class RowCache final {
   void stepped(Walk walk, bool backward);
   // The walk went past the end of the view: the current row stays, without rows ahead.
   void walkEnded();
+  // This cursor rewrote the current row and left it in its place in the view (its order key and
+  // its filter fields kept): the rows read ahead, the count and the known positions still hold,
+  // and the walk's copy of the row takes its new values. The version grows, as the row differs.
+  void currentRewritten(const Row& row);
   // The rows the walk has read ahead of the current one in this direction, nearest first.
   QVector<Row> rowsAhead(bool backward) const;
   // Every row of the view, in order, when the last walk began at its first row, which is the

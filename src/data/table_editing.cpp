@@ -100,8 +100,7 @@ void Table::post() {
       if (!d.record.isChanged(i)) continue;
       for (const OrderColumn& c : d.order) reordered = reordered || c.field == i;
       for (const FilterTerm& term : d.filterTerms)
-        reordered =
-            reordered || term.field.compare(d.schema.columns[i].name, Qt::CaseInsensitive) == 0;
+        reordered = reordered || d.findColumn(term.field) == i;
     }
     const bool written = writes.update(d.record, d.current.rowId) > 0;
     // Nothing written: the row is gone, or another desk wrote one of these fields since it was
@@ -115,10 +114,21 @@ void Table::post() {
                             "borrado.")
                  .arg(d.tableName));
   }
-  if (d.state == TableState::Insert || d.record.anyChanged()) d.wrote();
+  // An update that leaves the row where it was in the view keeps what was read of the view (a
+  // trigger may write other rows).
+  const bool inPlace =
+      d.state == TableState::Edit && d.record.anyChanged() && !reordered && !d.schema.hasTriggers;
+  if (inPlace)
+    d.wroteInPlace();
+  else if (d.state == TableState::Insert || d.record.anyChanged())
+    d.wrote();
   const std::optional<Row> stored =
       d.state == TableState::Insert ? d.insertedRow(rowId) : d.reader.rowById(rowId);
-  if (stored) {
+  if (!stored) {
+    d.invalidate();
+  } else if (inPlace) {
+    d.rewriteCurrent(*stored);
+  } else {
     d.setCurrent(*stored);
     d.atBof = d.atEof = false;
   }

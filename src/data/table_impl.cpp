@@ -192,6 +192,10 @@ void Table::Impl::wrote() {
   if (!db->inTransaction()) seenVersion = db->dataVersion();
 }
 
+void Table::Impl::wroteInPlace() {
+  if (!db->inTransaction()) readVersion();
+}
+
 SqlCondition Table::Impl::computeView() const {
   return statements().view(link.active(), link.values(), activeFilter());
 }
@@ -273,6 +277,12 @@ void Table::Impl::setCurrent(const Row& row) {
   current = row;
   hasRow = true;
   currentLookups = lookups.values(row.values, schema, tableName);
+}
+
+void Table::Impl::rewriteCurrent(const Row& row) {
+  current = row;
+  currentLookups = lookups.values(row.values, schema, tableName);
+  cache.currentRewritten(row);
 }
 
 bool Table::Impl::moveToMatch(const std::optional<Row>& match) {

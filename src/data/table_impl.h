@@ -153,6 +153,9 @@ class Table::Impl {
   // After this cursor's own write: its connection's data version does not move for it.
   // Inside a transaction the version was read as it began and no other commit can come.
   void wrote();
+  // After this cursor's own update of its current row that left the row in its place in the
+  // view: what was read of the view still holds, unless another connection has committed since.
+  void wroteInPlace();
 
   // --- SQL -----------------------------------------------------------------------------------
   SqlCondition computeView() const;
@@ -173,6 +176,8 @@ class Table::Impl {
   // can change it, so the values bound serve when the record can tell; otherwise it is read back.
   std::optional<Row> insertedRow(qint64 rowId);
   void setCurrent(const Row& row);
+  // The current row as this cursor's own update stored it, in the same place in the view.
+  void rewriteCurrent(const Row& row);
   // The first row of the view whose text field begins with the prefix, ignoring case, found
   // through a binary index on the field: the match, or none. Not found out (nullopt) when the
   // table has no such index, the prefix narrows nothing, or so many rows begin with it that the

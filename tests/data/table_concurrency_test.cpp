@@ -193,6 +193,35 @@ TEST_F(ConcurrencyTest, ASearchOfAnEmptyViewSeesTheGateSidesNewRow) {
   EXPECT_EQ(card(), 1000);
 }
 
+// A walk that writes each row it stands on keeps the rows it read ahead only while nobody else
+// writes: a row the gate side removed meanwhile is not visited, in a group or outside one.
+TEST_F(ConcurrencyTest, AWalkThatWritesItsRowsSkipsARowTheGateSideRemovedMeanwhile) {
+  struct Round {
+    bool grouped;
+    int removedId;
+    QList<int> visited;
+    const char* written;
+  };
+  for (const Round& round :
+       {Round{false, 3, {1, 2, 4, 5}, "1,2,4,5"}, Round{true, 4, {1, 2, 5}, "1,2,5"}}) {
+    SCOPED_TRACE(round.grouped ? "in a group" : "outside a group");
+    if (round.grouped) m_log->startTransaction();
+    QList<int> visited;
+    for (m_log->first(); !m_log->eof(); m_log->next()) {
+      visited << card();
+      m_log->edit();
+      if (visited.size() == 1) gate({"delete", QString::number(round.removedId)});
+      m_log->fieldByName("PuedeSalir").setAsBoolean(!round.grouped);
+      m_log->post();
+    }
+    if (round.grouped) m_log->commit();
+    EXPECT_EQ(visited, round.visited);
+    const QByteArray written = "SELECT group_concat(idCard) FROM accesos WHERE PuedeSalir = " +
+                               QByteArray(round.grouped ? "0" : "1");
+    EXPECT_EQ(RawFile(pathOf("datos/accesos.db")).rows(written.constData()), round.written);
+  }
+}
+
 // A read pass takes no lock that keeps the gate side waiting: its rows go in while the desk reads,
 // which sees them at its first operation after the pass, and the gate can write again after.
 TEST_F(ConcurrencyTest, TheGateSideWritesDuringAReadPassWhichSeesItsRowsAfterwards) {
