@@ -1,5 +1,7 @@
 #include "data/filter.h"
 
+#include <algorithm>
+
 #include "data/engine_error.h"
 #include "data/fields_codec.h"
 
@@ -164,14 +166,38 @@ QList<FilterTerm> parseFilter(const QString& text, const QString& table) {
 SqlCondition filterCondition(
     const QList<FilterTerm>& terms, const QString& filterText, const QString& table,
     const std::function<std::optional<FilterColumn>(const QString& name)>& findColumn) {
-  SqlCondition condition;
-  QStringList parts;
+  return filterCondition(terms, filterColumns(terms, filterText, table, findColumn), filterText,
+                         table);
+}
+
+QList<FilterColumn> filterColumns(
+    const QList<FilterTerm>& terms, const QString& filterText, const QString& table,
+    const std::function<std::optional<FilterColumn>(const QString& name)>& findColumn) {
+  QList<FilterColumn> columns;
+  columns.reserve(terms.size());
   for (const FilterTerm& term : terms) {
-    const auto column = findColumn(term.field);
+    std::optional<FilterColumn> column = findColumn(term.field);
     if (!column)
       throw EngineError(QStringLiteral("El filtro «%1» usa el campo %2, que la tabla %3 no tiene.")
                             .arg(quotedInput(filterText), term.field, table),
                         table, term.field);
+    columns << std::move(*column);
+  }
+  return columns;
+}
+
+bool sameFilterFields(const QList<FilterTerm>& a, const QList<FilterTerm>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const FilterTerm& x, const FilterTerm& y) { return x.field == y.field; });
+}
+
+SqlCondition filterCondition(const QList<FilterTerm>& terms, const QList<FilterColumn>& columns,
+                             const QString& filterText, const QString& table) {
+  SqlCondition condition;
+  QStringList parts;
+  for (qsizetype i = 0; i < terms.size(); ++i) {
+    const FilterTerm& term = terms[i];
+    const FilterColumn* column = &columns[i];
     const FieldSpec spec{table, column->name, column->type, 0};
     QVariant value;
     try {

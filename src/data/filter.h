@@ -52,3 +52,14 @@ struct FilterColumn {
 SqlCondition filterCondition(
     const QList<FilterTerm>& terms, const QString& filterText, const QString& table,
     const std::function<std::optional<FilterColumn>(const QString& name)>& findColumn);
+// The fields the terms compare, in term order (an unknown one: EngineError quoting the filter).
+QList<FilterColumn> filterColumns(
+    const QList<FilterTerm>& terms, const QString& filterText, const QString& table,
+    const std::function<std::optional<FilterColumn>(const QString& name)>& findColumn);
+// The condition of the terms on their fields as filterColumns gave them (a literal the field
+// cannot compare with: EngineError quoting the filter and naming the field).
+SqlCondition filterCondition(const QList<FilterTerm>& terms, const QList<FilterColumn>& columns,
+                             const QString& filterText, const QString& table);
+// Both filters name the same fields in the same order, so the fields resolved for one serve the
+// other.
+bool sameFilterFields(const QList<FilterTerm>& a, const QList<FilterTerm>& b);

@@ -68,11 +68,11 @@ void Table::setFilter(const QString& filterText) {
     d.filterTerms = terms;
     return;
   }
-  const SqlCondition condition = d.resolveFilter(terms, filterText);
+  Impl::ResolvedFilter resolved = d.resolveFilter(terms, filterText);
   if (d.filtered) d.leaveRecord();
   d.filterText = filterText;
   d.filterTerms = terms;
-  d.filterCondition = condition;
+  d.applyFilter(std::move(resolved));
   d.markViewValuesChanged();
   if (d.filtered) d.reload();
 }
@@ -134,7 +134,7 @@ void Table::open() {
     d.state = TableState::Browse;
     d.resolveOrder();
     d.resolveLink();
-    d.filterCondition = d.resolveFilter(d.filterTerms, d.filterText);
+    d.resolveFilterAnew();
     d.markViewChanged();
     d.lookups.resolve(d.schema, d.tableName);
     d.record.clear();

@@ -22,7 +22,7 @@ void Table::Impl::reconnectIfLost(bool reportDropped) {
   schema = db->readSchema();
   resolveOrder();
   resolveLink();
-  filterCondition = resolveFilter(filterTerms, filterText);
+  resolveFilterAnew();
   markViewChanged();
   lookups.resolve(schema, tableName);
   seenVersion = db->dataVersion();
@@ -390,15 +390,34 @@ void Table::Impl::resolveLink() {
   if (link.count() > 0) markViewChanged();
 }
 
-SqlCondition Table::Impl::resolveFilter(const QList<FilterTerm>& terms, const QString& text) const {
-  return ::filterCondition(
-      terms, text, tableName, [this](const QString& name) -> std::optional<FilterColumn> {
-        const int index = findColumn(name);
-        if (index < 0) return std::nullopt;
-        const StoredColumn& c = schema.columns[index];
-        const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
-        return FilterColumn{sql->quote(c.name), c.name, type, c.size};
-      });
+Table::Impl::ResolvedFilter Table::Impl::resolveFilter(const QList<FilterTerm>& terms,
+                                                       const QString& text) const {
+  // The fields of the filter in force serve one on the same fields (the emission's, one
+  // subscriber after another), as long as the schema they were resolved on is the one open.
+  QList<FilterColumn> columns =
+      sameFilterFields(terms, filterTerms) && filterColumnsResolved
+          ? filterColumns
+          : ::filterColumns(
+                terms, text, tableName, [this](const QString& name) -> std::optional<FilterColumn> {
+                  const int index = findColumn(name);
+                  if (index < 0) return std::nullopt;
+                  const StoredColumn& c = schema.columns[index];
+                  const FieldType type = c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
+                  return FilterColumn{sql->quote(c.name), c.name, type, c.size};
+                });
+  SqlCondition condition = ::filterCondition(terms, columns, text, tableName);
+  return {std::move(columns), std::move(condition)};
+}
+
+void Table::Impl::applyFilter(ResolvedFilter resolved) {
+  filterColumns = std::move(resolved.columns);
+  filterCondition = std::move(resolved.condition);
+  filterColumnsResolved = true;
+}
+
+void Table::Impl::resolveFilterAnew() {
+  filterColumnsResolved = false;
+  applyFilter(resolveFilter(filterTerms, filterText));
 }
 
 void Table::Impl::reload() {
@@ -500,6 +519,7 @@ void Table::Impl::closeConnection() {
   db.reset();
   readPassBegun = false;  // closing the connection ended its transaction
   writeTexts.clear();
+  filterColumnsResolved = false;
   sql = nullptr;
   engine.reset();
   endGroup();

@@ -56,6 +56,8 @@ class Table::Impl {
   QVector<OrderColumn> order;
   bool orderUnique = false;  // the index's own fields identify a row
   SqlCondition filterCondition;
+  QList<FilterColumn> filterColumns;   // what filterTerms compare, on the schema open
+  bool filterColumnsResolved = false;  // filterColumns are those of the open schema
   TableState state = TableState::Inactive;
   bool hasRow = false;
   bool atEof = true;
@@ -214,7 +216,14 @@ class Table::Impl {
   // --- opening -------------------------------------------------------------------------------
   void resolveOrder();
   void resolveLink();
-  SqlCondition resolveFilter(const QList<FilterTerm>& terms, const QString& text) const;
+  struct ResolvedFilter {
+    QList<FilterColumn> columns;
+    SqlCondition condition;
+  };
+  ResolvedFilter resolveFilter(const QList<FilterTerm>& terms, const QString& text) const;
+  void applyFilter(ResolvedFilter resolved);
+  // The filter in force resolved on the schema just read.
+  void resolveFilterAnew();
 
   // Re-reads the view from its first row.
   void reload();
