@@ -29,12 +29,16 @@ const TableSchema& accesosSchema() {
 QString InstallationTable::file() const { return QStringLiteral("datos/%1.db").arg(schema->name); }
 
 QList<InstallationTable> installationTables() {
-  return {
-      {&abonadosSchema(), QString()},  {&vehiculosSchema(), QString()},
-      {&cardsSchema(), QString()},     {&facturasSchema(), QString()},
-      {&tabonadosSchema(), QString()}, {&preciosSchema(), QString()},
-      {&emisionesSchema(), QString()}, {&diarioSchema(), QString()},
-      {&cierresSchema(), QString()},   {&accesosSchema(), QString::fromLatin1(kAccessLogContext)}};
+  return {{&abonadosSchema(), QString()},
+          {&vehiculosSchema(), QString()},
+          {&cardsSchema(), QString()},
+          {&facturasSchema(), QString()},
+          {&tabonadosSchema(), QString()},
+          {&preciosSchema(), QString()},
+          {&emisionesSchema(), QString()},
+          {&diarioSchema(), QString()},
+          {&cierresSchema(), QString()},
+          {&accesosSchema(), QString::fromLatin1(kAccessLogContext)}};
 }
 
 void configureInstallationEngines(const ZulIni& ini) {

@@ -62,8 +62,7 @@ void prefixFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     return;
   }
   while (prefix < prefixEnd) {
-    if (text == textEnd ||
-        spanishFold(decodeUtf8(text, textEnd)) != spanishFold(decodeUtf8(prefix, prefixEnd))) {
+    if (text == textEnd || spanishFold(decodeUtf8(text, textEnd)) != spanishFold(decodeUtf8(prefix, prefixEnd))) {
       sqlite3_result_int(context, 0);
       return;
     }
@@ -95,9 +94,9 @@ char32_t spanishBaseLetter(char32_t folded) {
 }
 
 bool installSpanishFolding(sqlite3* handle) {
-  return sqlite3_create_collation_v2(handle, kFoldingCollation, SQLITE_UTF8, nullptr, compareFolded,
-                                     nullptr) == SQLITE_OK &&
-         sqlite3_create_function_v2(handle, kPrefixFunction, 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                    nullptr, prefixFunction, nullptr, nullptr,
-                                    nullptr) == SQLITE_OK;
+  return sqlite3_create_collation_v2(handle, kFoldingCollation, SQLITE_UTF8, nullptr,
+                                     compareFolded, nullptr) == SQLITE_OK &&
+         sqlite3_create_function_v2(handle, kPrefixFunction, 3,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, prefixFunction,
+                                    nullptr, nullptr, nullptr) == SQLITE_OK;
 }
