@@ -222,6 +222,32 @@ TEST_F(ConcurrencyTest, AWalkThatWritesItsRowsSkipsARowTheGateSideRemovedMeanwhi
   }
 }
 
+// A write that takes the row out of the filtered view, or moves it in the view's order, is seen
+// by the walk at once: the rows it had read ahead no longer follow the current one.
+TEST_F(ConcurrencyTest, AWalkThatMovesOrHidesItsRowGoesOnFromWhereTheRowIsNow) {
+  m_log->setIndexFieldNames("idCard");
+  for (m_log->first(); !m_log->eof(); m_log->next()) {
+    m_log->fieldByName("PuedeSalir").setAsBoolean(false);
+    m_log->post();
+  }
+  m_log->setFilter("[PuedeSalir] = false");
+  m_log->setFiltered(true);
+  m_log->first();
+  ASSERT_EQ(m_log->recordCount(), 5);
+  QList<int> visited;
+  for (; !m_log->eof(); m_log->next()) {
+    visited << card();
+    if (card() == 2) m_log->fieldByName("PuedeSalir").setAsBoolean(true);
+    if (card() == 3) m_log->fieldByName("idCard").setAsInteger(99);
+    if (m_log->isEditing()) m_log->post();
+  }
+  EXPECT_EQ(visited, (QList<int>{1, 2, 3}));
+  EXPECT_EQ(m_log->recordCount(), 4);
+  QList<int> after;
+  for (m_log->first(); !m_log->eof(); m_log->next()) after << card();
+  EXPECT_EQ(after, (QList<int>{1, 4, 5, 99}));
+}
+
 // A read pass takes no lock that keeps the gate side waiting: its rows go in while the desk reads,
 // which sees them at its first operation after the pass, and the gate can write again after.
 TEST_F(ConcurrencyTest, TheGateSideWritesDuringAReadPassWhichSeesItsRowsAfterwards) {
