@@ -15,7 +15,7 @@
 namespace {
 
 const char* const kBadMonthMsg = "El Mes y/o Año seleccionados no son correctos";
-// The longest the window goes unpainted during a run.
+// How often the window is painted during a run.
 constexpr int kRepaintMs = 100;
 
 }  // namespace
@@ -68,18 +68,15 @@ void TgFact::showProgress() {
   m_ui->ProgressBar1->setValue(0);
   m_ui->ProgressBar1->show();
   m_ui->ProgressBar1->setMaximum(m_emission->subscriberCount());
-  m_shownPercent = 0;
   m_sinceRepaint.start();
 }
 
 void TgFact::advanceProgress(int done) {
-  // Shown and painted at each new percent, and at least every kRepaintMs on a slow file.
-  QProgressBar* bar = m_ui->ProgressBar1;
-  const int percent = bar->maximum() > 0 ? int(qint64(done) * 100 / bar->maximum()) : 100;
-  if (percent == m_shownPercent && m_sinceRepaint.elapsed() < kRepaintMs) return;
-  m_shownPercent = percent;
+  // Shown and painted at the first subscriber, then every kRepaintMs: the bar moves on steadily
+  // however many subscribers there are, and a long run spends no time painting every percent.
+  if (done > 1 && m_sinceRepaint.elapsed() < kRepaintMs) return;
   m_sinceRepaint.restart();
-  bar->setValue(done);
+  m_ui->ProgressBar1->setValue(done);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -41,6 +41,5 @@ class TgFact final : public QDialog {
   std::unique_ptr<Ui::TgFact> m_ui;
   std::unique_ptr<MonthlyEmission> m_emission;
   bool m_running = false;
-  int m_shownPercent = 0;
   QElapsedTimer m_sinceRepaint;
 };
