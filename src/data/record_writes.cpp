@@ -5,6 +5,7 @@
 
 const QString& RecordWrites::text(char kind, const QList<int>& written) {
   QByteArray key(1, kind);
+  key.reserve(1 + written.size() * qsizetype(sizeof(int)));
   for (int column : written) key.append(reinterpret_cast<const char*>(&column), sizeof column);
   auto found = texts.find(key);
   if (found != texts.end()) return *found;
@@ -19,6 +20,8 @@ const QString& RecordWrites::text(char kind, const QList<int>& written) {
 qint64 RecordWrites::insert(const RecordBuffer& record) {
   QList<int> columns;
   QVariantList values;
+  columns.reserve(schema.columns.size());
+  values.reserve(schema.columns.size());
   for (int i = 0; i < schema.columns.size(); ++i) {
     if (record.values()[i].isNull()) continue;
     columns << i;

@@ -57,11 +57,15 @@ int Table::Impl::numberField(const QString& name, const QString& refusal) const 
   return index;
 }
 
-FieldSpec Table::Impl::spec(int index) const {
+void Table::Impl::requireField(int index) const {
   requireActive();
   if (index < 0 || index >= columnCount() + lookups.count())
     fail(QStringLiteral("La tabla %1 no tiene el campo número %2.")
              .arg(tableName, QString::number(index)));
+}
+
+FieldSpec Table::Impl::spec(int index) const {
+  requireField(index);
   if (isLookup(index)) {
     const LookupFields::Lookup& lookup = lookups.at(index - columnCount());
     return {tableName, lookup.name, FieldType::Text, lookup.size};
@@ -308,7 +312,7 @@ const QVector<QVariant>& Table::Impl::recordValues() const {
 }
 
 QVariant Table::Impl::storedValue(int index) const {
-  const FieldSpec s = spec(index);
+  requireField(index);
   if (isLookup(index)) {
     const int i = index - columnCount();
     if (editing()) return lookupValue(i, record.values());

@@ -97,6 +97,8 @@ class Table::Impl {
   int column(const QString& name) const { return requireColumn(schema, tableName, name); }
   int fieldIndex(const QString& name) const;
   bool isLookup(int index) const { return index >= columnCount(); }
+  // The table is open and has a field of that number; an EngineError otherwise.
+  void requireField(int index) const;
   FieldSpec spec(int index) const;
   // A stored whole-number field (not a boolean) of the open table; any other is an EngineError,
   // refusal (with %1 the field, %2 the table) its message.
