@@ -31,6 +31,17 @@ QString SqlDialect::countUpTo(const QString& table, const QStringList& condition
          QStringLiteral(" LIMIT ?) AS counted");
 }
 
+QString SqlDialect::countEmpty(const QString& table, const QString& column) const {
+  const QString empty = column + QStringLiteral(" IS NULL");
+  const QString filled = column + QStringLiteral(" IS NOT NULL");
+  // The engine counts a whole table from its pages, without stepping through the rows.
+  return QStringLiteral(
+             "SELECT CASE WHEN e.n < ? THEN e.n WHEN f.n < ? THEN (%1) - f.n ELSE (%2) END "
+             "FROM (SELECT COUNT(*) AS n FROM (SELECT 1 FROM %3 WHERE %4 LIMIT ?) AS e1) AS e, "
+             "(SELECT COUNT(*) AS n FROM (SELECT 1 FROM %3 WHERE %5 LIMIT ?) AS f1) AS f")
+      .arg(count(table, {}), count(table, {empty}), quote(table), empty, filled);
+}
+
 QString SqlDialect::storedNumber(const QString& column) const {
   return QStringLiteral("CAST(%1 AS BIGINT)").arg(column);
 }
