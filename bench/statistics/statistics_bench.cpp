@@ -2,8 +2,8 @@
 // same run: the vehicles inside now and one day's movements per hour over 1,000,000 access
 // records, a year of daily revenue over 1,000,000 invoice rows, and the statistics window at
 // 10,000 and 1,000,000 records of each: opening on its first page, and with every page shown once.
-// The vehicles inside are counted on a log where one record in 50 has no exit, and on one whose
-// gate side never wrote an exit.
+// The vehicles inside are counted on logs where one record in 5000 or in 50 has no exit, and on
+// one whose gate side never wrote an exit.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -169,15 +169,16 @@ void BM_VehiclesInside(benchmark::State& state) {
   installation(kManyRows, static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(occupancyNow());
 }
-BENCHMARK(BM_VehiclesInside)->Arg(kInsideEvery)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VehiclesInside)->Arg(5000)->Arg(kInsideEvery)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The records without exit from the shorter end of iFechaS: those records while they are few,
 // else every record less those with an exit while those are few, else those records one by one.
 constexpr char kTicketsInside[] =
-    "SELECT CASE WHEN e.n < 10000 THEN e.n WHEN f.n < 10000 THEN (SELECT COUNT(*) FROM accesos) - "
-    "f.n ELSE (SELECT COUNT(*) FROM accesos WHERE fechaS IS NULL) END FROM (SELECT COUNT(*) AS n "
-    "FROM (SELECT 1 FROM accesos WHERE fechaS IS NULL LIMIT 10000)) AS e, (SELECT COUNT(*) AS n "
-    "FROM (SELECT 1 FROM accesos WHERE fechaS IS NOT NULL LIMIT 10000)) AS f";
+    "SELECT CASE WHEN e.n < 10000 THEN e.n WHEN (SELECT COUNT(*) FROM (SELECT 1 FROM accesos WHERE "
+    "fechaS IS NOT NULL LIMIT 10000)) < 10000 THEN (SELECT COUNT(*) FROM accesos) - (SELECT "
+    "COUNT(*) FROM (SELECT 1 FROM accesos WHERE fechaS IS NOT NULL LIMIT 10000)) ELSE (SELECT "
+    "COUNT(*) FROM accesos WHERE fechaS IS NULL) END FROM (SELECT COUNT(*) AS n FROM (SELECT 1 "
+    "FROM accesos WHERE fechaS IS NULL LIMIT 10000)) AS e";
 constexpr char kSubscribersInside[] = "SELECT COUNT(*) FROM abonados WHERE dentro = 1";
 
 void BM_VehiclesInsideFloorSql(benchmark::State& state) {
@@ -189,7 +190,11 @@ void BM_VehiclesInsideFloorSql(benchmark::State& state) {
                              countOf(subscribers, kSubscribersInside));
   }
 }
-BENCHMARK(BM_VehiclesInsideFloorSql)->Arg(kInsideEvery)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VehiclesInsideFloorSql)
+    ->Arg(5000)
+    ->Arg(kInsideEvery)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // --- one day's movements per hour ----------------------------------------------------------
 

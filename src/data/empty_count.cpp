@@ -19,5 +19,5 @@ qint64 countEmpty(const QString& fileName, const QString& context, const QString
   const StoredColumn& column = schema.columns[requireColumn(schema, table, fieldName)];
   const SqlDialect& sql = engine->dialect();
   return connection->number(sql.countEmpty(schema.table, sql.quote(column.name)),
-                            QVariantList(4, kShortEnd));
+                            QVariantList(5, kShortEnd));
 }

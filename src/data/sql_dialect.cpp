@@ -33,13 +33,14 @@ QString SqlDialect::countUpTo(const QString& table, const QStringList& condition
 
 QString SqlDialect::countEmpty(const QString& table, const QString& column) const {
   const QString empty = column + QStringLiteral(" IS NULL");
-  const QString filled = column + QStringLiteral(" IS NOT NULL");
-  // The engine counts a whole table from its pages, without stepping through the rows.
+  const QString filled = countUpTo(table, {column + QStringLiteral(" IS NOT NULL")});
+  // The filled rows are counted only once the empty ones reach the limit; the engine counts a
+  // whole table from its pages, without stepping through the rows.
   return QStringLiteral(
-             "SELECT CASE WHEN e.n < ? THEN e.n WHEN f.n < ? THEN (%1) - f.n ELSE (%2) END "
-             "FROM (SELECT COUNT(*) AS n FROM (SELECT 1 FROM %3 WHERE %4 LIMIT ?) AS e1) AS e, "
-             "(SELECT COUNT(*) AS n FROM (SELECT 1 FROM %3 WHERE %5 LIMIT ?) AS f1) AS f")
-      .arg(count(table, {}), count(table, {empty}), quote(table), empty, filled);
+             "SELECT CASE WHEN e.n < ? THEN e.n WHEN (%1) < ? THEN (%2) - (%1) ELSE (%3) "
+             "END FROM (SELECT COUNT(*) AS n FROM (SELECT 1 FROM %4 WHERE %5 LIMIT ?) "
+             "AS e1) AS e")
+      .arg(filled, count(table, {}), count(table, {empty}), quote(table), empty);
 }
 
 QString SqlDialect::storedNumber(const QString& column) const {

@@ -39,7 +39,7 @@ class SqlDialect {
   virtual QString countUpTo(const QString& table, const QStringList& conditions) const;
   // The rows whose column is empty, read from the shorter end of an index on it: the empty rows
   // counted up to the bound limit; when they reach it, those not empty up to the limit too, and
-  // when fewer, every row less those; only when both reach it, the empty rows one by one. Four
+  // when fewer, every row less those; only when both reach it, the empty rows one by one. Five
   // placeholders, each bound to the same limit; one statement, so one moment's rows.
   virtual QString countEmpty(const QString& table, const QString& column) const;
   // A stored number read as a whole number, its fraction dropped.
