@@ -1,6 +1,7 @@
 // Billing at scale, each case beside its floor of hand-written SQLite on the same files in the
 // same run: the monthly emission over 10,000 and 100,000 subscribers (half with paid history,
-// some unpaid), "Calcular" over 1,000,000 invoice rows, and the billing information opening its
+// some unpaid), "Calcular" over 1,000,000 invoice rows (beside the same sums read by hand in runs
+// at once, and by one reader in one statement), and the billing information opening its
 // unpaid grid at 1,000 and at 1,000,000 invoice rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -10,18 +11,24 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "billing/zulg_gfact.h"
 #include "billing/zulg_ifact.h"
+#include "data/engine.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/date_edit.h"
+#include "support/beside.h"
 #include "support/sqlite_floor.h"
 
 namespace {
@@ -200,30 +207,107 @@ BENCHMARK(BM_EmissionFloorSql)
 
 constexpr int kManyRows = 1000000;
 
-// "Calcular" over the whole of 2025.
+// The sums of one payment day: all, and the ticket sales'.
+struct DayTotals {
+  qint64 all = 0;
+  qint64 sales = 0;
+};
+
+constexpr const char* kDayTotals =
+    "SELECT fechaP, SUM(importe), SUM(CASE WHEN idc = -1 THEN importe END) FROM TbFacturas "
+    "WHERE fechaP >= ? AND fechaP <= ? GROUP BY fechaP ORDER BY fechaP";
+
+std::pair<qint64, qint64> totalsOf(const std::vector<DayTotals>& days) {
+  qint64 all = 0;
+  qint64 sales = 0;
+  for (const DayTotals& day : days) {
+    all += day.all;
+    sales += day.sales;
+  }
+  return {all, sales};
+}
+
+// The sums per payment day between two days read as the table layer reads them, by hand: four runs
+// of even days a reader, as many readers as the engine takes, each the next free run on a
+// connection of its own, and the whole read again when another connection committed meanwhile.
+std::vector<DayTotals> dayTotalsAtOnce(const QDate& first, const QDate& last) {
+  const int readers = engineFor(QString())->readersAtOnce();
+  const qint64 days = first.daysTo(last) + 1;
+  const qint64 runs = qMin<qint64>(4 * readers, days);
+  std::vector<std::pair<std::string, std::string>> bounds;
+  for (qint64 i = 0; i < runs; ++i)
+    bounds.emplace_back(first.addDays(days * i / runs).toString(Qt::ISODate).toStdString(),
+                        (i == runs - 1 ? last.addDays(1) : first.addDays(days * (i + 1) / runs))
+                            .toString(Qt::ISODate)
+                            .toStdString());
+  std::vector<std::vector<DayTotals>> read(bounds.size());
+  std::atomic<size_t> next = 0;
+  auto readRuns = [&](RawConnection& connection) {
+    for (size_t run = next++; run < bounds.size(); run = next++) {
+      sqlite3_stmt* query = connection.statement(
+          "SELECT fechaP, SUM(importe), SUM(CASE WHEN idc = -1 THEN importe END) FROM TbFacturas "
+          "WHERE fechaP >= ? AND fechaP < ? GROUP BY fechaP ORDER BY fechaP");
+      sqlite3_bind_text(query, 1, bounds[run].first.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(query, 2, bounds[run].second.c_str(), -1, SQLITE_STATIC);
+      while (connection.step(query))
+        read[run].push_back({sqlite3_column_int64(query, 1), sqlite3_column_int64(query, 2)});
+    }
+  };
+  RawConnection own("datos/TbFacturas.db");
+  auto version = [&] {
+    sqlite3_stmt* pragma = own.statement("PRAGMA data_version");
+    own.step(pragma);
+    return sqlite3_column_int64(pragma, 0);
+  };
+  const qint64 before = version();
+  std::vector<std::thread> others;
+  for (int i = 1; i < qMin<qint64>(readers, runs); ++i)
+    others.emplace_back([&] {
+      RawConnection connection("datos/TbFacturas.db");
+      readRuns(connection);
+    });
+  readRuns(own);
+  for (std::thread& other : others) other.join();
+  if (version() != before) throw std::runtime_error("the invoices changed while read");
+  std::vector<DayTotals> totals;
+  for (const auto& run : read) totals.insert(totals.end(), run.begin(), run.end());
+  return totals;
+}
+
+// "Calcular" over the whole of 2025, beside its floor: the same work by hand, the sums per payment
+// day in runs of days read at once and both totals shown in two labels.
 void BM_Totals(benchmark::State& state) {
   installation(100000, kManyRows);
   TiFact window(nullptr);
   window.findChild<DateEdit*>(QStringLiteral("fdesde"))->setDate(QDate(2025, 1, 1));
   window.findChild<DateEdit*>(QStringLiteral("fhasta"))->setDate(QDate(2025, 12, 31));
-  for (auto _ : state) window.BitBtn1Click();
+  QLabel subscribers;
+  QLabel occasional;
+  beside(
+      state, [&] { window.BitBtn1Click(); },
+      [&] {
+        const auto [all, sales] = totalsOf(dayTotalsAtOnce(QDate(2025, 1, 1), QDate(2025, 12, 31)));
+        subscribers.setText(QString::number(all - sales));
+        occasional.setText(QString::number(sales));
+      });
 }
-BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Totals)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The floor: one SQL SUM of each kind over the same range.
-void BM_TotalsFloorSql(benchmark::State& state) {
+// The same sums per payment day in one statement on one connection, as a single reader gets them.
+void BM_TotalsOneReaderSql(benchmark::State& state) {
   installation(100000, kManyRows);
   RawConnection invoices("datos/TbFacturas.db");
   for (auto _ : state) {
-    sqlite3_stmt* sums = invoices.statement(
-        "SELECT SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 THEN "
-        "importe ELSE 0 END) FROM TbFacturas WHERE fechaP >= '2025-01-01' AND fechaP <= "
-        "'2025-12-31'");
-    invoices.step(sums);
-    benchmark::DoNotOptimize(sqlite3_column_int64(sums, 0) + sqlite3_column_int64(sums, 1));
+    sqlite3_stmt* days = invoices.statement(kDayTotals);
+    sqlite3_bind_text(days, 1, "2025-01-01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(days, 2, "2025-12-31", -1, SQLITE_STATIC);
+    std::vector<DayTotals> totals;
+    while (invoices.step(days))
+      totals.push_back({sqlite3_column_int64(days, 1), sqlite3_column_int64(days, 2)});
+    benchmark::DoNotOptimize(totalsOf(totals));
   }
 }
-BENCHMARK(BM_TotalsFloorSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsOneReaderSql)->Unit(benchmark::kMillisecond);
 
 // Building and showing the window with its unpaid grid, as a press of "Facturación" does.
 void BM_OpenUnpaidGrid(benchmark::State& state) {

@@ -1,6 +1,6 @@
-// The subscriber file at scale: one key release of the incremental search over 100,000
-// subscribers beside the same search in hand-written SQL, a cursor move and opening the window at
-// 100 and at 100,000 subscribers.
+// The subscriber file at scale: one key release of the incremental search at 10,000, 100,000 and
+// 1,000,000 subscribers beside the same search and position count in hand-written SQL, a cursor
+// move and opening the window at 100 and at 100,000 subscribers.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -9,19 +9,24 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "data/schema.h"
 #include "data/table.h"
-#include "support/sqlite_floor.h"
 #include "subscribers/zulg_abonados.h"
+#include "support/beside.h"
+#include "support/sqlite_floor.h"
 
 namespace {
 
 constexpr int kLarge = 100000;
 constexpr int kSmall = 100;
+constexpr int kSearchSizes[] = {10000, kLarge, 1000000};
 
 // Surnames placed so that a prefix matches near the start, near the end, or nowhere.
 const char* const kEarlyPrefix = "garc";  // row 10: "García Núñez"
@@ -97,47 +102,137 @@ const char* prefixOf(int which) {
 
 void setSearchLabel(benchmark::State& state) {
   const char* const labels[] = {"early match", "late match", "no match"};
-  state.SetLabel(labels[state.range(0)]);
+  state.SetLabel(labels[state.range(1)]);
 }
 
-// One key release in the search box with "apellidos" selected.
+// The floor: the same search by hand. The first subscriber in ida order whose surname begins with
+// the prefix, read from the surname index over the upper- and lower-case forms of its first two
+// letters (the prefixes here are plain ASCII, so LIKE compares them as the desk does); then its
+// position, counted as the desk counts it: the rows before it when they are few, else the
+// subscribers' count (read once, as the desk keeps it until a write) less the rows from it on.
+class SearchFloor final {
+ public:
+  SearchFloor(const QByteArray& path, const char* prefix)
+      : m_db(path.toStdString()), m_prefix(prefix) {
+    for (const char first : {char(std::toupper(prefix[0])), char(std::tolower(prefix[0]))})
+      for (const char second : {char(std::toupper(prefix[1])), char(std::tolower(prefix[1]))})
+        m_starts.push_back({first, second});
+    countAll();
+  }
+  void countAll() {
+    sqlite3_stmt* all = m_db.statement("SELECT count(*) FROM abonados");
+    m_db.step(all);
+    m_total = sqlite3_column_int(all, 0);
+  }
+  void run() {
+    sqlite3_stmt* find = m_db.statement(
+        "SELECT ida FROM abonados WHERE (apellidos >= ?1 AND apellidos < ?2 OR apellidos >= ?3 "
+        "AND apellidos < ?4 OR apellidos >= ?5 AND apellidos < ?6 OR apellidos >= ?7 AND "
+        "apellidos < ?8) AND apellidos LIKE ?9 || '%' ORDER BY ida LIMIT 1");
+    int slot = 1;
+    for (std::string start : m_starts) {
+      sqlite3_bind_text(find, slot++, start.c_str(), 2, SQLITE_TRANSIENT);
+      ++start.back();
+      sqlite3_bind_text(find, slot++, start.c_str(), 2, SQLITE_TRANSIENT);
+    }
+    sqlite3_bind_text(find, 9, m_prefix, -1, SQLITE_STATIC);
+    m_found = m_db.step(find) ? sqlite3_column_int(find, 0) : 0;
+    if (m_found == 0) return;
+    m_position = count("SELECT count(*) FROM (SELECT 1 FROM abonados WHERE ida < ? LIMIT 64)");
+    if (m_position < 64) return;
+    const int fromIt =
+        count("SELECT count(*) FROM (SELECT 1 FROM abonados WHERE ida >= ? LIMIT 64)");
+    m_position =
+        fromIt < 64 ? m_total - fromIt : count("SELECT count(*) FROM abonados WHERE ida < ?");
+  }
+  int found() const { return m_found; }
+  int position() const { return m_position; }
+
+ private:
+  int count(const char* sql) {
+    sqlite3_stmt* statement = m_db.statement(sql);
+    sqlite3_bind_int(statement, 1, m_found);
+    m_db.step(statement);
+    return sqlite3_column_int(statement, 0);
+  }
+
+  RawConnection m_db;
+  const char* m_prefix;
+  std::vector<std::string> m_starts;
+  int m_total = 0;
+  int m_found = 0;
+  int m_position = -1;
+};
+
+void setSearchArgs(benchmark::internal::Benchmark* b) {
+  for (const int size : kSearchSizes)
+    for (int which = 0; which < 3; ++which) b->Args({size, which});
+}
+
+// One key release in the search box with "apellidos" selected, from the first subscriber, so
+// that a match moves the cursor, and the grid's position of the row found.
 void BM_SearchKeyRelease(benchmark::State& state) {
-  installation(kLarge);
+  const Installation& inst = installation(static_cast<int>(state.range(0)));
+  const char* prefix = prefixOf(static_cast<int>(state.range(1)));
   TForm1 form(nullptr);
   form.findChild<QComboBox*>(QStringLiteral("SelIndex"))->setCurrentIndex(1);
-  form.findChild<QLineEdit*>(QStringLiteral("Buscador"))
-      ->setText(QString::fromLatin1(prefixOf(static_cast<int>(state.range(0)))));
-  for (auto _ : state) {
-    // Each release starts from the first subscriber, so that the match moves the cursor.
-    state.PauseTiming();
-    form.TbAbonados->first();
-    state.ResumeTiming();
-    form.BuscadorKeyUp();
-    benchmark::DoNotOptimize(form.TbAbonados->recNo());
-  }
+  form.findChild<QLineEdit*>(QStringLiteral("Buscador"))->setText(QString::fromLatin1(prefix));
+  SearchFloor floor(inst.abonadosPath(), prefix);
+  besideAfter(
+      state, [&] { form.TbAbonados->first(); },
+      [&] {
+        form.BuscadorKeyUp();
+        benchmark::DoNotOptimize(form.TbAbonados->recNo());
+      },
+      [&] { floor.run(); });
+  const bool moved = form.TbAbonados->fieldByName(QStringLiteral("ida")).asInteger() != 1;
+  if ((floor.found() != 0) != moved ||
+      (moved && (form.TbAbonados->fieldByName(QStringLiteral("ida")).asInteger() != floor.found() ||
+                 form.TbAbonados->recNo() != floor.position())))
+    state.SkipWithError("the desk and the floor found different rows");
   setSearchLabel(state);
 }
-BENCHMARK(BM_SearchKeyRelease)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeyRelease)
+    ->Apply(setSearchArgs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// The floor: the first subscriber in ida order whose surname begins with the prefix, any case.
-void BM_SearchFloorSql(benchmark::State& state) {
-  const Installation& inst = installation(kLarge);
-  sqlite3* db = nullptr;
-  check(sqlite3_open_v2(inst.abonadosPath().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
-        "open");
-  sqlite3_stmt* find =
-      prepare(db, "SELECT * FROM abonados WHERE apellidos LIKE ? || '%' ORDER BY ida LIMIT 1");
-  const char* prefix = prefixOf(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    sqlite3_bind_text(find, 1, prefix, -1, SQLITE_STATIC);
-    benchmark::DoNotOptimize(sqlite3_step(find));
-    sqlite3_reset(find);
-  }
-  sqlite3_finalize(find);
-  sqlite3_close(db);
-  setSearchLabel(state);
+// The late match's key release after another desk changed a subscriber: the desk sees the write
+// and counts its view anew, as the floor does.
+void BM_SearchKeyReleaseAfterWrite(benchmark::State& state) {
+  const Installation& inst = installation(static_cast<int>(state.range(0)));
+  TForm1 form(nullptr);
+  form.findChild<QComboBox*>(QStringLiteral("SelIndex"))->setCurrentIndex(1);
+  form.findChild<QLineEdit*>(QStringLiteral("Buscador"))->setText(QString::fromLatin1(kLatePrefix));
+  SearchFloor floor(inst.abonadosPath(), kLatePrefix);
+  RawConnection otherDesk(inst.abonadosPath().toStdString());
+  int phone = 0;
+  besideAfter(
+      state,
+      [&] {
+        form.TbAbonados->first();
+        sqlite3_stmt* write =
+            otherDesk.statement("UPDATE abonados SET telefono2 = ? WHERE ida = 500");
+        sqlite3_bind_int(write, 1, ++phone);
+        otherDesk.step(write);
+      },
+      [&] {
+        form.BuscadorKeyUp();
+        benchmark::DoNotOptimize(form.TbAbonados->recNo());
+      },
+      [&] {
+        floor.countAll();
+        floor.run();
+      });
+  if (form.TbAbonados->recNo() != floor.position())
+    state.SkipWithError("the desk and the floor found different positions");
 }
-BENCHMARK(BM_SearchFloorSql)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeyReleaseAfterWrite)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (const int size : kSearchSizes) b->Arg(size);
+    })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A step to the next subscriber and back, in the shown window, from the middle of the file: the
 // same at 100 and at 100,000 subscribers when a move costs nothing that grows with the file.

@@ -8,13 +8,16 @@
 #include <chrono>
 #include <cstdint>
 
-template <typename TableWork, typename FloorWork>
-void beside(benchmark::State& state, TableWork&& table, FloorWork&& floor, double operations = 1) {
+// As beside(), with setup() run untimed before each iteration's two works.
+template <typename Setup, typename TableWork, typename FloorWork>
+void besideAfter(benchmark::State& state, Setup&& setup, TableWork&& table, FloorWork&& floor,
+                 double operations = 1) {
   using Clock = std::chrono::steady_clock;
   double tableNs = 0;
   double floorNs = 0;
   std::int64_t iterations = 0;
   for (auto _ : state) {
+    setup();
     const auto t0 = Clock::now();
     table();
     const auto t1 = Clock::now();
@@ -28,4 +31,10 @@ void beside(benchmark::State& state, TableWork&& table, FloorWork&& floor, doubl
   state.counters["table_ns"] = tableNs / iterations / operations;
   state.counters["floor_ns"] = floorNs / iterations / operations;
   state.counters["ratio"] = tableNs / floorNs;
+}
+
+template <typename TableWork, typename FloorWork>
+void beside(benchmark::State& state, TableWork&& table, FloorWork&& floor, double operations = 1) {
+  besideAfter(
+      state, [] {}, table, floor, operations);
 }

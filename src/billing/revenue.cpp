@@ -10,6 +10,7 @@ Revenue revenueBetween(const QDate& from, const QDate& to) {
   if (!query.fileExists()) return revenue;  // a new installation has collected nothing
   query.setFilter(paymentFilter(from, to));
   query.groupBy(facturas::kFechaP);
+  query.splitByDays();
   query.addSum(facturas::kImporte);
   query.addSum(facturas::kImporte, occasionalFilter());
   for (const auto& group : query.groups()) {

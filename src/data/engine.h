@@ -50,13 +50,17 @@ class EngineConnection {
 
   // A transaction that takes the write lock at once, so that waiting for others comes first.
   virtual void begin() = 0;
+  // A transaction that only reads: the table is read as it stood at the transaction's first read
+  // until commit() ends it, and other connections may write meanwhile (their commits show after).
+  // Where a reader's transaction would keep writers waiting, none begins (inTransaction() tells).
+  virtual void beginRead() = 0;
   // Commits the open transaction; nothing when the engine has already rolled it back (after a
   // failed write), so that the failure that did it is the one reported.
   virtual void commit() = 0;
   // Drops the open transaction's writes; nothing outside one.
   virtual void rollback() = 0;
-  // A transaction is open: its view of the table holds until it ends, and no other connection
-  // can commit meanwhile.
+  // A transaction is open: its view of the table holds until it ends (in one that writes, no
+  // other connection can commit meanwhile; in one that reads, their commits are not seen).
   virtual bool inTransaction() const = 0;
 
   virtual StoredSchema readSchema() = 0;
@@ -86,6 +90,10 @@ class Engine {
   // is missing. context names the engine context, for the engine's own bookkeeping.
   virtual std::unique_ptr<EngineConnection> connect(const QString& location, const QString& table,
                                                     const QString& context) = 0;
+  // How many connections of one table may read side by side to answer one question sooner, each
+  // from a thread of its own (connect() is called from those threads); 1 where the engine gains
+  // nothing by it.
+  virtual int readersAtOnce() const { return 1; }
   // A connection to another table that rides on beside (a connection of this engine) where the
   // engine holds both in one database, so that their transaction is one and the first commit ends
   // it; where each table is a file of its own, a connection of its own.

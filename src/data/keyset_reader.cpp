@@ -15,6 +15,7 @@ void KeysetReader::viewChanged() {
   m_matches.clear();
   m_ends.fill(nullptr);
   m_rowId = nullptr;
+  m_where = nullptr;
 }
 
 bool KeysetReader::viewValuesChanged() {
@@ -171,6 +172,15 @@ std::optional<Row> KeysetReader::firstMatch(int statementKey,
   return rows.first();
 }
 
+QVector<Row> KeysetReader::rowsWhere(const SqlCondition& where, int limit) {
+  if (!m_where || m_whereText != where.sql) {
+    const KeysetStatements text = m_statements();
+    m_where = &m_db->statement(text.select({where.sql}, text.orderBy(0, false), false));
+    m_whereText = where.sql;
+  }
+  return select(*m_where, where.values + QVariantList{limit});
+}
+
 int KeysetReader::count() {
   const SqlCondition& view = viewCondition();
   return int(m_db->number(m_statements().count({view.sql}), view.values));
@@ -182,9 +192,9 @@ int KeysetReader::countUpTo(const QString& condition, QVariantList values, int l
                           where.values + values << limit));
 }
 
-int KeysetReader::countAfter(const Key& key, int limit) {
+int KeysetReader::countPast(const Key& key, bool backward, bool inclusive, int limit) {
   int counted = 0;
-  for (const Arm& arm : arms(key, false, false)) {
+  for (const Arm& arm : arms(key, backward, inclusive)) {
     if (counted >= limit) break;
     QVariantList values;
     for (int j : arm.keyValues) values << key[j];

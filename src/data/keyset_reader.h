@@ -43,12 +43,17 @@ class KeysetReader final {
   std::optional<Row> firstMatch(int statementKey, const std::function<QString()>& condition,
                                 const QVariantList& values);
 
+  // Rows in the view's order that meet another condition than the view's (the views of several
+  // master rows at once), up to limit; the statement of the last condition's text is kept.
+  QVector<Row> rowsWhere(const SqlCondition& where, int limit);
+
   int count();
   // The view's rows counted up to limit, without reading them.
   int countUpTo(int limit) { return countUpTo({}, {}, limit); }
-  int countAfter(const Key& key, int limit);  // the rows after the key, up to limit
-  int countBefore(const Key& key);            // the rows before the key
-  Money sum(int column);                      // of an integer column over the view
+  // The rows after the key (at it too when inclusive), or before it when backward, up to limit.
+  int countPast(const Key& key, bool backward, bool inclusive, int limit);
+  int countBefore(const Key& key);  // the rows before the key
+  Money sum(int column);            // of an integer column over the view
 
  private:
   struct Arm : KeysetArm {
@@ -70,4 +75,6 @@ class KeysetReader final {
   QHash<int, EngineStatement*> m_matches;
   std::array<EngineStatement*, 2> m_ends{};  // rows from the view's start, from its end
   EngineStatement* m_rowId = nullptr;
+  QString m_whereText;  // of m_where
+  EngineStatement* m_where = nullptr;
 };

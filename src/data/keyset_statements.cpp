@@ -61,6 +61,25 @@ SqlCondition KeysetStatements::view(bool linkActive, const QVariantList& linkVal
   return view;
 }
 
+SqlCondition KeysetStatements::views(const QList<QVariantList>& keys,
+                                     const SqlCondition& filter) const {
+  SqlCondition views;
+  QStringList equal;
+  for (int i = 0; i < m_linkCount; ++i) equal << compared(m_order[i], QStringLiteral("="));
+  const QString oneKey = QLatin1Char('(') + equal.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  QStringList anyKey;
+  for (const QVariantList& key : keys) {
+    anyKey << oneKey;
+    views.values << key.mid(0, m_linkCount);
+  }
+  views.sql = QLatin1Char('(') + anyKey.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  if (!filter.sql.isEmpty()) {
+    views.sql += QStringLiteral(" AND ") + filter.sql;
+    views.values << filter.values;
+  }
+  return views;
+}
+
 QVector<KeysetArm> KeysetStatements::arms(const Key& key, bool backward, bool inclusive) const {
   const int n = int(m_order.size());
   bool keyHasNull = false;

@@ -51,6 +51,10 @@ class KeysetStatements final {
   // row), joined with the filter's condition.
   SqlCondition view(bool linkActive, const QVariantList& linkValues,
                     const SqlCondition& filter) const;
+  // The views of several master rows at once: the rows whose link values are one of the keys
+  // (each the link's values; an empty value matches nothing, so the text depends only on how
+  // many keys there are), joined with the filter's condition.
+  SqlCondition views(const QList<QVariantList>& keys, const SqlCondition& filter) const;
   // The arms past the key (at it too when inclusive), in the direction walked; empty values sort
   // first. The key's link columns are not bounded: the view holds them.
   QVector<KeysetArm> arms(const Key& key, bool backward, bool inclusive) const;

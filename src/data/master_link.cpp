@@ -6,11 +6,11 @@
 
 namespace {
 
-// Another table's field as a stored value of this table's column; one that does not fit (an
-// outside tool stored it) is empty, and an empty key matches nothing.
-QVariant keyValue(const Field& field, const FieldSpec& to) {
+// Another table's field value as a stored value of this table's column; one that does not fit
+// (an outside tool stored it) is empty, and an empty key matches nothing.
+QVariant keyValue(const std::function<QVariant()>& read, const FieldSpec& to) {
   try {
-    const QVariant value = field.value();
+    const QVariant value = read();
     return value.isNull() ? QVariant() : fieldcodec::fromVariant(fieldcodec::comparable(to), value);
   } catch (const EngineError&) {
     return {};
@@ -45,13 +45,20 @@ std::pair<bool, QVariantList> MasterLink::masterKey(const StoredSchema& detail,
                                                     const QString& detailName,
                                                     const QVector<OrderColumn>& order) const {
   if (!m_master || !m_master->isActive()) return {false, {}};
+  QList<Field> fields;
+  for (const QString& name : m_fields.mid(0, m_count)) fields << m_master->fieldByName(name);
+  return {true, keyOf([&fields](int i) { return fields[i].value(); }, detail, detailName, order)};
+}
+
+QVariantList MasterLink::keyOf(const std::function<QVariant(int field)>& masterValue,
+                               const StoredSchema& detail, const QString& detailName,
+                               const QVector<OrderColumn>& order) const {
   QVariantList values;
   for (int i = 0; i < m_count; ++i) {
     const StoredColumn& column = detail.columns[order[i].field];
-    values << keyValue(m_master->fieldByName(m_fields[i]),
-                       {detailName, column.name, column.type, 0});
+    values << keyValue([&] { return masterValue(i); }, {detailName, column.name, column.type, 0});
   }
-  return {true, values};
+  return values;
 }
 
 void MasterLink::requireMasterRow(const StoredSchema& detail, const QString& detailName,

@@ -27,6 +27,13 @@ class MasterLink final {
   // closed. A master value that does not fit the detail's column is empty.
   std::pair<bool, QVariantList> masterKey(const StoredSchema& detail, const QString& detailName,
                                           const QVector<OrderColumn>& order) const;
+  // A key of the master's: masterValue gives its value of the i-th link field as Field::value()
+  // gives it (of the current record, or of a row its cursor read ahead); a value that does not
+  // fit the detail's column is empty.
+  QVariantList keyOf(const std::function<QVariant(int field)>& masterValue,
+                     const StoredSchema& detail, const QString& detailName,
+                     const QVector<OrderColumn>& order) const;
+  const QStringList& fields() const { return m_fields; }  // the master's, as set
   // A detail row takes its master's key: without a stored current master row with a key (none,
   // or one in insert not written yet) it would belong to no master and no view would show it.
   void requireMasterRow(const StoredSchema& detail, const QString& detailName,

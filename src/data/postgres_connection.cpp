@@ -249,6 +249,16 @@ qint64 PostgresConnection::insertedRowId(EngineStatement& statement) {
 void PostgresConnection::begin() {
   execute(QStringLiteral("BEGIN"));
   m_session->inTransaction = true;
+  m_session->readOnly = false;
+}
+
+void PostgresConnection::beginRead() {
+  // The server holds back announcements while a transaction is open: those of the commits made so
+  // far are taken in first, so that the version read in the transaction counts them.
+  dataVersion();
+  execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+  m_session->inTransaction = true;
+  m_session->readOnly = true;
 }
 
 void PostgresConnection::commit() {
@@ -320,8 +330,11 @@ void PostgresConnection::fail(const QSqlError& error) const {
   // writes are undone as the message says, and the connection can go on.
   QString undone;
   if (m_session->inTransaction) {
+    const bool wrote = !m_session->readOnly;
     rollbackQuietly();
-    undone = QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
+    if (wrote)
+      undone =
+          QStringLiteral(" Se han deshecho los cambios agrupados de la tabla %1.").arg(m_table);
   }
   auto raise = [&](const QString& message, const QString& field = {}) {
     throw EngineError(message + undone, m_table, field);

@@ -38,6 +38,9 @@ class PostgresConnection final : public QtSqlConnection {
   // Read committed: another desk's commits are seen statement by statement; a failed statement
   // rolls the whole transaction back (the server cannot go on with it), and says so.
   void begin() override;
+  // Repeatable read, read only: every statement of it reads the one snapshot its first one took,
+  // so a long read sees the tables as they stood then, and no per-statement check is needed.
+  void beginRead() override;
   void commit() override;
   void rollback() override;
   bool inTransaction() const override;
@@ -97,6 +100,7 @@ class PostgresConnection final : public QtSqlConnection {
   // after a transaction ends, which keeps or drops a path set in it).
   struct Session {
     bool inTransaction = false;
+    bool readOnly = false;  // the transaction is beginRead()'s: a failure undoes no writes
     bool lost = false;
     QHash<QString, qint64> announced;
     QString homePath;

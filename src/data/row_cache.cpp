@@ -23,12 +23,11 @@ void RowCache::currentReplaced() {
   m_currentIsLast = false;
 }
 
-void RowCache::startedAtEnd(QVector<Row> rows, bool backward) {
+void RowCache::startedAtEnd(QVector<Row> rows, bool backward, bool toTheEnd) {
   m_recNo = !backward ? 0 : m_count >= 0 ? m_count - 1 : -1;
   m_currentIsLast = backward;
   // A detail that follows its master is usually walked next: its few rows are read at once.
   m_aheadSize = kFirstReadAhead;
-  const bool toTheEnd = rows.size() < kFirstReadAhead;
   keepAhead({std::move(rows), 1, toTheEnd}, backward);
 }
 
@@ -52,6 +51,11 @@ void RowCache::stepped(Walk walk, bool backward) {
 }
 
 void RowCache::walkEnded() { dropAhead(); }
+
+QVector<Row> RowCache::rowsAhead(bool backward) const {
+  if (m_aheadBackward != backward) return {};
+  return m_ahead.rows.mid(m_ahead.next);
+}
 
 const QVector<Row>* RowCache::wholeView(qint64 currentRowId) const {
   const bool whole = m_recNo == 0 && !m_aheadBackward && m_ahead.next == 1 && m_ahead.toTheEnd &&

@@ -36,8 +36,8 @@ class RowCache final {
   // The current row is another one: the rows read ahead of the old one no longer follow it.
   void currentReplaced();
   // The view's first (or last) row became the current one; rows: those read from that end, the
-  // current one first.
-  void startedAtEnd(QVector<Row> rows, bool backward);
+  // current one first, and toTheEnd when they are all the view has (fewer than were asked for).
+  void startedAtEnd(QVector<Row> rows, bool backward, bool toTheEnd);
   // The kept rows of a walk in this direction, taken out; none when it has none left to give.
   std::optional<Walk> takeAhead(bool backward);
   // The rows to read next when a walk's rows ran out: more when it goes on the same way.
@@ -46,6 +46,8 @@ class RowCache final {
   void stepped(Walk walk, bool backward);
   // The walk went past the end of the view: the current row stays, without rows ahead.
   void walkEnded();
+  // The rows the walk has read ahead of the current one in this direction, nearest first.
+  QVector<Row> rowsAhead(bool backward) const;
   // Every row of the view, in order, when the last walk began at its first row, which is the
   // current one, and read it to its end; null otherwise.
   const QVector<Row>* wholeView(qint64 currentRowId) const;

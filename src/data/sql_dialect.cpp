@@ -90,7 +90,6 @@ QStringList SqlDialect::createMissingIndexes(const QString& table, const QList<F
   const CreationPlan plan = planCreation(table, fields, indexes, reservedColumn());
   QStringList statements;
   for (const PlannedIndex& index : plan.indexes)
-    if (makesIndex(index))
-      statements << createIndex(table, plan, index, QStringLiteral("IF NOT EXISTS "));
+    statements << createIndex(table, plan, index, QStringLiteral("IF NOT EXISTS "));
   return statements;
 }

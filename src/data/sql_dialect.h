@@ -23,6 +23,12 @@ class SqlDialect {
   virtual QString caseInsensitiveCollation() const = 0;
   // "column begins with the bound text" (one placeholder), optionally ignoring case.
   virtual QString prefixTest(const QString& column, bool caseInsensitive) const = 0;
+  // The rows whose column may begin with the bound prefix, ignoring case, read from a binary
+  // index on the column (the bounds of prefixRangeBounds, then the prefix): how many of them do,
+  // up to a bound limit (-1 when the file's text is not stored as UTF-8, which the ranges assume),
+  // and the condition "the row is one of them". Empty for an engine that narrows no prefix so.
+  virtual QString prefixMatchCount(const QString&, const QString&) const { return {}; }
+  virtual QString prefixMatchRows(const QString&, const QString&) const { return {}; }
   // The expression sorted or compared in the collation; an empty collation is the binary order.
   virtual QString collated(const QString& expression, const QString& collation) const;
   // One term of an ORDER BY: empty values come first in ascending order, last in descending.
@@ -74,8 +80,6 @@ class SqlDialect {
                                            const QList<IndexDef>& indexes) const;
 
  protected:
-  // Whether the engine makes this index: one may leave out a prefix search index.
-  virtual bool makesIndex(const PlannedIndex&) const { return true; }
   // A column name the engine keeps for itself (empty: none).
   virtual QString reservedColumn() const { return {}; }
   // One planned index; condition goes between INDEX and the name ("IF NOT EXISTS ").

@@ -237,6 +237,17 @@ int SqliteConnection::rowsAffected(EngineStatement&) { return sqlite3_changes(m_
 
 void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
+void SqliteConnection::beginRead() {
+  // Outside WAL a reader's lock keeps writers waiting for as long as it is held: there the reads
+  // go one by one, as without a transaction.
+  EngineStatement& journal = statement(QStringLiteral("PRAGMA journal_mode"));
+  run(journal);
+  const bool wal =
+      fetch(journal) && value(journal, 0).toString().compare(u"wal", Qt::CaseInsensitive) == 0;
+  finish(journal);
+  if (wal) execute(QStringLiteral("BEGIN DEFERRED"));
+}
+
 void SqliteConnection::commit() {
   if (sqlite3_get_autocommit(m_handle) != 0) return;
   execute(QStringLiteral("COMMIT"));

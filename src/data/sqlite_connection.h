@@ -32,6 +32,8 @@ class SqliteConnection final : public EngineConnection {
   int rowsAffected(EngineStatement& statement) override;
   // BEGIN IMMEDIATE: the busy timeout applies to its start.
   void begin() override;
+  // BEGIN DEFERRED in WAL, where a reader keeps no writer waiting; in another journal mode none.
+  void beginRead() override;
   void commit() override;
   void rollback() override;
   bool inTransaction() const override;

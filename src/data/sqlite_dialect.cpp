@@ -1,6 +1,7 @@
 #include "data/sqlite_dialect.h"
 
 #include "data/creation_plan.h"
+#include "data/prefix_ranges.h"
 #include "data/spanish_folding.h"
 #include "data/sqlite_text.h"
 
@@ -51,6 +52,32 @@ QString SqliteDialect::prefixTest(const QString& column, bool caseInsensitive) c
            caseInsensitive ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+QString SqliteDialect::prefixCandidates(const QString& table, const QString& column) const {
+  const QString binary = column + QStringLiteral(" COLLATE BINARY");
+  const QString arm = QStringLiteral("SELECT rowid AS r, %1 AS v FROM %2 WHERE %3")
+                          .arg(column, quote(table), binary);
+  QStringList arms;
+  // Bytes bound as a blob, read as text in the file's encoding.
+  for (int i = 0; i < kPrefixRangeSlots; ++i)
+    arms << arm + QStringLiteral(" >= CAST(? AS TEXT) AND %1 < CAST(? AS TEXT)").arg(binary);
+  // Texts from the first byte of 0x80 on, with blobs, which sort after every text; numbers
+  // (stored in a column without text affinity) sort before every text.
+  arms << arm + QStringLiteral(" >= CAST(X'80' AS TEXT)") << arm + QStringLiteral(" < ''");
+  return QStringLiteral("SELECT r FROM (%1) WHERE %2(v, ?, 1) = 1")
+      .arg(arms.join(QStringLiteral(" UNION ALL ")), QString::fromLatin1(kPrefixFunction));
+}
+
+QString SqliteDialect::prefixMatchCount(const QString& table, const QString& column) const {
+  return QStringLiteral(
+             "SELECT CASE WHEN (SELECT encoding FROM pragma_encoding) = 'UTF-8' THEN (SELECT "
+             "COUNT(*) FROM (%1 LIMIT ?)) ELSE -1 END")
+      .arg(prefixCandidates(table, column));
+}
+
+QString SqliteDialect::prefixMatchRows(const QString& table, const QString& column) const {
+  return QStringLiteral("%1 IN (%2)").arg(rowId(), prefixCandidates(table, column));
+}
+
 QString SqliteDialect::storedNumber(const QString& column) const {
   return QStringLiteral("CAST(%1 AS INTEGER)").arg(column);
 }
@@ -61,7 +88,8 @@ QString SqliteDialect::hourOf(const QString& column) const {
 }
 
 // The table, then each planned index; a case-insensitive key takes the Spanish folding
-// collation. NULL is SQLite's least value, so an index key needs no NULLS clause.
+// collation, and a prefix search index stays binary (the search reads it as ranges), so that
+// other programs can read the file. NULL is SQLite's least value: a key needs no NULLS clause.
 QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDef>& fields,
                                        const QList<IndexDef>& indexes) const {
   const CreationPlan plan = planCreation(table, fields, indexes);
@@ -70,8 +98,7 @@ QStringList SqliteDialect::createTable(const QString& table, const QList<FieldDe
     columns << quote(field.name) + u' ' + declaredType(field);
   QStringList statements{
       QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(u", "))};
-  for (const PlannedIndex& index : plan.indexes)
-    if (makesIndex(index)) statements << createIndex(table, plan, index, {});
+  for (const PlannedIndex& index : plan.indexes) statements << createIndex(table, plan, index, {});
   return statements;
 }
 

@@ -10,6 +10,8 @@ class SqliteDialect final : public SqlDialect {
   QString rowId() const override;
   QString caseInsensitiveCollation() const override;
   QString prefixTest(const QString& column, bool caseInsensitive) const override;
+  QString prefixMatchCount(const QString& table, const QString& column) const override;
+  QString prefixMatchRows(const QString& table, const QString& column) const override;
   QString storedNumber(const QString& column) const override;
   QString hourOf(const QString& column) const override;
   QString asRead(const QString& column) const override;
@@ -17,9 +19,9 @@ class SqliteDialect final : public SqlDialect {
                           const QList<IndexDef>& indexes) const override;
 
  private:
-  // A prefix search index would need the folding collation, which other programs reading the
-  // files lack: it is left out, and the search reads the table.
-  bool makesIndex(const PlannedIndex& index) const override { return !index.prefixSearch; }
+  // The prefix search's candidates: the ranges of prefixRangeBounds, the texts that begin outside
+  // ASCII and the values that are not text, each read from the column's binary index.
+  QString prefixCandidates(const QString& table, const QString& column) const;
   QString createIndex(const QString& table, const CreationPlan& plan, const PlannedIndex& index,
                       const QString& condition) const override;
 };

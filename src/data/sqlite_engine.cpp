@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 
 #include "data/creation_plan.h"
 #include "data/sqlite_connection.h"
@@ -83,6 +84,11 @@ std::unique_ptr<EngineConnection> SqliteEngine::connect(const QString& path, con
                       table);
   }
   return std::make_unique<SqliteConnection>(path, table, context);
+}
+
+int SqliteEngine::readersAtOnce() const {
+  constexpr int kMostReaders = 8;
+  return qBound(1, QThread::idealThreadCount(), kMostReaders);
 }
 
 void SqliteEngine::createTable(const QString& path, const QString& table,

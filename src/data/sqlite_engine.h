@@ -14,6 +14,8 @@ class SqliteEngine final : public Engine {
                    const QList<IndexDef>& indexes) override;
   std::unique_ptr<EngineConnection> connect(const QString& path, const QString& table,
                                             const QString& context) override;
+  // Readers of a WAL file do not wait for one another: one a processor, up to eight.
+  int readersAtOnce() const override;
 
  private:
   SqliteDialect m_dialect;

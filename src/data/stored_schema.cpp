@@ -3,8 +3,14 @@
 #include "data/engine_error.h"
 
 int findColumn(const StoredSchema& schema, const QString& name) {
-  for (int i = 0; i < schema.columns.size(); ++i)
-    if (schema.columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  const QString wanted = name.trimmed();
+  for (int i = 0; i < schema.columns.size(); ++i) {
+    // The name as the schema spells it, as the code writes it, matches without folding; folding
+    // keeps a name's length, so names of other lengths never match.
+    const QString& column = schema.columns[i].name;
+    if (column.size() != wanted.size()) continue;
+    if (column == wanted || column.compare(wanted, Qt::CaseInsensitive) == 0) return i;
+  }
   return -1;
 }
 

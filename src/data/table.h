@@ -254,6 +254,7 @@ class Table final : public QObject {
 
  private:
   friend class Field;
+  friend class ReadPass;
   class Impl;
   std::unique_ptr<Impl> m_impl;
 };

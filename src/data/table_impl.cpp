@@ -16,6 +16,7 @@ void Table::Impl::reconnectIfLost(bool reportDropped) {
   const bool dropped = editing() && record.isModified();
   reader.attach(nullptr);
   lookupMatches.clear();
+  readPassBegun = false;  // the transaction went with the lost session
   db = std::move(fresh);
   reader.attach(db.get());
   schema = db->readSchema();
@@ -106,6 +107,7 @@ void Table::Impl::rowsReread() {
 
 void Table::Impl::markViewChanged() {
   reader.viewChanged();
+  detailBatch.clear();
   invalidate();
 }
 
@@ -135,6 +137,10 @@ void Table::Impl::readVersion() {
 // The group's transaction is the connection's: after a failed write that the engine rolled back
 // (the message says so), the group's next write begins a new one.
 void Table::Impl::beginWrite() {
+  if (readPasses > 0)
+    fail(QStringLiteral("La tabla %1 se está leyendo de una vez para un listado: no se puede "
+                        "cambiar hasta que termine.")
+             .arg(tableName));
   if (!grouping) return;
   // A transaction another table on the same connection began holds this group's writes too.
   if (db->inTransaction()) {
@@ -150,14 +156,97 @@ void Table::Impl::beginWrite() {
   schemaAsRead = db->schemaVersion() == schema.version;
 }
 
+void Table::Impl::beginReadPass() {
+  requireConnected();
+  if (readPasses++ > 0) return;
+  try {
+    if (!db->inTransaction()) {
+      db->beginRead();
+      readPassBegun = db->inTransaction();
+    }
+    readVersion();
+  } catch (...) {
+    endReadPass();
+    throw;
+  }
+}
+
+void Table::Impl::endReadPass() noexcept {
+  if (readPasses == 0 || --readPasses > 0) return;
+  detailBatch.clear();
+  if (!readPassBegun) return;
+  readPassBegun = false;
+  // Nothing was written: ending it either way lets the next operation see the others' commits.
+  try {
+    db->commit();
+  } catch (const EngineError&) {
+    try {
+      db->rollback();
+    } catch (const EngineError&) {
+    }
+  }
+}
+
 void Table::Impl::wrote() {
   invalidate();
   if (!db->inTransaction()) seenVersion = db->dataVersion();
 }
 
 SqlCondition Table::Impl::computeView() const {
-  return statements().view(link.active(), link.values(),
-                           filtered ? filterCondition : SqlCondition());
+  return statements().view(link.active(), link.values(), activeFilter());
+}
+
+bool Table::Impl::linkedOnWholeNumbers() const {
+  for (int i = 0; i < link.count(); ++i) {
+    const OrderColumn& c = order[i];
+    if (!c.collation.isEmpty() || !fieldcodec::isIntegerStorage(schema.columns[c.field].type))
+      return false;
+  }
+  return link.count() > 0;
+}
+
+QList<QVariantList> Table::Impl::masterKeysAhead(int most) const {
+  const Table* master = link.master();
+  if (!master || !master->isActive() || master->m_impl->editing()) return {};
+  const Impl& m = *master->m_impl;
+  QVector<int> columns;
+  for (const QString& name : link.fields().mid(0, link.count())) {
+    const int index = m.findColumn(name);
+    if (index < 0) return {};  // a lookup field: read through the master's record only
+    columns << index;
+  }
+  QList<QVariantList> keys;
+  for (const Row& row : m.cache.rowsAhead(false).mid(0, most)) {
+    keys << link.keyOf(
+        [&](int i) {
+          const StoredColumn& c = m.schema.columns[columns[i]];
+          return fieldcodec::toValue({m.tableName, c.name, c.type, c.size, row.rowId},
+                                     row.values[columns[i]]);
+        },
+        schema, tableName, order);
+  }
+  return keys;
+}
+
+const QVector<Row>* Table::Impl::batchedDetailRows() {
+  if (!readPassBegun || !link.active() || !linkedOnWholeNumbers()) return nullptr;
+  const QVariantList& key = link.values();
+  // An empty key shows no rows, which the view's own statement finds at once.
+  for (const QVariant& v : key)
+    if (v.metaType() != QMetaType::fromType<qlonglong>()) return nullptr;
+  const SqlCondition filter = activeFilter();
+  if (!detailBatch.readWith(filter)) detailBatch.clear();
+  if (const QVector<Row>* rows = detailBatch.rowsOf(key)) return rows;
+  QList<QVariantList> keys{key};
+  keys << masterKeysAhead(DetailBatch::kMasterRows - 1);
+  // Keys to the batch's size, so that one statement serves every read: an empty one matches
+  // nothing.
+  while (keys.size() < DetailBatch::kMasterRows) keys << QVariantList(link.count());
+  QVector<int> linkColumns;
+  for (int i = 0; i < link.count(); ++i) linkColumns << order[i].field;
+  detailBatch.keep(keys, reader.rowsWhere(statements().views(keys, filter), DetailBatch::kMostRows),
+                   linkColumns, filter);
+  return detailBatch.rowsOf(key);
 }
 
 const QVector<Row>* Table::Impl::wholeViewRead() {
@@ -330,15 +419,18 @@ void Table::Impl::toEnd(bool backward) {
 }
 
 void Table::Impl::startAtEnd(bool backward) {
-  QVector<Row> rows = reader.rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
+  const QVector<Row>* batched = backward ? nullptr : batchedDetailRows();
+  QVector<Row> rows =
+      batched ? *batched : reader.rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
   if (rows.isEmpty()) {
     setNoRow();
     return;
   }
+  const bool toTheEnd = batched || rows.size() < RowCache::kFirstReadAhead;
   setCurrent(rows.first());
   atBof = !backward;
   atEof = false;
-  cache.startedAtEnd(std::move(rows), backward);
+  cache.startedAtEnd(std::move(rows), backward, toTheEnd);
 }
 
 void Table::Impl::step(bool backward) {
@@ -389,6 +481,7 @@ void Table::Impl::closeConnection() {
   reader.attach(nullptr);
   lookupMatches.clear();
   db.reset();
+  readPassBegun = false;  // closing the connection ended its transaction
   writeTexts.clear();
   sql = nullptr;
   engine.reset();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "data/cursor_order.h"
+#include "data/detail_batch.h"
 #include "data/engine.h"
 #include "data/fields_codec.h"
 #include "data/filter.h"
@@ -73,6 +74,9 @@ class Table::Impl {
   bool groupDropped = false;  // the engine dropped the group's transaction after a failed write
   bool schemaAsRead = false;  // the group's transaction sees the file's schema as it was read
   bool versionReadInNotice = false;
+  int readPasses = 0;          // read passes (ReadPass) the table is in
+  bool readPassBegun = false;  // a pass began the read transaction of this connection
+  DetailBatch detailBatch;     // in a pass: the rows of a run of master rows
 
   // --- basics --------------------------------------------------------------------------------
   [[noreturn]] void fail(const QString& message, const QString& field = {}) const {
@@ -141,12 +145,25 @@ class Table::Impl {
   // Before each write: a group's transaction begins with its first write.
   void beginWrite();
   void endGroup() { grouping = groupBegun = groupDropped = false; }
+  // A read pass (ReadPass): one read transaction on the connection and one check of the data
+  // version for the whole pass; a connection already in a transaction (a write group's) has
+  // checked as it began and is left as it is.
+  void beginReadPass();
+  void endReadPass() noexcept;
   // After this cursor's own write: its connection's data version does not move for it.
   // Inside a transaction the version was read as it began and no other commit can come.
   void wrote();
 
   // --- SQL -----------------------------------------------------------------------------------
   SqlCondition computeView() const;
+  SqlCondition activeFilter() const { return filtered ? filterCondition : SqlCondition(); }
+  // In a pass that began this connection's read transaction, a detail linked on whole numbers:
+  // the rows of the master key it shows, all of them, read with those of the rows the master has
+  // read ahead when the batch lacks them; null otherwise.
+  const QVector<Row>* batchedDetailRows();
+  // The link's keys of the master's rows read ahead of its current one, up to `most`.
+  QList<QVariantList> masterKeysAhead(int most) const;
+  bool linkedOnWholeNumbers() const;
   // Every row of the view, in order, when the walk that holds them began at its first row, read
   // to its end, and no other connection has committed since; null otherwise.
   const QVector<Row>* wholeViewRead();
@@ -155,6 +172,11 @@ class Table::Impl {
   // can change it, so the values bound serve when the record can tell; otherwise it is read back.
   std::optional<Row> insertedRow(qint64 rowId);
   void setCurrent(const Row& row);
+  // The first row of the view whose text field begins with the prefix, ignoring case, found
+  // through a binary index on the field: the match, or none. Not found out (nullopt) when the
+  // table has no such index, the prefix narrows nothing, or so many rows begin with it that the
+  // view's own order meets one soon.
+  std::optional<std::optional<Row>> prefixMatchByIndex(int field, const QString& prefix);
   // A locate's match as the current row; false, the cursor unmoved, without one.
   bool moveToMatch(const std::optional<Row>& match);
   void setNoRow();
@@ -209,6 +231,7 @@ class Table::Impl {
   std::unique_ptr<EngineConnection> connect();
 
   // --- grids ---------------------------------------------------------------------------------
+  int rowsBeforeCurrent();  // the current row's position, counted
   void remember(int recNo, const Row& row) { cache.remember(recNo, keyOf(row)); }
 
   // Rows [from, from + count) of the view; the rows read become anchors of known positions.

@@ -1,6 +1,8 @@
 // Reading through the table: field reads, counts, sums, locate, positions and grid rows.
 #include "data/table.h"
 
+#include <algorithm>
+
 #include "data/table_impl.h"
 
 namespace {
@@ -61,7 +63,7 @@ int Table::recordCountUpTo(int limit) const {
   if (d.hasRow && recNo >= 0) {
     // The rows up to the current one are known to be there: only those after it are counted.
     if (recNo + 1 >= limit) return limit;
-    counted = recNo + 1 + d.reader.countAfter(d.keyOf(d.current), limit - recNo - 1);
+    counted = recNo + 1 + d.reader.countPast(d.keyOf(d.current), false, false, limit - recNo - 1);
   } else {
     counted = d.reader.countUpTo(limit);
   }
@@ -136,6 +138,9 @@ bool Table::locate(const QString& fieldName, const QVariant& value, LocateOption
     }
     return column + QStringLiteral(" = ?");
   };
+  if (match == PrefixIgnoringCase)
+    if (const auto found = d.prefixMatchByIndex(index, stored.toString()))
+      return d.moveToMatch(*found);
   QVariantList values;
   if (match == Prefix || match == PrefixIgnoringCase)
     values << (stored.isNull() ? QVariant(QStringLiteral("")) : stored);
@@ -195,12 +200,26 @@ int Table::recNo() const {
   if (!isActive() || !d.hasRow) return -1;
   d.checkVersion();
   if (d.cache.recNo() < 0) {
-    // Rows before the current one, counted range by range.
-    const int before = d.reader.countBefore(d.keyOf(d.current));
+    const int before = d.rowsBeforeCurrent();
     d.cache.positionCounted(before);
     d.remember(before, d.current);
   }
   return d.cache.recNo();
+}
+
+// Near either end of the view few rows are counted: those before the current one, or the view's
+// count (kept until the next write) less the rows from the current one on. Elsewhere every row
+// before it is counted, range by range.
+int Table::Impl::rowsBeforeCurrent() {
+  constexpr int kNearEnd = 64;
+  const Key key = keyOf(current);
+  const int near = reader.countPast(key, true, false, kNearEnd);
+  if (near < kNearEnd) return near;
+  const int fromCurrent = reader.countPast(key, false, true, kNearEnd);
+  if (fromCurrent >= kNearEnd) return reader.countBefore(key);
+  if (cache.count() < 0) cache.setCount(reader.count());
+  // At least those counted before it, should a commit come between the counts.
+  return std::max(near, cache.count() - fromCurrent);
 }
 
 void Table::moveToRecNo(int recNo) {

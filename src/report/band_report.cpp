@@ -1,5 +1,6 @@
 #include "report/band_report.h"
 
+#include "data/read_pass.h"
 #include "data/table.h"
 
 namespace {
@@ -102,6 +103,9 @@ int BandReport::layOut(const std::function<void(const ReportPage&)>& onPage) con
 
 int BandReport::layOutFrom(const PageStart& start, const PageReceiver& onPage) const {
   openData();
+  // The rows as they stood when the layout began, each vehicle read with those of other
+  // subscribers rather than on its own.
+  const ReadPass pass({masterData, detailData});
   Pager pager(*this, start, onPage);
   if (!masterData) return pager.finish();
   if (start.masterRow > 0)

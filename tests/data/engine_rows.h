@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <memory>
 #include <optional>
@@ -65,3 +66,47 @@ class EngineRowTest : public EngineTableTest, public testing::WithParamInterface
     if (!useEngine(GetParam())) GTEST_SKIP() << kNoPgTestServer;
   }
 };
+
+// An EngineTableTest whose data row is an engine and a case of a table of cases.
+template <typename Case>
+class EngineCaseTest : public EngineTableTest,
+                       public testing::WithParamInterface<std::tuple<TestEngine, Case>> {
+ protected:
+  void SetUp() override {
+    EngineTableTest::SetUp();
+    if (!useEngine(std::get<0>(this->GetParam()))) GTEST_SKIP() << kNoPgTestServer;
+  }
+  const Case& testCase() const { return std::get<1>(this->GetParam()); }
+};
+
+// Every engine with every case: INSTANTIATE_TEST_SUITE_P(Cases, X, engineCases(kCases),
+// engineCaseName<Case>), each case with a name.
+template <typename Case, size_t N>
+auto engineCases(const Case (&cases)[N]) {
+  return testing::Combine(testing::ValuesIn(kEngines), testing::ValuesIn(cases));
+}
+
+template <typename Case>
+std::string engineCaseName(const testing::TestParamInfo<std::tuple<TestEngine, Case>>& info) {
+  return engineRowName({std::get<0>(info.param), info.index}) + "_" + std::get<1>(info.param).name;
+}
+
+// An invoice by its payment: unpaid, with no payment day, when paidOn is null.
+struct PaidInvoice {
+  int idc;
+  QDate paidOn;
+  Money importe;
+};
+
+// Appends the invoices through the cursor of TbFacturas.
+inline void addPaidInvoices(Table& invoices, const QList<PaidInvoice>& rows) {
+  for (const PaidInvoice& row : rows) {
+    invoices.append();
+    invoices.fieldByName(QStringLiteral("idc")).setAsInteger(row.idc);
+    invoices.fieldByName(QStringLiteral("pagado")).setAsBoolean(row.paidOn.isValid());
+    if (row.paidOn.isValid())
+      invoices.fieldByName(QStringLiteral("fechaP")).setAsDateTime(dateToDateTime(row.paidOn));
+    invoices.fieldByName(QStringLiteral("importe")).setAsMoney(row.importe);
+    invoices.post();
+  }
+}

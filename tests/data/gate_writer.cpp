@@ -6,6 +6,8 @@
 //   gate_writer FILE insert N       adds N rows, each committed on its own
 //   gate_writer FILE delete ID      removes the row
 //   gate_writer FILE exit ID        records the exit date and time of the row
+//   gate_writer FILE repeat N SQL   runs the statement N times, each committed on its own (another
+//                                   desk writing any table)
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -29,7 +31,7 @@ void run(const std::string& sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 1;
+  if (argc != 4 && !(argc == 5 && std::strcmp(argv[2], "repeat") == 0)) return 1;
   if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 2;
   sqlite3_busy_timeout(db, 8000);
   const std::string command = argv[2];
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
           ", '2025-03-14')");
   } else if (command == "delete") {
     run("DELETE FROM accesos WHERE id = " + value);
+  } else if (command == "repeat") {
+    for (int i = 0; i < std::atoi(value.c_str()); ++i) run(argv[4]);
   } else if (command == "exit") {
     run("UPDATE accesos SET fechaS = '2025-03-14', horaS = '18:05:00.000' WHERE id = " + value);
   } else {

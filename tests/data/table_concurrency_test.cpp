@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "data/read_pass.h"
 #include "table_fixture.h"
 
 // The access log written by a second program while the desk holds a cursor on it.
@@ -178,6 +179,23 @@ TEST_F(ConcurrencyTest, ASearchOfAViewReadWholeSeesTheGateSidesChanges) {
   gate({"insert", "1"});
   EXPECT_TRUE(m_log->locate("idCard", 1000));
   EXPECT_EQ(card(), 1000);
+}
+
+// A read pass takes no lock that keeps the gate side waiting: its rows go in while the desk reads,
+// which sees them at its first operation after the pass, and the gate can write again after.
+TEST_F(ConcurrencyTest, TheGateSideWritesDuringAReadPassWhichSeesItsRowsAfterwards) {
+  m_log->first();
+  {
+    const ReadPass pass({m_log.get()});
+    EXPECT_EQ(m_log->recordCount(), 5);
+    gate({"insert", "3"});
+    EXPECT_EQ(m_log->recordCount(), 5);
+  }
+  EXPECT_EQ(m_log->recordCount(), 8);
+  m_log->last();
+  EXPECT_EQ(card(), 1002);
+  gate({"insert", "1"});
+  EXPECT_EQ(m_log->recordCount(), 9);
 }
 
 }  // namespace
