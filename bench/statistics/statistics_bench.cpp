@@ -32,6 +32,7 @@
 #include "platform/clock.h"
 #include "statistics/aggregates.h"
 #include "statistics/zulg_estadisticas.h"
+#include "support/revenue_floor.h"
 #include "support/sqlite_floor.h"
 
 namespace {
@@ -240,32 +241,9 @@ void BM_YearRevenue(benchmark::State& state) {
 }
 BENCHMARK(BM_YearRevenue)->Unit(benchmark::kMillisecond);
 
-// Each paid day of the range with its subscriber and occasional sums, ready to step.
-sqlite3_stmt* revenuePerDay(RawConnection& invoices, const std::string& from,
-                            const std::string& to) {
-  sqlite3_stmt* perDay = invoices.statement(
-      "SELECT fechaP, SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 "
-      "THEN importe ELSE 0 END) FROM TbFacturas WHERE fechaP >= ? AND fechaP <= ? GROUP BY "
-      "fechaP ORDER BY fechaP");
-  sqlite3_bind_text(perDay, 1, from.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(perDay, 2, to.c_str(), -1, SQLITE_TRANSIENT);
-  return perDay;
-}
-
-qint64 revenueFloor(RawConnection& invoices, const std::string& from, const std::string& to) {
-  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
-  qint64 total = 0;
-  while (invoices.step(perDay))
-    total += sqlite3_column_int64(perDay, 1) + sqlite3_column_int64(perDay, 2);
-  return total;
-}
-
 void BM_YearRevenueFloorSql(benchmark::State& state) {
   installation(kManyRows);
-  for (auto _ : state) {
-    RawConnection invoices("datos/TbFacturas.db");
-    benchmark::DoNotOptimize(revenueFloor(invoices, isoDate(kYearFrom), isoDate(kYearTo)));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(dayTotalsAtOnce(kYearFrom, kYearTo));
 }
 BENCHMARK(BM_YearRevenueFloorSql)->Unit(benchmark::kMillisecond);
 
@@ -353,15 +331,13 @@ QWidget* firstPageByHand(RawConnection& log, RawConnection& subscribers, const s
 }
 
 // Each day's revenue of the range, subscribers apart from occasional sales.
-QWidget* revenuePageByHand(RawConnection& invoices, const std::string& from,
-                           const std::string& to) {
-  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
+QWidget* revenuePageByHand(const QDate& from, const QDate& to) {
   QStringList days;
   QList<qreal> subscribers, occasional;
-  while (invoices.step(perDay)) {
-    days << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(perDay, 0)));
-    subscribers << sqlite3_column_int64(perDay, 1) / 10000.0;
-    occasional << sqlite3_column_int64(perDay, 2) / 10000.0;
+  for (const DayTotals& day : dayTotalsAtOnce(from, to)) {
+    days << QString::fromStdString(day.day);
+    subscribers << (day.all - day.sales) / 10000.0;
+    occasional << day.sales / 10000.0;
   }
   return page({}, barChart(days, {{QStringLiteral("Abonados"), subscribers},
                                   {QStringLiteral("Ocasionales"), occasional}}));
@@ -400,8 +376,8 @@ void showWindowByHand(bool everyPage) {
   QApplication::processEvents();
   if (!everyPage) return;
   RawConnection invoices("datos/TbFacturas.db");
-  const std::string monthStart = isoDate(QDate(kLastDay.year(), kLastDay.month(), 1));
-  pages->addTab(revenuePageByHand(invoices, monthStart, today), QStringLiteral("Ingresos"));
+  pages->addTab(revenuePageByHand(QDate(kLastDay.year(), kLastDay.month(), 1), kLastDay),
+                QStringLiteral("Ingresos"));
   pages->addTab(subscribersPageByHand(subscribers, invoices), QStringLiteral("Abonados"));
   for (int i = 1; i < pages->count(); ++i) {
     pages->setCurrentIndex(i);
