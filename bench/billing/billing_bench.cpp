@@ -1,8 +1,9 @@
 // Billing at scale, each case beside its floor of hand-written SQLite on the same files in the
-// same run: the monthly emission over 10,000 and 100,000 subscribers (half with paid history,
-// some unpaid), "Calcular" over 1,000,000 invoice rows (beside the same sums read by hand in runs
-// at once, and by one reader in one statement), and the billing information opening its
-// unpaid grid at 1,000 and at 1,000,000 invoice rows.
+// same run (the emission in the same iteration, support/beside.h): the monthly emission over
+// 10,000 and 100,000 subscribers (half with paid history, some unpaid), "Calcular" over 1,000,000
+// invoice rows (beside the same sums read by hand in runs at once, and by one reader in one
+// statement), and the billing information opening its unpaid grid at 1,000 and at 1,000,000
+// invoice rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,16 +27,27 @@
 #include "data/schema.h"
 #include "data/table.h"
 #include "platform/date_edit.h"
+#include "platform/location.h"
 #include "support/beside.h"
 #include "support/revenue_floor.h"
 #include "support/sqlite_floor.h"
 
 namespace {
 
-const QStringList kFiles{QStringLiteral("datos/abonados.db"),
-                         QStringLiteral("datos/TbFacturas.db")};
+const QStringList kFiles{QStringLiteral("datos/abonados.db"), QStringLiteral("datos/TbFacturas.db"),
+                         QStringLiteral("datos/emisiones.db")};
 
-// A working directory with the subscribers and invoices tables, filled by hand-written SQL.
+class Folder final : public ProgramLocation {
+ public:
+  explicit Folder(QString path) : m_path(std::move(path)) {}
+  QString executableDirectory() const override { return m_path; }
+
+ private:
+  QString m_path;
+};
+
+// A working directory with the subscribers and invoices tables, filled by hand-written SQL, the
+// emission's record, empty, and a ZUL.INI with the period amounts.
 class Installation final {
  public:
   // subscribers: every twentieth in "Baja", half with a paid invoice ending on 1 March 2025,
@@ -44,8 +56,14 @@ class Installation final {
   Installation(int subscribers, int sales) {
     if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("datos")))
       throw std::runtime_error("no temporary folder");
+    QFile ini(QDir(m_dir.path()).filePath(QStringLiteral("ZUL.INI")));
+    if (!ini.open(QIODevice::WriteOnly) ||
+        ini.write("[ZUL_g]\nImporteMensual=30\nImporteBimestral=40\nImporteTrimestral=50\n"
+                  "ImporteAnual=60\n") < 0)
+      throw std::runtime_error("no ZUL.INI");
+    ini.close();
     enter();
-    for (const TableSchema* schema : {&abonadosSchema(), &facturasSchema()}) {
+    for (const TableSchema* schema : {&abonadosSchema(), &facturasSchema(), &emisionesSchema()}) {
       Table table(QStringLiteral("datos/%1.db").arg(schema->name));
       applyCreationRule(table, *schema);
     }
@@ -55,7 +73,11 @@ class Installation final {
       QFile::copy(file, file + QStringLiteral(".template"));
     }
   }
-  void enter() const { QDir::setCurrent(m_dir.path()); }
+  // The working directory, and the folder of ZUL.INI with the period amounts.
+  void enter() const {
+    QDir::setCurrent(m_dir.path());
+    installProgramLocation(std::make_unique<Folder>(m_dir.path()));
+  }
   // The files as they were made, before any run wrote to them.
   void restore() const {
     enter();
@@ -124,81 +146,133 @@ Installation& installation(int subscribers, int sales) {
 
 // --- The emission -------------------------------------------------------------------------------
 
-void BM_Emission(benchmark::State& state) {
-  const Installation& inst = installation(static_cast<int>(state.range(0)), 0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    inst.restore();
-    TgFact window(nullptr);
-    window.show();
-    window.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
-    window.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(2025 - 2002);
-    QApplication::processEvents();
-    state.ResumeTiming();
-    window.BitBtn1Click();
-  }
+// The emission window with March 2025 picked, its tables open, shown as a press of its menu
+// button leaves it.
+std::unique_ptr<TgFact> emissionWindow() {
+  auto window = std::make_unique<TgFact>(nullptr);
+  window->show();
+  window->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
+  window->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(2025 - 2002);
+  QApplication::processEvents();
+  return window;
 }
-BENCHMARK(BM_Emission)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: the same reads and writes, committing once per 1,000 subscribers.
-void BM_EmissionFloorSql(benchmark::State& state) {
-  const Installation& inst = installation(static_cast<int>(state.range(0)), 0);
+// The emission of March 2025 by hand-written statements, with the same reads and writes as the
+// window's run: the month's record read and started with the highest invoice number, then per
+// 1,000 subscribers their suspensions and invoices and the record of how far the run has gone,
+// committed subscribers, invoices, record in that order.
+void emitByHand() {
   const qint64 amounts[] = {300000, 400000, 500000, 600000};
   const char* const ends[] = {"2025-04-01", "2025-05-01", "2025-06-01", "2026-04-01"};
-  for (auto _ : state) {
-    state.PauseTiming();
-    inst.restore();
-    state.ResumeTiming();
-    RawConnection abonados("datos/abonados.db");
-    RawConnection invoices("datos/TbFacturas.db");
-    for (int after = 0;;) {
-      abonados.exec("BEGIN IMMEDIATE");
-      invoices.exec("BEGIN IMMEDIATE");
-      sqlite3_stmt* chunk = abonados.statement(
-          "SELECT ida, estado, fperiodo FROM abonados WHERE ida > ? ORDER BY ida LIMIT 1000");
-      sqlite3_bind_int(chunk, 1, after);
-      std::vector<std::array<int, 3>> rows;
-      while (abonados.step(chunk))
-        rows.push_back({sqlite3_column_int(chunk, 0), sqlite3_column_int(chunk, 1),
-                        sqlite3_column_int(chunk, 2)});
-      for (const auto& [ida, estado, fperiodo] : rows) {
-        after = ida;
-        if (estado != 0) continue;
-        sqlite3_stmt* unpaid =
-            invoices.statement("SELECT 1 FROM TbFacturas WHERE idc = ? AND pagado = 0 LIMIT 1");
-        sqlite3_bind_int(unpaid, 1, ida);
-        if (invoices.step(unpaid)) {
-          sqlite3_stmt* suspend =
-              abonados.statement("UPDATE abonados SET estado = 2 WHERE ida = ?");
-          sqlite3_bind_int(suspend, 1, ida);
-          abonados.step(suspend);
-          continue;
-        }
-        sqlite3_stmt* latest = invoices.statement(
-            "SELECT fechaS FROM TbFacturas WHERE idc = ? ORDER BY fechaS DESC LIMIT 1");
-        sqlite3_bind_int(latest, 1, ida);
-        const bool due =
-            !invoices.step(latest) ||
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(latest, 0))) <=
-                "2025-03-01";
-        if (!due) continue;
-        sqlite3_stmt* add = invoices.statement(
-            "INSERT INTO TbFacturas (idc, pagado, fechaE, fechaS, importe) VALUES (?, 0, "
-            "'2025-03-01', ?, ?)");
-        sqlite3_bind_int(add, 1, ida);
-        sqlite3_bind_text(add, 2, ends[fperiodo & 3], -1, SQLITE_STATIC);
-        sqlite3_bind_int64(add, 3, amounts[fperiodo & 3]);
-        invoices.step(add);
+  RawConnection abonados("datos/abonados.db");
+  RawConnection invoices("datos/TbFacturas.db");
+  RawConnection record("datos/emisiones.db");
+  if (record.step(
+          record.statement("SELECT terminada FROM emisiones WHERE anio = 2025 AND mes = 3")))
+    throw std::runtime_error("the month's record is there already");
+  sqlite3_stmt* lastInvoice = invoices.statement("SELECT max(id) FROM TbFacturas");
+  invoices.step(lastInvoice);
+  sqlite3_stmt* start = record.statement(
+      "INSERT INTO emisiones (anio, mes, ultimoAbonado, ultimaFacturaPrevia, terminada) VALUES "
+      "(2025, 3, 0, ?, 0)");
+  sqlite3_bind_int64(start, 1, sqlite3_column_int64(lastInvoice, 0));
+  record.step(start);
+  for (int after = 0;;) {
+    for (RawConnection* db : {&abonados, &invoices, &record}) db->exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* chunk = abonados.statement(
+        "SELECT ida, estado, fperiodo FROM abonados WHERE ida > ? ORDER BY ida LIMIT 1000");
+    sqlite3_bind_int(chunk, 1, after);
+    std::vector<std::array<int, 3>> rows;
+    while (abonados.step(chunk))
+      rows.push_back({sqlite3_column_int(chunk, 0), sqlite3_column_int(chunk, 1),
+                      sqlite3_column_int(chunk, 2)});
+    for (const auto& [ida, estado, fperiodo] : rows) {
+      after = ida;
+      if (estado != 0) continue;
+      sqlite3_stmt* unpaid =
+          invoices.statement("SELECT 1 FROM TbFacturas WHERE idc = ? AND pagado = 0 LIMIT 1");
+      sqlite3_bind_int(unpaid, 1, ida);
+      if (invoices.step(unpaid)) {
+        sqlite3_stmt* suspend = abonados.statement("UPDATE abonados SET estado = 2 WHERE ida = ?");
+        sqlite3_bind_int(suspend, 1, ida);
+        abonados.step(suspend);
+        continue;
       }
-      abonados.exec("COMMIT");
-      invoices.exec("COMMIT");
-      if (rows.size() < 1000) break;
+      sqlite3_stmt* latest = invoices.statement(
+          "SELECT fechaS FROM TbFacturas WHERE idc = ? ORDER BY fechaS DESC LIMIT 1");
+      sqlite3_bind_int(latest, 1, ida);
+      const bool due = !invoices.step(latest) ||
+                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(latest, 0))) <=
+                           "2025-03-01";
+      if (!due) continue;
+      sqlite3_stmt* add = invoices.statement(
+          "INSERT INTO TbFacturas (idc, pagado, fechaE, fechaS, importe) VALUES (?, 0, "
+          "'2025-03-01', ?, ?)");
+      sqlite3_bind_int(add, 1, ida);
+      sqlite3_bind_text(add, 2, ends[fperiodo & 3], -1, SQLITE_STATIC);
+      sqlite3_bind_int64(add, 3, amounts[fperiodo & 3]);
+      invoices.step(add);
     }
+    const bool finished = rows.size() < 1000;
+    sqlite3_stmt* progress = record.statement(
+        "UPDATE emisiones SET ultimoAbonado = ?, terminada = ? WHERE anio = 2025 AND mes = 3");
+    sqlite3_bind_int(progress, 1, after);
+    sqlite3_bind_int(progress, 2, finished ? 1 : 0);
+    record.step(progress);
+    for (RawConnection* db : {&abonados, &invoices, &record}) db->exec("COMMIT");
+    if (finished) break;
   }
 }
-BENCHMARK(BM_EmissionFloorSql)
+
+// What a run leaves in the three files, to tell that both sides did the same.
+std::string emissionOutcome() {
+  std::string outcome;
+  const auto add = [&](const char* file, const char* sql) {
+    RawConnection db(file);
+    sqlite3_stmt* statement = db.statement(sql);
+    while (db.step(statement))
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        outcome += std::string(text ? text : "NULL") + '|';
+      }
+  };
+  add("datos/abonados.db", "SELECT count(*), total(estado), total(ida * estado) FROM abonados");
+  add("datos/TbFacturas.db",
+      "SELECT count(*), max(id), total(idc), total(importe), total(pagado), min(fechaE), "
+      "max(fechaS), total(julianday(fechaS)), total(julianday(fechaE)), count(horaE), "
+      "count(fechaP) "
+      "FROM TbFacturas");
+  add("datos/emisiones.db", "SELECT * FROM emisiones");
+  return outcome;
+}
+
+// The run over every subscriber beside the floor, each from the files as they were made. The
+// window's run includes closing it, as the floor closes its connections.
+void BM_Emission(benchmark::State& state) {
+  const Installation& inst = installation(static_cast<int>(state.range(0)), 0);
+  std::unique_ptr<TgFact> window;
+  besidePrepared(
+      state,
+      [&] {
+        inst.restore();
+        window = emissionWindow();
+      },
+      [&] {
+        window->BitBtn1Click();
+        window.reset();
+      },
+      [&] { inst.restore(); }, emitByHand);
+  inst.restore();
+  emissionWindow()->BitBtn1Click();
+  const std::string byTheWindow = emissionOutcome();
+  inst.restore();
+  emitByHand();
+  if (emissionOutcome() != byTheWindow) state.SkipWithError("the emission and its floor disagree");
+}
+BENCHMARK(BM_Emission)
     ->Arg(10000)
     ->Arg(100000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -19,11 +19,14 @@ inline sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
 }
 
 // A plain connection with the settings a careful hand-written program would use: a busy timeout,
-// and each statement prepared once and reset for every use.
+// no locking of the connection (one thread uses it, as the table layer's own connections), and
+// each statement prepared once and reset for every use.
 class RawConnection final {
  public:
   explicit RawConnection(const std::string& path) {
-    check(sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db, "open");
+    check(
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+        m_db, "open");
     sqlite3_busy_timeout(m_db, 8000);
   }
   ~RawConnection() {
@@ -33,7 +36,9 @@ class RawConnection final {
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
 
-  void exec(const char* sql) { check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql); }
+  void exec(const char* sql) {
+    check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql);
+  }
   sqlite3_stmt* statement(const char* sql) {
     sqlite3_stmt*& statement = m_statements[sql];
     if (!statement) statement = prepare(m_db, sql);

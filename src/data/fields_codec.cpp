@@ -132,9 +132,63 @@ bool isStoredNumber(const QVariant& stored) {
   return isIntegral(stored) || stored.typeId() == QMetaType::Double;
 }
 
+// The stored forms are read and written for every row a run goes through, where QDate's and
+// QTime's format parsers show in a profile: the usual texts are written and read by hand, and
+// anything else goes through the format as before.
+void putDigits(char16_t* at, int value, int digits) {
+  for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = char16_t(u'0' + value % 10);
+}
+
+QString dateText(const QDate& date) {
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999) return date.toString(kDateFormat);
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  date.getDate(&year, &month, &day);
+  char16_t text[] = u"0000-00-00";
+  putDigits(text, year, 4);
+  putDigits(text + 5, month, 2);
+  putDigits(text + 8, day, 2);
+  return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+QString timeText(const QTime& time) {
+  if (!time.isValid()) return time.toString(kTimeFormat);
+  char16_t text[] = u"00:00:00.000";
+  putDigits(text, time.hour(), 2);
+  putDigits(text + 3, time.minute(), 2);
+  putDigits(text + 6, time.second(), 2);
+  putDigits(text + 9, time.msec(), 3);
+  return QString(reinterpret_cast<const QChar*>(text), 12);
+}
+
+// The number of the digits at [from, from + count), or -1 where one is no digit.
+int digitsAt(QStringView text, int from, int count) {
+  int value = 0;
+  for (int i = from; i < from + count; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+// "yyyy-MM-dd": the first ten characters of a stored date.
+QDate dateOfText(const QString& stored) {
+  const QStringView text = QStringView(stored).left(10);
+  if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    if (year >= 0 && month >= 0 && day >= 0)
+      if (const QDate date(year, month, day); date.isValid()) return date;
+  }
+  return QDate::fromString(text.toString(), kDateFormat);
+}
+
 QDate storedDate(const FieldSpec& field, const QVariant& stored) {
   if (isStoredNumber(stored)) return dateTimeToDate(storedDays(field, stored));
-  return QDate::fromString(stored.toString().left(10), kDateFormat);
+  return dateOfText(stored.toString());
 }
 
 QTime storedTime(const FieldSpec& field, const QVariant& stored) {
@@ -372,12 +426,12 @@ QVariant fromText(const FieldSpec& field, const QString& text, TextSyntax syntax
     case FieldType::Date: {
       const QDate date = parseDate(text, syntax);
       if (!date.isValid()) refuseText(field, text);
-      return date.toString(kDateFormat);
+      return dateText(date);
     }
     case FieldType::Time: {
       const QTime time = parseTime(text, syntax);
       if (!time.isValid()) refuseText(field, text);
-      return time.toString(kTimeFormat);
+      return timeText(time);
     }
     default:
       refuseText(field, text);
@@ -404,9 +458,9 @@ QVariant fromDateTime(const FieldSpec& field, DateTime value) {
     refuse(field, QStringLiteral("La fecha u hora %1 está fuera del rango admitido").arg(value));
   switch (field.type) {
     case FieldType::Date:
-      return dateTimeToDate(value).toString(kDateFormat);
+      return dateText(dateTimeToDate(value));
     case FieldType::Time:
-      return dateTimeToTime(value).toString(kTimeFormat);
+      return timeText(dateTimeToTime(value));
     default:
       refuseKind(field, QStringLiteral("una fecha u hora"));
   }

@@ -47,12 +47,13 @@ QVector<Row> KeysetReader::select(EngineStatement& query, const QVariantList& va
   while (m_db->fetch(query)) {
     Row row;
     row.rowId = m_db->value(query, 0).toLongLong();
-    row.values.resize(columns);
+    row.values.reserve(columns);
     for (int i = 0; i < columns; ++i) {
-      const QVariant value = m_db->value(query, i + 1);
-      if (!value.isNull()) row.values[i] = value;
+      QVariant value = m_db->value(query, i + 1);
+      // An empty field is the null variant, whatever kind the engine gives it.
+      row.values << (value.isNull() ? QVariant() : std::move(value));
     }
-    rows << row;
+    rows << std::move(row);
   }
   return rows;
 }

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <mutex>
 
 #include "data/spanish_folding.h"
@@ -71,9 +72,11 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& table,
   // A URI names the file so that mode=rw can refuse to create a missing one.
   const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") +
                          (mode == Mode::Create ? "?mode=rwc" : "?mode=rw");
-  const int opened =
-      sqlite3_open_v2(uri.constData(), &m_handle,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  // One thread uses a connection (every table object has its own), so SQLite need not lock the
+  // connection at every call: a row of many fields is read through a few calls per field.
+  const int opened = sqlite3_open_v2(
+      uri.constData(), &m_handle,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     const QString detail = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
                                     : QString::fromUtf8(sqlite3_errstr(opened));
@@ -126,6 +129,16 @@ EngineStatement& SqliteConnection::statement(const QString& sql) {
 
 namespace {
 
+// Plain ASCII is the same in UTF-8, UTF-16 and Latin-1: such text, most of what the tables hold,
+// is handed over byte for byte instead of through SQLite's UTF-16 conversion.
+bool isAscii(const unsigned char* bytes, int size) {
+  return std::all_of(bytes, bytes + size, [](unsigned char c) { return c < 0x80; });
+}
+
+bool isAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
   if (value.isNull()) return sqlite3_bind_null(statement, position);
   switch (value.typeId()) {
@@ -144,6 +157,11 @@ int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
     }
     default: {
       const QString text = value.toString();
+      if (isAscii(text)) {
+        const QByteArray bytes = text.toLatin1();
+        return sqlite3_bind_text(statement, position, bytes.constData(), int(bytes.size()),
+                                 SQLITE_TRANSIENT);
+      }
       return sqlite3_bind_text16(statement, position, text.utf16(),
                                  int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
     }
@@ -223,9 +241,14 @@ QVariant SqliteConnection::value(const EngineStatement& query, int column) const
                         sqlite3_column_bytes(handle, column));
     case SQLITE_NULL:
       return {};
-    default:
+    default: {
+      const unsigned char* text = sqlite3_column_text(handle, column);
+      const int size = sqlite3_column_bytes(handle, column);
+      if (text && isAscii(text, size))
+        return QString::fromLatin1(reinterpret_cast<const char*>(text), size);
       return QString(static_cast<const QChar*>(sqlite3_column_text16(handle, column)),
                      sqlite3_column_bytes16(handle, column) / int(sizeof(QChar)));
+    }
   }
 }
 

@@ -2,6 +2,21 @@
 
 #include "data/engine_error.h"
 
+namespace {
+
+// Whether two names of one length may be equal but for case, told by their last letters where
+// both are ASCII (fechaE, fechaS): only those that may be are compared whole.
+bool mayMatch(const QString& a, const QString& b) {
+  if (a.isEmpty()) return true;
+  const char16_t x = a.back().unicode();
+  const char16_t y = b.back().unicode();
+  if (x >= 0x80 || y >= 0x80) return true;
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  return lower(x) == lower(y);
+}
+
+}  // namespace
+
 int findColumn(const StoredSchema& schema, const QString& name) {
   const QString wanted = name.trimmed();
   for (int i = 0; i < schema.columns.size(); ++i) {
@@ -9,7 +24,9 @@ int findColumn(const StoredSchema& schema, const QString& name) {
     // keeps a name's length, so names of other lengths never match.
     const QString& column = schema.columns[i].name;
     if (column.size() != wanted.size()) continue;
-    if (column == wanted || column.compare(wanted, Qt::CaseInsensitive) == 0) return i;
+    if (column == wanted ||
+        (mayMatch(column, wanted) && column.compare(wanted, Qt::CaseInsensitive) == 0))
+      return i;
   }
   return -1;
 }

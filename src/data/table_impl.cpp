@@ -250,7 +250,13 @@ const QVector<Row>* Table::Impl::batchedDetailRows() {
 }
 
 const QVector<Row>* Table::Impl::wholeViewRead() {
-  auto whole = [this] { return hasRow ? cache.wholeView(current.rowId) : nullptr; };
+  static const QVector<Row> kNoRows;
+  // A view counted empty is read whole too: a filter that matches nothing, a subscriber
+  // without invoices.
+  auto whole = [this]() -> const QVector<Row>* {
+    if (hasRow) return cache.wholeView(current.rowId);
+    return cache.count() == 0 ? &kNoRows : nullptr;
+  };
   if (!whole()) return nullptr;
   checkVersion();
   return whole();
@@ -424,6 +430,7 @@ void Table::Impl::startAtEnd(bool backward) {
       batched ? *batched : reader.rowsFromEnd(backward, 0, RowCache::kFirstReadAhead);
   if (rows.isEmpty()) {
     setNoRow();
+    cache.setCount(0);
     return;
   }
   const bool toTheEnd = batched || rows.size() < RowCache::kFirstReadAhead;

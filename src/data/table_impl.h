@@ -165,7 +165,8 @@ class Table::Impl {
   QList<QVariantList> masterKeysAhead(int most) const;
   bool linkedOnWholeNumbers() const;
   // Every row of the view, in order, when the walk that holds them began at its first row, read
-  // to its end, and no other connection has committed since; null otherwise.
+  // to its end, or when the view was counted empty, and no other connection has committed
+  // since; null otherwise.
   const QVector<Row>* wholeViewRead();
 
   // The row just inserted from the buffer: inside the group's transaction no other connection

@@ -181,6 +181,18 @@ TEST_F(ConcurrencyTest, ASearchOfAViewReadWholeSeesTheGateSidesChanges) {
   EXPECT_EQ(card(), 1000);
 }
 
+// A view found empty is searched as empty only until the gate side writes: its new row shows.
+TEST_F(ConcurrencyTest, ASearchOfAnEmptyViewSeesTheGateSidesNewRow) {
+  m_log->setFilter("[idCard] >= '1000'");
+  m_log->setFiltered(true);
+  ASSERT_TRUE(m_log->isEmpty());
+  EXPECT_FALSE(m_log->locate("idCard", 1000));
+  EXPECT_FALSE(m_log->locate("idCard", QVariant()));
+  gate({"insert", "1"});
+  EXPECT_TRUE(m_log->locate("idCard", 1000));
+  EXPECT_EQ(card(), 1000);
+}
+
 // A read pass takes no lock that keeps the gate side waiting: its rows go in while the desk reads,
 // which sees them at its first operation after the pass, and the gate can write again after.
 TEST_F(ConcurrencyTest, TheGateSideWritesDuringAReadPassWhichSeesItsRowsAfterwards) {

@@ -417,3 +417,54 @@ TEST_F(FieldsTest, OutsideValuesAtTheEdgesOfTheirRangeRead) {
   EXPECT_EQ(field("horaE").value(), QVariant(QTime(18, 0)));
   EXPECT_TRUE(field("pagado").asBoolean());
 }
+
+namespace {
+
+// Dates and times as the storage format writes them ("yyyy-MM-dd", "HH:mm:ss.zzz" as Qt's
+// formats give them) over the years the format holds, read back as written; and texts an outside
+// tool stored read as Qt's date format reads them, the odd ones too.
+TEST_F(FieldsTest, DatesAndTimesFollowTheirFormatsOverTheWholeRange) {
+  m_facturas->cancel();
+  QList<QDate> dates;
+  for (int year : {1, 9, 10, 99, 100, 999, 1000, 1582, 1899, 1900, 2000, 2024, 2025, 9999})
+    for (auto [month, day] : {std::pair{1, 1}, {2, 28}, {2, 29}, {10, 9}, {12, 31}})
+      if (QDate::isValid(year, month, day)) dates << QDate(year, month, day);
+  const QList<QTime> times{QTime(0, 0), QTime(23, 59, 59, 999), QTime(9, 5, 7, 45),
+                           QTime(12, 0, 0, 1), QTime(18, 30)};
+  m_facturas->startTransaction();
+  for (int i = 0; i < dates.size(); ++i) {
+    m_facturas->insert();
+    field("idc").setAsInteger(i);
+    field("fechaE").setAsDateTime(dateToDateTime(dates[i]));
+    field("horaE").setAsDateTime(timeToDateTime(times[i % times.size()]));
+    m_facturas->post();
+  }
+  m_facturas->commit();
+  RawFile file(pathOf("datos/TbFacturas.db"));
+  QStringList expected;
+  for (int i = 0; i < dates.size(); ++i)
+    expected << QStringLiteral("%1|%2|%3")
+                    .arg(i)
+                    .arg(dates[i].toString(QStringLiteral("yyyy-MM-dd")),
+                         times[i % times.size()].toString(QStringLiteral("HH:mm:ss.zzz")));
+  EXPECT_EQ(file.rows("SELECT idc, fechaE, horaE FROM TbFacturas ORDER BY idc"),
+            expected.join(u'\n'));
+  m_facturas->first();
+  for (const QDate& date : dates) {
+    EXPECT_EQ(field("fechaE").value(), QVariant(date));
+    m_facturas->next();
+  }
+
+  for (const char* stored : {"2025-03-01", "2025-03-01T10:00:00", "2025-03-01 y más", "2025-3-01",
+                             "2025-02-30", "0000-01-01", "+025-03-01", "2025/03/01", "25-03-01",
+                             "２０２５-03-01", "2025-13-01", "", "9999-12-31"}) {
+    const QByteArray update = QByteArray("UPDATE TbFacturas SET fechaS = '") + stored + "'";
+    file.exec(update.constData());
+    m_facturas->refresh();
+    const QDate asQtReadsIt =
+        QDate::fromString(QString::fromUtf8(stored).left(10), QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(field("fechaS").asDateTime(), dateToDateTime(asQtReadsIt)) << stored;
+  }
+}
+
+}  // namespace
