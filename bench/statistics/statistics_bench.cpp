@@ -1,7 +1,9 @@
 // Statistics at scale, each case beside its floor of hand-written SQLite on the same files in the
-// same run: one day's movements per hour over 1,000,000 access records, a year of daily revenue
-// over 1,000,000 invoice rows, and the statistics window at 10,000 and 1,000,000 records of each:
-// opening on its first page, and with every page shown once.
+// same run: the vehicles inside now and one day's movements per hour over 1,000,000 access
+// records, a year of daily revenue over 1,000,000 invoice rows, and the statistics window at
+// 10,000 and 1,000,000 records of each: opening on its first page, and with every page shown once.
+// The vehicles inside are counted on logs where one record in 5000 or in 50 has no exit, and on
+// one whose gate side never wrote an exit.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -30,6 +32,7 @@
 #include "platform/clock.h"
 #include "statistics/aggregates.h"
 #include "statistics/zulg_estadisticas.h"
+#include "support/revenue_floor.h"
 #include "support/sqlite_floor.h"
 
 namespace {
@@ -48,14 +51,17 @@ class FixedClock final : public Clock {
 
 std::string isoDate(const QDate& day) { return day.toString(Qt::ISODate).toStdString(); }
 
+// One access record in insideEvery has no exit yet (1: none has one).
+constexpr int kInsideEvery = 50;
+
 // A working directory with the access log (made as zul-accesos makes it, with its indexes, which
 // the desk and the floors both use), the subscribers and the invoices, filled by hand-written
 // SQL: `rows` access records and `rows` invoice rows spread evenly over the days (one access in
-// 50 still inside, one invoice in 5 a ticket sale, one in 10 unpaid), and a subscriber for every
-// hundredth row.
+// insideEvery still inside, one invoice in 5 a ticket sale, one in 10 unpaid), and a subscriber
+// for every hundredth row.
 class Installation final {
  public:
-  explicit Installation(int rows) {
+  Installation(int rows, int insideEvery) {
     if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("datos")))
       throw std::runtime_error("no temporary folder");
     enter();
@@ -64,14 +70,14 @@ class Installation final {
       Table table(QStringLiteral("datos/%1.db").arg(schema->name));
       applyCreationRule(table, *schema);
     }
-    fillAccessLog(rows);
+    fillAccessLog(rows, insideEvery);
     fillInvoices(rows);
     fillSubscribers(rows / 100);
   }
   void enter() const { QDir::setCurrent(m_dir.path()); }
 
  private:
-  static void fillAccessLog(int rows) {
+  static void fillAccessLog(int rows, int insideEvery) {
     RawConnection log("datos/accesos.db");
     log.exec("BEGIN");
     sqlite3_stmt* add = log.statement(
@@ -85,7 +91,7 @@ class Installation final {
           QTime(minute / 60, minute % 60).toString("HH:mm:ss.zzz").toStdString();
       const int out = minute + 30 + i % 60;
       const std::string exit = QTime(out / 60, out % 60).toString("HH:mm:ss.zzz").toStdString();
-      const bool inside = i % 50 == 0;
+      const bool inside = i % insideEvery == 0;
       sqlite3_reset(add);
       sqlite3_bind_int(add, 1, i * 2 + 1);
       sqlite3_bind_text(add, 2, day.c_str(), -1, SQLITE_TRANSIENT);
@@ -141,16 +147,55 @@ class Installation final {
   QTemporaryDir m_dir;
 };
 
-const Installation& installation(int rows) {
-  static std::map<int, std::unique_ptr<Installation>> made;
-  auto& slot = made[rows];
-  if (!slot) slot = std::make_unique<Installation>(rows);
+const Installation& installation(int rows, int insideEvery = kInsideEvery) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Installation>> made;
+  auto& slot = made[{rows, insideEvery}];
+  if (!slot) slot = std::make_unique<Installation>(rows, insideEvery);
   slot->enter();
   installClock(std::make_unique<FixedClock>());
   return *slot;
 }
 
 const QDate kChosenDay = kFirstDay.addDays(400);
+
+qint64 countOf(RawConnection& db, const char* sql) {
+  sqlite3_stmt* count = db.statement(sql);
+  db.step(count);
+  return sqlite3_column_int64(count, 0);
+}
+
+// --- the vehicles inside now ------------------------------------------------------------------
+
+void BM_VehiclesInside(benchmark::State& state) {
+  installation(kManyRows, static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(occupancyNow());
+}
+BENCHMARK(BM_VehiclesInside)->Arg(5000)->Arg(kInsideEvery)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The records without exit from the shorter end of iFechaS: those records while they are few,
+// else every record less those with an exit while those are few, else those records one by one.
+constexpr char kTicketsInside[] =
+    "SELECT CASE WHEN e.n < 10000 THEN e.n WHEN (SELECT COUNT(*) FROM (SELECT 1 FROM accesos WHERE "
+    "fechaS IS NOT NULL LIMIT 10000)) < 10000 THEN (SELECT COUNT(*) FROM accesos) - (SELECT "
+    "COUNT(*) FROM (SELECT 1 FROM accesos WHERE fechaS IS NOT NULL LIMIT 10000)) ELSE (SELECT "
+    "COUNT(*) FROM accesos WHERE fechaS IS NULL) END FROM (SELECT COUNT(*) AS n FROM (SELECT 1 "
+    "FROM accesos WHERE fechaS IS NULL LIMIT 10000)) AS e";
+constexpr char kSubscribersInside[] = "SELECT COUNT(*) FROM abonados WHERE dentro = 1";
+
+void BM_VehiclesInsideFloorSql(benchmark::State& state) {
+  installation(kManyRows, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    RawConnection log("datos/accesos.db");
+    RawConnection subscribers("datos/abonados.db");
+    benchmark::DoNotOptimize(countOf(log, kTicketsInside) +
+                             countOf(subscribers, kSubscribersInside));
+  }
+}
+BENCHMARK(BM_VehiclesInsideFloorSql)
+    ->Arg(5000)
+    ->Arg(kInsideEvery)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // --- one day's movements per hour ----------------------------------------------------------
 
@@ -196,45 +241,26 @@ void BM_YearRevenue(benchmark::State& state) {
 }
 BENCHMARK(BM_YearRevenue)->Unit(benchmark::kMillisecond);
 
-// Each paid day of the range with its subscriber and occasional sums, ready to step.
-sqlite3_stmt* revenuePerDay(RawConnection& invoices, const std::string& from,
-                            const std::string& to) {
-  sqlite3_stmt* perDay = invoices.statement(
-      "SELECT fechaP, SUM(CASE WHEN idc = -1 THEN 0 ELSE importe END), SUM(CASE WHEN idc = -1 "
-      "THEN importe ELSE 0 END) FROM TbFacturas WHERE fechaP >= ? AND fechaP <= ? GROUP BY "
-      "fechaP ORDER BY fechaP");
-  sqlite3_bind_text(perDay, 1, from.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(perDay, 2, to.c_str(), -1, SQLITE_TRANSIENT);
-  return perDay;
-}
-
-qint64 revenueFloor(RawConnection& invoices, const std::string& from, const std::string& to) {
-  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
-  qint64 total = 0;
-  while (invoices.step(perDay))
-    total += sqlite3_column_int64(perDay, 1) + sqlite3_column_int64(perDay, 2);
-  return total;
-}
-
 void BM_YearRevenueFloorSql(benchmark::State& state) {
   installation(kManyRows);
-  for (auto _ : state) {
-    RawConnection invoices("datos/TbFacturas.db");
-    benchmark::DoNotOptimize(revenueFloor(invoices, isoDate(kYearFrom), isoDate(kYearTo)));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(dayTotalsAtOnce(kYearFrom, kYearTo));
 }
 BENCHMARK(BM_YearRevenueFloorSql)->Unit(benchmark::kMillisecond);
 
 // --- the window opening on its first page, and every page shown once --------------------------
 
-// The window on screen, its first page filled; with everyPage, each other page shown once after.
+// The window on screen, its first page filled and painted; with everyPage, each other page shown
+// and painted once after.
 void showWindow(bool everyPage) {
   TfEstadisticas window(nullptr);
   window.show();
+  QApplication::processEvents();
   if (everyPage)
-    for (const char* page : {"TabIngresos", "TabAbonados"})
+    for (const char* page : {"TabIngresos", "TabAbonados"}) {
       window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))
           ->setCurrentWidget(window.findChild<QWidget*>(QLatin1String(page)));
+      QApplication::processEvents();
+    }
   benchmark::DoNotOptimize(&window);
 }
 
@@ -275,16 +301,10 @@ QWidget* page(const QStringList& labels, QChart* chart) {
   return widget;
 }
 
-qint64 countOf(RawConnection& db, const char* sql) {
-  sqlite3_stmt* count = db.statement(sql);
-  db.step(count);
-  return sqlite3_column_int64(count, 0);
-}
-
 // Vehicles inside (tickets and subscribers) and the day's entries and exits per hour.
 QWidget* firstPageByHand(RawConnection& log, RawConnection& subscribers, const std::string& day) {
-  const qint64 tickets = countOf(log, "SELECT COUNT(*) FROM accesos WHERE fechaS IS NULL");
-  const qint64 members = countOf(subscribers, "SELECT COUNT(*) FROM abonados WHERE dentro = 1");
+  const qint64 tickets = countOf(log, kTicketsInside);
+  const qint64 members = countOf(subscribers, kSubscribersInside);
   QList<std::pair<QString, QList<qreal>>> sets;
   for (const auto& [label, sql] :
        {std::pair{"Entradas",
@@ -311,15 +331,13 @@ QWidget* firstPageByHand(RawConnection& log, RawConnection& subscribers, const s
 }
 
 // Each day's revenue of the range, subscribers apart from occasional sales.
-QWidget* revenuePageByHand(RawConnection& invoices, const std::string& from,
-                           const std::string& to) {
-  sqlite3_stmt* perDay = revenuePerDay(invoices, from, to);
+QWidget* revenuePageByHand(const QDate& from, const QDate& to) {
   QStringList days;
   QList<qreal> subscribers, occasional;
-  while (invoices.step(perDay)) {
-    days << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(perDay, 0)));
-    subscribers << sqlite3_column_int64(perDay, 1) / 10000.0;
-    occasional << sqlite3_column_int64(perDay, 2) / 10000.0;
+  for (const DayTotals& day : dayTotalsAtOnce(from, to)) {
+    days << QString::fromStdString(day.day);
+    subscribers << (day.all - day.sales) / 10000.0;
+    occasional << day.sales / 10000.0;
   }
   return page({}, barChart(days, {{QStringLiteral("Abonados"), subscribers},
                                   {QStringLiteral("Ocasionales"), occasional}}));
@@ -358,8 +376,8 @@ void showWindowByHand(bool everyPage) {
   QApplication::processEvents();
   if (!everyPage) return;
   RawConnection invoices("datos/TbFacturas.db");
-  const std::string monthStart = isoDate(QDate(kLastDay.year(), kLastDay.month(), 1));
-  pages->addTab(revenuePageByHand(invoices, monthStart, today), QStringLiteral("Ingresos"));
+  pages->addTab(revenuePageByHand(QDate(kLastDay.year(), kLastDay.month(), 1), kLastDay),
+                QStringLiteral("Ingresos"));
   pages->addTab(subscribersPageByHand(subscribers, invoices), QStringLiteral("Abonados"));
   for (int i = 1; i < pages->count(); ++i) {
     pages->setCurrentIndex(i);

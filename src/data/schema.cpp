@@ -44,7 +44,9 @@ const TableSchema& abonadosSchema() {
       {index("iBuscaNombre", abonados::kNombre, IndexOption::PrefixSearch),
        index("iBuscaApellidos", abonados::kApellidos, IndexOption::PrefixSearch),
        index("iBuscaDni", abonados::kDni, IndexOption::PrefixSearch),
-       index("iBuscaTelefono1", abonados::kTelefono1, IndexOption::PrefixSearch)}};
+       index("iBuscaTelefono1", abonados::kTelefono1, IndexOption::PrefixSearch),
+       // The statistics' subscribers by status and those inside, counted from the index alone.
+       index("iEstado", abonados::kEstado, {}), index("iDentro", abonados::kDentro, {})}};
   return schema;
 }
 

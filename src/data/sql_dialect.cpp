@@ -31,6 +31,18 @@ QString SqlDialect::countUpTo(const QString& table, const QStringList& condition
          QStringLiteral(" LIMIT ?) AS counted");
 }
 
+QString SqlDialect::countEmpty(const QString& table, const QString& column) const {
+  const QString empty = column + QStringLiteral(" IS NULL");
+  const QString filled = countUpTo(table, {column + QStringLiteral(" IS NOT NULL")});
+  // The filled rows are counted only once the empty ones reach the limit; the engine counts a
+  // whole table from its pages, without stepping through the rows.
+  return QStringLiteral(
+             "SELECT CASE WHEN e.n < ? THEN e.n WHEN (%1) < ? THEN (%2) - (%1) ELSE (%3) "
+             "END FROM (SELECT COUNT(*) AS n FROM (SELECT 1 FROM %4 WHERE %5 LIMIT ?) "
+             "AS e1) AS e")
+      .arg(filled, count(table, {}), count(table, {empty}), quote(table), empty);
+}
+
 QString SqlDialect::storedNumber(const QString& column) const {
   return QStringLiteral("CAST(%1 AS BIGINT)").arg(column);
 }

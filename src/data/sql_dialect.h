@@ -43,6 +43,11 @@ class SqlDialect {
   virtual QString count(const QString& table, const QStringList& conditions) const;
   // The rows counted up to the bound limit (its placeholder last), without reading the others.
   virtual QString countUpTo(const QString& table, const QStringList& conditions) const;
+  // The rows whose column is empty, read from the shorter end of an index on it: the empty rows
+  // counted up to the bound limit; when they reach it, those not empty up to the limit too, and
+  // when fewer, every row less those; only when both reach it, the empty rows one by one. Five
+  // placeholders, each bound to the same limit; one statement, so one moment's rows.
+  virtual QString countEmpty(const QString& table, const QString& column) const;
   // A stored number read as a whole number, its fraction dropped.
   virtual QString storedNumber(const QString& column) const;
   // The hour, 0 to 23, of a stored time of day; an empty time reads as midnight.

@@ -42,11 +42,7 @@ bool opensCalendar(const QKeyEvent* key) {
 }  // namespace
 
 DateEdit::DateEdit(QWidget* parent)
-    : QWidget(parent),
-      m_text(new QLineEdit(this)),
-      m_button(new QToolButton(this)),
-      m_popup(new QWidget(this, Qt::Popup)),
-      m_calendar(new QCalendarWidget(m_popup)) {
+    : QWidget(parent), m_text(new QLineEdit(this)), m_button(new QToolButton(this)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -65,7 +61,12 @@ DateEdit::DateEdit(QWidget* parent)
   m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   connectGuarded(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
   connectGuarded(m_text, &QLineEdit::editingFinished, this, &DateEdit::takeTypedText);
+  showDate();
+}
 
+void DateEdit::makeCalendar() {
+  m_popup = new QWidget(this, Qt::Popup);
+  m_calendar = new QCalendarWidget(m_popup);
   auto* frame = new QVBoxLayout(m_popup);
   frame->setContentsMargins(1, 1, 1, 1);
   frame->addWidget(m_calendar);
@@ -79,7 +80,6 @@ DateEdit::DateEdit(QWidget* parent)
       arrow->setToolTip(QString::fromUtf8(tip));
   connectGuarded(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pickDate);
   connectGuarded(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pickDate);
-  showDate();
 }
 
 // The toolkit takes the focus off the line only once this part of the field is gone: that is no
@@ -132,6 +132,7 @@ bool DateEdit::takeTypedText() {
 
 void DateEdit::showCalendar() {
   if (!takeTypedText()) return;
+  if (!m_calendar) makeCalendar();
   m_calendar->setSelectedDate(m_date);
   m_popup->adjustSize();
   // Under the field, kept on its screen.

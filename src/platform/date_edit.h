@@ -26,6 +26,8 @@ class DateEdit final : public QWidget {
 
   QLineEdit* lineEdit() const { return m_text; }
   QToolButton* calendarButton() const { return m_button; }
+  // The drop-down calendar, made the first time it drops down (none before): a window with date
+  // fields opens without building calendars nobody opens.
   QCalendarWidget* calendar() const { return m_calendar; }
 
   // What the arrow, F4 and Alt+Down do.
@@ -44,11 +46,12 @@ class DateEdit final : public QWidget {
   QDate typedDate() const;  // invalid when the text is no date of the range
   void showDate();
   void pickDate(const QDate& date);
+  void makeCalendar();
 
   QLineEdit* m_text;
   QToolButton* m_button;
-  QWidget* m_popup;
-  QCalendarWidget* m_calendar;
+  QWidget* m_popup = nullptr;
+  QCalendarWidget* m_calendar = nullptr;
   QDate m_date{2000, 1, 1};
   bool m_refusing = false;  // telling the user, while the focus goes to the box and back
 };

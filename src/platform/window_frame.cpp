@@ -1,6 +1,7 @@
 #include "platform/window_frame.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -10,6 +11,10 @@ void useFixedDialogFrame(QDialog* window) {
   window->setFixedSize(window->size());
   if (const QScreen* display = window->screen())
     window->move(display->availableGeometry().center() - window->rect().center());
+}
+
+OuterHeight::OuterHeight(QWidget* window, int height) : m_window(window), m_requested(height) {
+  window->installEventFilter(this);
 }
 
 int OuterHeight::get() const { return m_window->frameGeometry().height(); }
@@ -24,6 +29,11 @@ void OuterHeight::set(int height) {
 void OuterHeight::windowShown() {
   applyRequested();
   QTimer::singleShot(100, m_window, [this] { applyRequested(); });
+}
+
+bool OuterHeight::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_window && event->type() == QEvent::Move) applyRequested();
+  return false;
 }
 
 void OuterHeight::applyRequested() {

@@ -1,12 +1,13 @@
 #include "statistics/aggregates.h"
 
 #include "billing/billing_info.h"
+#include "data/empty_count.h"
 #include "data/fields.h"
 #include "data/grouped_query.h"
+#include "data/installation.h"
 #include "data/schema.h"
 #include "platform/regional.h"
 #include "subscribers/cardaccess.h"
-#include "data/installation.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ QList<GroupedQuery::Group> groupsOf(const GroupedQuery& query) {
   return query.fileExists() ? query.groups() : QList<GroupedQuery::Group>();
 }
 
-qint64 countOf(const QString& fileName, const QString& context, const QString& filter) {
-  GroupedQuery query(fileName, context);
+qint64 countOf(const QString& fileName, const QString& filter) {
+  GroupedQuery query(fileName);
   query.setFilter(filter);
   const auto groups = groupsOf(query);
   return groups.isEmpty() ? 0 : groups.first().count;
@@ -46,12 +47,12 @@ QString hourText(int hour) { return QStringLiteral("%1:00").arg(hour, 2, 10, QCh
 
 }  // namespace
 
-// The gate side leaves fechaS empty (NULL) until the vehicle leaves: an index on fechaS holds
-// those records first, and counts them without reading the others.
+// The gate side leaves fechaS empty (NULL) until the vehicle leaves: the index on fechaS holds
+// those records first, and gives their count from whichever of its ends is shorter.
 Occupancy occupancyNow() {
-  return {countOf(QLatin1String(kAccessLogFile), QLatin1String(kAccessLogContext),
-                  QStringLiteral("[fechaS] = ''")),
-          countOf(kSubscribersFile, {}, QStringLiteral("[dentro]=true"))};
+  return {countEmpty(QLatin1String(kAccessLogFile), QLatin1String(kAccessLogContext),
+                     QLatin1String(accesos::kFechaS)),
+          countOf(kSubscribersFile, QStringLiteral("[dentro]=true"))};
 }
 
 DayMovements movementsOn(const QDate& day) {

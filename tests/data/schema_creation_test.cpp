@@ -30,7 +30,7 @@ const SchemaCase kSchemas[] = {
      "telefono2 TEXT(20)|tipoa INTEGER|estado INTEGER|vip BOOLEAN|dentro BOOLEAN|falta DATE|"
      "fperiodo INTEGER",
      "iBuscaNombre(0) nombre|iBuscaApellidos(0) apellidos|iBuscaDni(0) dni|"
-     "iBuscaTelefono1(0) telefono1"},
+     "iBuscaTelefono1(0) telefono1|iEstado(0) estado|iDentro(0) dentro"},
     {vehiculosSchema,
      "idc INTEGER PRIMARY KEY AUTOINCREMENT|ida INTEGER|idCard INTEGER|matricula TEXT(10)|"
      "color TEXT(15)|modelo TEXT(40)|idplaza TEXT(5)",

@@ -92,6 +92,28 @@ TEST_F(StatisticsTest, SubscribersByStatusWithOddCodesTogetherAndTheUnpaidTotal)
   EXPECT_EQ(summary.unpaid, 30 * kMoneyScale + 5001);
 }
 
+// A subscriber file made before its search indexes: the counts are those it gives once
+// zul-indices has added them.
+TEST_F(StatisticsTest, SubscriberCountsAreTheSameBeforeAndAfterTheSearchIndexes) {
+  TableSchema before = abonadosSchema();
+  before.searchIndexes.clear();
+  Table subscribers(QStringLiteral("datos/abonados.db"));
+  applyCreationRule(subscribers, before);
+  for (const auto& [estado, dentro] :
+       {std::pair{0, true}, {0, false}, {3, true}, {2, false}, {9, true}, {0, true}})
+    addSubscriber(estado, dentro);
+  auto counts = [] {
+    QStringList shown{QString::number(occupancyNow().subscribers)};
+    for (const StatusCount& status : subscriberSummary().statuses)
+      shown << QStringLiteral("%1 %2").arg(statusName(status.estado)).arg(status.count);
+    return shown;
+  };
+  const QStringList without = counts();
+  EXPECT_EQ(without, (QStringList{"4", "Alta 3", "Baja-Impagado 1", "Baja 1", "Sin estado 1"}));
+  addSearchIndexes(subscribers, abonadosSchema());
+  EXPECT_EQ(counts(), without);
+}
+
 TEST_F(StatisticsTest, RecordsShowNumbersInTheComputersFormat) {
   const Revenue revenue{{{kDay, 1234 * kMoneyScale + 5000, 2500}}, 1234 * kMoneyScale + 5000, 2500};
   inBothNumberFormats([&](bool comma) {

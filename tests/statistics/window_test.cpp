@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -87,6 +88,30 @@ TEST_F(StatisticsWindowTest, OpensOnTodayAndEachPageShowsItsNumbersWhenFirstShow
             (QStringList{"30,00", "2,50", "32,50"}));
   showPage("TabAbonados");
   EXPECT_EQ((QStringList{text("lImpagadas"), text("lImpagado")}), (QStringList{"1", "57,50"}));
+}
+
+// The gate side writes the access log from a program of its own while the window is open: each
+// "Mostrar" counts the log as it stands then.
+TEST_F(StatisticsWindowTest, EachMostrarCountsWhatTheGateSideWroteMeanwhile) {
+  addAccess(kToday, QTime(8, 15), kToday, QTime(9, 0));
+  addAccess(kToday, QTime(9, 10));
+  addSubscriber(0, true);
+  openWindow();
+  auto inside = [this] { return QStringList{text("lDentro"), text("lTickets")}; };
+  EXPECT_EQ(inside(), (QStringList{"2", "1"}));
+  auto gate = [this](const char* command, const char* value) {
+    EXPECT_EQ(QProcess::execute(QStringLiteral(ZUL_GATE_WRITER),
+                                {pathOf(QLatin1String(kAccessLogFile)), QLatin1String(command),
+                                 QLatin1String(value)}),
+              0);
+  };
+  gate("insert", "3");
+  EXPECT_EQ(inside(), (QStringList{"2", "1"})) << "read again only when asked";
+  part<QPushButton>("BtnDia")->click();
+  EXPECT_EQ(inside(), (QStringList{"5", "4"}));
+  gate("exit", "2");
+  part<QPushButton>("BtnDia")->click();
+  EXPECT_EQ(inside(), (QStringList{"4", "3"}));
 }
 
 TEST_F(StatisticsWindowTest, TheMovementsChartSavedAsPngShowsTheDaysEntries) {
