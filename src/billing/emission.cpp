@@ -110,16 +110,20 @@ int MonthlyEmission::subscriberCount() const { return TbAbonados.recordCount(); 
 struct MonthlyEmission::RunFields {
   Field ida, estado, fperiodo;  // of the subscriber
   Field id, fechaE, fechaS;     // of the invoice
+  InvoiceAppender invoices;     // the new invoices' writes
 };
 
 void MonthlyEmission::run(const QDate& monthStart, const PeriodAmountTable& amounts,
                           const std::function<void(int done)>& onProgress) {
   EmissionRecord record = startOrContinue(monthStart);
   const int committedBefore = record.ultimoAbonado;
-  RunFields fields{
-      TbAbonados.fieldByName(abonados::kIda),      TbAbonados.fieldByName(abonados::kEstado),
-      TbAbonados.fieldByName(abonados::kFperiodo), TbFacturas.fieldByName(facturas::kId),
-      TbFacturas.fieldByName(facturas::kFechaE),   TbFacturas.fieldByName(facturas::kFechaS)};
+  RunFields fields{TbAbonados.fieldByName(abonados::kIda),
+                   TbAbonados.fieldByName(abonados::kEstado),
+                   TbAbonados.fieldByName(abonados::kFperiodo),
+                   TbFacturas.fieldByName(facturas::kId),
+                   TbFacturas.fieldByName(facturas::kFechaE),
+                   TbFacturas.fieldByName(facturas::kFechaS),
+                   InvoiceAppender(TbFacturas)};
   int done = 0;
   int inGroup = 0;
   int lastBilled = committedBefore;
@@ -190,8 +194,8 @@ void MonthlyEmission::bill(RunFields& fields, const EmissionRecord& record, cons
     return;
   }
   if (!isInvoiceDue(fields.fechaS.asDateTime(), monthStart)) return;
-  appendInvoice(TbFacturas, monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(),
-                                           monthStart, amounts));
+  fields.invoices.append(
+      monthlyInvoice(fields.ida.asInteger(), fields.fperiodo.asInteger(), monthStart, amounts));
 }
 
 void MonthlyEmission::startGroup() {

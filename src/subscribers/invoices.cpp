@@ -16,12 +16,12 @@ std::optional<DateTime> timeOf(Table& table, const char* name) {
   return field.asDateTime();
 }
 
-void setDate(Table& table, const char* name, const QDate& date) {
-  if (date.isValid()) table.fieldByName(name).setAsDateTime(dateToDateTime(date));
+void setDate(Field field, const QDate& date) {
+  if (date.isValid()) field.setAsDateTime(dateToDateTime(date));
 }
 
-void setTime(Table& table, const char* name, const std::optional<DateTime>& time) {
-  if (time) table.fieldByName(name).setAsDateTime(*time);
+void setTime(Field field, const std::optional<DateTime>& time) {
+  if (time) field.setAsDateTime(*time);
 }
 
 }  // namespace
@@ -42,20 +42,36 @@ InvoiceRecord readInvoice(Table& invoices) {
 }
 
 int appendInvoice(Table& invoices, const InvoiceRecord& invoice) {
+  return InvoiceAppender(invoices).append(invoice);
+}
+
+InvoiceAppender::InvoiceAppender(Table& invoices)
+    : m_invoices(invoices),
+      m_id(invoices.fieldByName(facturas::kId)),
+      m_idc(invoices.fieldByName(facturas::kIdc)),
+      m_fechaE(invoices.fieldByName(facturas::kFechaE)),
+      m_horaE(invoices.fieldByName(facturas::kHoraE)),
+      m_fechaS(invoices.fieldByName(facturas::kFechaS)),
+      m_horaS(invoices.fieldByName(facturas::kHoraS)),
+      m_importe(invoices.fieldByName(facturas::kImporte)),
+      m_pagado(invoices.fieldByName(facturas::kPagado)),
+      m_fechaP(invoices.fieldByName(facturas::kFechaP)) {}
+
+int InvoiceAppender::append(const InvoiceRecord& invoice) {
   try {
-    invoices.append();
-    invoices.fieldByName(facturas::kIdc).setAsInteger(invoice.idc);
-    setDate(invoices, facturas::kFechaE, invoice.fechaE);
-    setTime(invoices, facturas::kHoraE, invoice.horaE);
-    setDate(invoices, facturas::kFechaS, invoice.fechaS);
-    setTime(invoices, facturas::kHoraS, invoice.horaS);
-    if (invoice.importe) invoices.fieldByName(facturas::kImporte).setAsMoney(*invoice.importe);
-    invoices.fieldByName(facturas::kPagado).setAsBoolean(invoice.pagado);
-    setDate(invoices, facturas::kFechaP, invoice.fechaP);
-    invoices.post();
+    m_invoices.append();
+    m_idc.setAsInteger(invoice.idc);
+    setDate(m_fechaE, invoice.fechaE);
+    setTime(m_horaE, invoice.horaE);
+    setDate(m_fechaS, invoice.fechaS);
+    setTime(m_horaS, invoice.horaS);
+    if (invoice.importe) m_importe.setAsMoney(*invoice.importe);
+    m_pagado.setAsBoolean(invoice.pagado);
+    setDate(m_fechaP, invoice.fechaP);
+    m_invoices.post();
   } catch (...) {
-    invoices.cancel();
+    m_invoices.cancel();
     throw;
   }
-  return invoices.fieldByName(facturas::kId).asInteger();
+  return m_id.asInteger();
 }

@@ -3,10 +3,9 @@
 #include <QDate>
 #include <optional>
 
+#include "data/table.h"
 #include "values/datetime.h"
 #include "values/money.h"
-
-class Table;
 
 // The idc of a ticket-desk sale; every other row of TbFacturas is a subscriber's invoice, its
 // idc the subscriber's ida.
@@ -34,3 +33,16 @@ InvoiceRecord readInvoice(Table& invoices);
 // Appends the invoice as a new row and gives its id; the cursor stays on it. Empty fields are
 // left empty. A write that fails leaves no row and the table browsing, and is thrown on.
 int appendInvoice(Table& invoices, const InvoiceRecord& invoice);
+
+// The fields an append writes, looked up once on the open invoice table for a run of appends
+// (valid while the table stays open).
+class InvoiceAppender final {
+ public:
+  explicit InvoiceAppender(Table& invoices);
+  // As appendInvoice.
+  int append(const InvoiceRecord& invoice);
+
+ private:
+  Table& m_invoices;
+  Field m_id, m_idc, m_fechaE, m_horaE, m_fechaS, m_horaS, m_importe, m_pagado, m_fechaP;
+};
