@@ -1,10 +1,11 @@
 // The ticket desk at scale: issue, search and charge through the window's handlers over an access
 // log of 10,000 and of 1,000,000 records and 100,000 invoice rows, each beside its floor, the same
 // work in hand-written SQL on the same files: the log opened for the one operation, as the desk
-// does, the record written or found, the tariff looked up, the sale appended.
-#include <QLineEdit>
+// does, the record written or found, the tariff looked up, the sale appended with its row in the
+// payment journal.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +25,6 @@ namespace {
 constexpr int kSmall = 10000;
 constexpr int kLarge = 1000000;
 constexpr int kInvoices = 100000;
-
 
 void exec(sqlite3* db, const char* sql) {
   check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
@@ -63,7 +63,9 @@ class Installation final {
       throw std::runtime_error("no temporary folder");
     enter();
     const std::pair<const char*, const TableSchema& (*)()> tables[] = {
-        {"datos/TbFacturas.db", facturasSchema}, {"datos/precios.db", preciosSchema}};
+        {"datos/TbFacturas.db", facturasSchema},
+        {"datos/precios.db", preciosSchema},
+        {"datos/diario.db", diarioSchema}};
     for (const auto& [file, schema] : tables) {
       Table table{QLatin1String(file)};
       applyCreationRule(table, schema());
@@ -193,24 +195,42 @@ void BM_ChargeFloorSql(benchmark::State& state) {
   const Installation& inst = installation(records);
   sqlite3* prices = openLikeTheDesk(inst.path("datos/precios.db"));
   sqlite3* sales = openLikeTheDesk(inst.path("datos/TbFacturas.db"));
+  sqlite3* journal = openLikeTheDesk(inst.path("datos/diario.db"));
+  sqlite3_stmt* pending =
+      prepare(journal,
+              "INSERT INTO diario (puesto, fecha, hora, tipo, importe, pendiente) VALUES ('1', "
+              "'2025-03-14', '09:30:00.000', 0, ?, 1)");
   sqlite3_stmt* sale =
       prepare(sales,
               "INSERT INTO TbFacturas (idc, fechaE, horaE, fechaS, horaS, importe, pagado, fechaP) "
               "VALUES (-1, '2025-03-14', '09:00:00.000', '2025-03-14', '09:30:00.000', ?, 1, "
               "'2025-03-14')");
+  sqlite3_stmt* complete =
+      prepare(journal, "UPDATE diario SET idFactura = ?, pendiente = 0 WHERE id = ?");
+  // In the desk's order: the pending journal row, the sale, the row completed, the exit.
   for (auto _ : state) {
     sqlite3* db = openLikeTheDesk(inst.path("datos/accesos.db"));
     const Money price = floorSearch(db, prices, middleTicket(records));
+    sqlite3_bind_int64(pending, 1, price);
+    check(sqlite3_step(pending), journal, "journal");
+    sqlite3_reset(pending);
+    sqlite3_bind_int64(sale, 1, price);
+    check(sqlite3_step(sale), sales, "sale");
+    sqlite3_reset(sale);
+    sqlite3_bind_int64(complete, 1, sqlite3_last_insert_rowid(sales));
+    sqlite3_bind_int64(complete, 2, sqlite3_last_insert_rowid(journal));
+    check(sqlite3_step(complete), journal, "journal");
+    sqlite3_reset(complete);
     sqlite3_stmt* out = prepare(db, "UPDATE accesos SET PuedeSalir = 1 WHERE id = ?");
     sqlite3_bind_int(out, 1, records / 2);
     check(sqlite3_step(out), db, "update");
     sqlite3_finalize(out);
-    sqlite3_bind_int64(sale, 1, price);
-    check(sqlite3_step(sale), sales, "sale");
-    sqlite3_reset(sale);
     sqlite3_close(db);
   }
+  sqlite3_finalize(pending);
   sqlite3_finalize(sale);
+  sqlite3_finalize(complete);
+  sqlite3_close(journal);
   sqlite3_close(sales);
   sqlite3_close(prices);
 }
